@@ -1,0 +1,174 @@
+#include "platform/filestream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+AnsiString ErrnoText(int error)
+{
+    return std::strerror(error);
+}
+
+TStreamOpener& Opener()
+{
+    static TStreamOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
+    if (count != 0 && Read(buffer, count) != count)
+        throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+    if (count != 0 && Write(buffer, count) != count)
+        throw EWriteError("Stream write error");
+}
+
+TFileStream::TFileStream(const AnsiString& path, TFileMode mode) : path_(path)
+{
+    const bool create = mode == TFileMode::Create;
+    int flags = O_CLOEXEC | (mode == TFileMode::OpenRead ? O_RDONLY : O_RDWR);
+    if (create)
+        flags |= O_CREAT;  // truncated only once the lock is ours: never cut a file another holds
+    fd_ = ::open(path.c_str(), flags, 0666);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (create)
+            throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error));
+        throw EFOpenError("Cannot open file \"" + path + "\". " + ErrnoText(error));
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        if (create)
+            throw EFCreateError("Cannot create file \"" + path + "\". It is a folder");
+        throw EFOpenError("Cannot open file \"" + path + "\". It is a folder");
+    }
+    if (mode != TFileMode::OpenRead && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        const AnsiString reason = error == EWOULDBLOCK ? AnsiString("The file is in use by another process")
+                                                        : ErrnoText(error);
+        if (create)
+            throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
+        throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
+    }
+    if (create && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error));
+    }
+}
+
+TFileStream::~TFileStream()
+{
+    if (fd_ >= 0)
+        ::close(fd_);  // also releases the lock
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    auto* bytes = static_cast<char*>(buffer);
+    int64_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::pread(fd_, bytes + total, static_cast<size_t>(count - total), position_ + total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (total == 0)
+                throw EReadError("Cannot read file \"" + path_ + "\". " + ErrnoText(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    position_ += total;
+    return total;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    int64_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::pwrite(fd_, bytes + total, static_cast<size_t>(count - total), position_ + total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;  // the caller learns of it by the short count
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    position_ += total;
+    return total;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int64_t base = 0;
+    switch (origin) {
+    case TSeekOrigin::Beginning: base = 0; break;
+    case TSeekOrigin::Current: base = position_; break;
+    case TSeekOrigin::End: base = Size(); break;
+    }
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        throw EFileError("Seek out of range in \"" + path_ + "\"");
+    position_ = target;
+    return position_;
+}
+
+int64_t TFileStream::Size()
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw EFileError("Cannot get the size of \"" + path_ + "\". " + ErrnoText(errno));
+    return info.st_size;
+}
+
+void TFileStream::SetSize(int64_t size)
+{
+    if (size < 0 || ::ftruncate(fd_, size) != 0)
+        throw EWriteError("Cannot set the size of \"" + path_ + "\". " + ErrnoText(errno));
+    if (position_ > size)
+        position_ = size;
+}
+
+void TFileStream::Sync()
+{
+    if (::fdatasync(fd_) != 0)
+        throw EWriteError("Cannot flush \"" + path_ + "\". " + ErrnoText(errno));
+}
+
+std::unique_ptr<TStream> OpenFileStream(const AnsiString& path, TFileMode mode)
+{
+    if (const auto& opener = Opener())
+        return opener(path, mode);
+    return std::make_unique<TFileStream>(path, mode);
+}
+
+void SetStreamOpener(TStreamOpener opener)
+{
+    Opener() = std::move(opener);
+}

@@ -1,0 +1,146 @@
+#include "support/testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "services/logger.h"
+
+namespace testing_support {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tallybrook-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+FixedClock::FixedClock(TDateTime now) : now_(now)
+{
+    SetClock([this] { return now_; });
+}
+
+FixedClock::~FixedClock()
+{
+    SetClock({});
+}
+
+MessageRecorder::MessageRecorder(int answer) : answer_(answer)
+{
+    previous_ = SetMessageHandler([this](const TMessageRequest& request) {
+        messages_.push_back(request);
+        return answer_;
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    SetMessageHandler(previous_);
+}
+
+std::vector<std::string> MessageRecorder::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& m : messages_)
+        texts.push_back(m.Text);
+    return texts;
+}
+
+LogCapture::LogCapture() : path_(dir_.File("log.html"))
+{
+    CLogger::Init(path_);
+}
+
+LogCapture::~LogCapture()
+{
+    CLogger logger;  // its destructor closes the class-wide log
+}
+
+std::string LogCapture::Raw() const
+{
+    return ReadFileBytes(path_);
+}
+
+std::vector<std::pair<int, std::string>> LogCapture::LeveledEntries() const
+{
+    static const std::pair<std::string, int> kOpeners[] = {
+        {"<font color=\"#8f8f8f\"><b>", 0}, {"<font color=\"#4f4f4f\"><b>", 1}, {"<font color=\"#ffff00\"><b>", 2},
+        {"<font color=\"#ff0000\"><b>", 3}, {"<font color=\"#ffffff\"><b>", 4}};
+    static const std::string kCloser = "</b></font><br>";
+    std::vector<std::pair<int, std::string>> entries;
+    const std::string raw = Raw();
+    size_t pos = skip_;
+    while (pos < raw.size()) {
+        int level = -1;
+        size_t textStart = 0;
+        for (const auto& [opener, lvl] : kOpeners) {
+            if (raw.compare(pos, opener.size(), opener) == 0) {
+                level = lvl;
+                textStart = pos + opener.size();
+                break;
+            }
+        }
+        if (level < 0) {
+            ++pos;  // the page header
+            continue;
+        }
+        const size_t end = raw.find(kCloser, textStart);
+        if (end == std::string::npos)
+            break;
+        entries.emplace_back(level, raw.substr(textStart, end - textStart));
+        pos = end + kCloser.size();
+    }
+    return entries;
+}
+
+std::vector<std::string> LogCapture::Entries() const
+{
+    std::vector<std::string> texts;
+    for (auto& [level, text] : LeveledEntries())
+        texts.push_back(text);
+    return texts;
+}
+
+bool LogCapture::Contains(const std::string& text) const
+{
+    return Count(text) > 0;
+}
+
+int LogCapture::Count(const std::string& text) const
+{
+    int n = 0;
+    for (const auto& entry : Entries())
+        n += entry == text;
+    return n;
+}
+
+void LogCapture::Clear()
+{
+    skip_ = Raw().size();
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testing_support
