@@ -21,3 +21,9 @@ void LogError(const AnsiString& text)
 {
     CLogger::Write(3, text);
 }
+
+// Until the localisation kit exists every text is its English default.
+AnsiString Translate(uint32_t /*id*/, const AnsiString& defaultText)
+{
+    return defaultText;
+}
