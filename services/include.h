@@ -10,6 +10,18 @@ namespace Settings {
 class CSettingsStorage;
 }
 
+// Settings keys shared by the transactions view and the settings dialog.
+constexpr char ShowEmptyCategories[] = "ShowEmptyCategories";
+constexpr char ShowTransfers[] = "ShowTransfers";
+constexpr char ShowColumns_[] = "ShowColumns_";    // followed by a column kind
+constexpr char ColumnsOrder_[] = "ColumnsOrder_";  // followed by a position, 0 to 10
+
+// The program's version, shown in the main window's caption and sent with the update query.
+constexpr char ProgramVersion[] = "2.2";
+
+// The characters StrToMoney takes as digits.
+constexpr char Digits[] = "0123456789";
+
 // Log functions by level: 0 detail, 1 notice, 2 warning, 3 error.
 void LogDetail(const AnsiString& text);
 void LogInfo(const AnsiString& text);
@@ -20,15 +32,22 @@ void LogError(const AnsiString& text);
 AnsiString VersionToStr(int32_t version);
 // An environment variable's value; "" when it is missing, empty or 4096 bytes or longer.
 AnsiString GetEnv(const AnsiString& name);
-// Parses typed money with at most `decimals` places; error is 0 (clean), 254 (empty) or 255.
+// Parses typed money with at most `decimals` places (0 to 4; more are taken as 4) with the
+// separators of the settings store. There is no sign. The error is 0 for a clean text, 254 for an
+// empty one and 255 when a character outside the number was met (the value is returned anyway), or
+// when the number is too large for Currency (the value is then 0). Digits beyond the places are
+// cut off, not rounded.
 Currency StrToMoney(const AnsiString& text, uint8_t& error, int32_t decimals);
 
 // The process-wide settings store.
 void CreateSettings(const AnsiString& path, bool useIni);
-Settings::CSettingsStorage* GetSettings();  // never null
+// Never null: without a store it makes an in-memory one and logs that settings were not initialised.
+Settings::CSettingsStorage* GetSettings();
 void DestroySettings();
 
-// The process-wide localisation kit.
+// The process-wide localisation kit. InitLocalization replaces the kit by one loaded from the file;
+// Translate gives the default while there is none; DoneLocalization writes the texts that were
+// missing to the file (unless its name is empty) and deletes the kit.
 void InitLocalization(const AnsiString& file);
 AnsiString Translate(uint32_t id, const AnsiString& defaultText);
 void DoneLocalization(const AnsiString& file);
