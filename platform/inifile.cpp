@@ -122,11 +122,19 @@ AnsiString Join(const std::vector<AnsiString>& lines)
     return content;
 }
 
-// A file that does not exist reads as empty.
+// A file that does not exist reads as empty. Anything but a plain file (a folder, a pipe that
+// would block) is refused.
 AnsiString ReadContent(const AnsiString& path)
 {
-    if (!FileExists(path))
-        return "";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return "";
+        throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode))
+        throw EFOpenError("Cannot open file \"" + path + "\". It is not a plain file");
     TFileStream stream(path, TFileMode::OpenRead);
     AnsiString content(static_cast<size_t>(stream.Size()), '\0');
     stream.ReadBuffer(content.data(), static_cast<int64_t>(content.size()));
