@@ -1,0 +1,478 @@
+#pragma once
+// The records of a base file: the 12-byte header in front of every record, the fixed-size bodies
+// that follow it, the items in which records travel through the program, and the index objects in
+// which the engine keeps every live record in memory.
+//
+// Bodies are plain values. Their on-disk form is always produced by Encode and read by Decode,
+// field by field in little-endian order at the offsets of the format; bytes that belong to no field
+// are written as zero and never read.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <type_traits>
+
+#include "platform/ansistring.h"
+#include "platform/currency.h"
+#include "platform/datetime.h"
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields of encoded forms
+
+template <size_t N>
+using TBytes = std::array<uint8_t, N>;
+
+template <typename T>
+constexpr size_t FieldWidth()
+{
+    if constexpr (std::is_same_v<T, Currency>)
+        return 8;
+    else
+        return sizeof(T);  // integers, float, double and nested encoded blocks
+}
+
+inline void PutLittleEndian(uint8_t* out, uint64_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+inline uint64_t GetLittleEndian(const uint8_t* in, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return value;
+}
+
+// Writes one field at a fixed offset of an encoded form; a field outside the form does not compile.
+template <size_t Offset, size_t N, typename T>
+void PutField(TBytes<N>& bytes, const T& value)
+{
+    static_assert(Offset + FieldWidth<T>() <= N, "field lies outside the encoded form");
+    uint8_t* out = bytes.data() + Offset;
+    if constexpr (std::is_same_v<T, Currency>)
+        PutLittleEndian(out, static_cast<uint64_t>(value.Raw), 8);
+    else if constexpr (std::is_same_v<T, double>)
+        PutLittleEndian(out, std::bit_cast<uint64_t>(value), 8);
+    else if constexpr (std::is_same_v<T, float>)
+        PutLittleEndian(out, std::bit_cast<uint32_t>(value), 4);
+    else if constexpr (std::is_integral_v<T>)
+        PutLittleEndian(out, static_cast<uint64_t>(value), sizeof(T));
+    else
+        std::copy(value.begin(), value.end(), out);  // a nested encoded block
+}
+
+// Reads one field at a fixed offset of an encoded form.
+template <size_t Offset, size_t N, typename T>
+void GetField(const TBytes<N>& bytes, T& value)
+{
+    static_assert(Offset + FieldWidth<T>() <= N, "field lies outside the encoded form");
+    const uint8_t* in = bytes.data() + Offset;
+    if constexpr (std::is_same_v<T, Currency>)
+        value = Currency::FromRaw(static_cast<int64_t>(GetLittleEndian(in, 8)));
+    else if constexpr (std::is_same_v<T, double>)
+        value = std::bit_cast<double>(GetLittleEndian(in, 8));
+    else if constexpr (std::is_same_v<T, float>)
+        value = std::bit_cast<float>(static_cast<uint32_t>(GetLittleEndian(in, 4)));
+    else if constexpr (std::is_integral_v<T>)
+        value = static_cast<T>(GetLittleEndian(in, sizeof(T)));
+    else
+        std::copy(in, in + value.size(), value.begin());  // a nested encoded block
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record types, the record header and the text slots
+
+namespace RecordType {
+constexpr uint8_t Filler = 0;  // a free area that the load scan skips
+constexpr uint8_t FirstStringSlot = 1;
+constexpr uint8_t LastStringSlot = 7;
+constexpr uint8_t Currency = 100;
+constexpr uint8_t OldAccount101 = 101;
+constexpr uint8_t SubType = 102;
+constexpr uint8_t Account = 103;
+constexpr uint8_t ExchangeRate = 104;
+constexpr uint8_t OldTransaction200 = 200;  // an income into one account
+constexpr uint8_t OldTransaction201 = 201;  // an expense from one account
+constexpr uint8_t OldPlnTransaction202 = 202;
+constexpr uint8_t OldTransaction203 = 203;
+constexpr uint8_t OldTransaction204 = 204;
+constexpr uint8_t OldPlnTransaction205 = 205;
+constexpr uint8_t Transaction = 206;
+constexpr uint8_t PlnTransaction = 207;
+}  // namespace RecordType
+
+namespace RecordState {
+constexpr uint8_t Live = 0;  // what the program writes; any value but Free reads as live
+constexpr uint8_t Free = 1;
+}  // namespace RecordState
+
+// The 12 bytes in front of every record. A record's file offset is the offset of this header.
+struct CRecordHeader {
+    uint8_t State = RecordState::Live;
+    uint8_t Type = RecordType::Filler;
+    uint16_t Reserved = 0;  // no meaning; kept as read when a header is rewritten
+    uint32_t Id = 0;        // text id of a string record, record id of the other kinds
+    uint32_t Length = 0;    // body length in bytes (a string record's slot size)
+};
+
+constexpr uint32_t kRecordHeaderSize = 12;
+using TRecordHeaderBytes = TBytes<kRecordHeaderSize>;
+static_assert(sizeof(TRecordHeaderBytes) == 12);
+
+TRecordHeaderBytes Encode(const CRecordHeader& header);
+void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header);
+
+// Texts live in string records whose body is a slot of one of seven fixed sizes; the record type
+// (1 to 7) is the slot class. A slot holds the text, a zero byte, and always ends with a zero byte.
+constexpr std::array<uint32_t, 7> kStringSlotSizes = {16, 64, 256, 1024, 4096, 16384, 65536};
+constexpr size_t kMaxStringLength = 65535;
+
+// The slot class (1 to 7) of a text of `length` bytes: the first whose slot is longer than the
+// text; 0 for a text too long to be stored.
+uint8_t StringSlotClass(size_t length);
+// The slot size of a record type 1 to 7; 0 for any other type.
+uint32_t StringSlotSize(uint8_t type);
+
+// ---------------------------------------------------------------------------------------------
+// Record bodies. A body constructed without an initialiser is all zero; the Init... functions
+// give the defaults of a new record.
+
+// Type 100, 12 bytes.
+struct CCurrencyRecord {
+    uint32_t NameId = 0;      // text id of the short name (the symbol, such as "$")
+    uint32_t Reserved = 0;    // 0 in new records; carried through unchanged
+    uint32_t FullNameId = 0;  // text id of the full name (such as "Dollar")
+};
+
+// Type 102, 16 bytes: a category, a family member or a section, by the root it hangs under.
+struct CSubTypeRecord {
+    uint32_t NameId = 0;
+    uint32_t Reserved = 0;  // 0 in new records; carried through unchanged
+    uint32_t ParentId = 0;  // a root id (1, 2, 3, 5 or 6) or the id of another subtype
+    uint8_t ShowTotalQuantity = 0;  // 0 or 1
+};
+
+// Type 103, 48 bytes.
+struct CAccountRecord {
+    uint32_t NameId = 0;
+    uint32_t IconIndex = 0;  // position in the account icon list
+    uint32_t CurrencyId = 0;
+    uint32_t Reserved = 0;  // 0 in new records; carried through unchanged
+    uint32_t CommentId = 0;
+    uint8_t BudgetEnabled = 0;  // 0 or 1
+    TDateTime BudgetBegin = 0.0;
+    TDateTime BudgetEnd = 0.0;
+    Currency BudgetSum;
+};
+
+// Type 104, 16 bytes.
+struct CExchangeRateRecord {
+    uint32_t FirstCurrencyId = 0;   // currency A
+    uint32_t SecondCurrencyId = 0;  // currency B
+    double Rate = 0.0;              // units of B per one unit of A
+};
+
+// Type 206, 64 bytes. Both accounts set (ids above 100) is a transfer, only the from-account an
+// expense, only the to-account an income.
+struct CTransactionRecord {
+    TDateTime Date = 0.0;  // a whole day
+    uint32_t FromAccountId = 0;
+    uint32_t ToAccountId = 0;
+    Currency FromAmount;  // taken from the from-account
+    Currency ToAmount;    // put into the to-account; differs only across currencies
+    double Quantity = 0.0;
+    uint8_t BookedFromPlanned = 0;  // 1 when booked from a planned transaction
+    uint32_t MemberId = 0;          // a family member (subtype under root 6); 0 = none
+    uint32_t CategoryId = 0;        // a subtype under roots 1 to 4; 0 = none
+    uint32_t SectionId = 0;         // a subtype under root 5; 0 = none
+    uint32_t DescriptionId = 0;
+    uint32_t CommentId = 0;
+};
+
+namespace PeriodKind {
+constexpr uint8_t NotSet = 0;
+constexpr uint8_t Once = 1;
+constexpr uint8_t EveryNDays = 2;
+constexpr uint8_t Weekdays = 3;
+constexpr uint8_t DayOfMonth = 4;
+}  // namespace PeriodKind
+
+// The repetition rule of a planned transaction, 40 bytes.
+struct CPlnSchedule {
+    uint8_t PeriodKind = PeriodKind::NotSet;
+    TDateTime ReferenceDate = 0.0;  // occurrences after this day are due
+    TDateTime OnceDate = 0.0;       // the single occurrence of kind Once
+    // EveryNDays: N; DayOfMonth: M x 50 + day of month (day = code mod 50, months = code div 50).
+    uint16_t PeriodCode = 0;
+    std::array<uint8_t, 7> Weekdays{};  // Monday first; 1 = due on that weekday
+};
+
+// Type 207, 104 bytes: the rule followed by the template of every transaction it books.
+struct CPlnTransactionRecord {
+    CPlnSchedule Schedule;
+    CTransactionRecord Template;
+};
+
+void InitCurrencyRecord(CCurrencyRecord& body);
+void InitSubTypeRecord(CSubTypeRecord& body);
+void InitAccountRecord(CAccountRecord& body);
+void InitExchangeRateRecord(CExchangeRateRecord& body);
+// Today as a whole day (the clock of platform/datetime.h), quantity 1.0, everything else 0.
+void InitTransactionRecord(CTransactionRecord& body);
+// Kind not set, reference date today as a whole day, everything else 0.
+void InitPlnSchedule(CPlnSchedule& schedule);
+// Both parts initialised, and the template marked as booked from a planned transaction.
+void InitPlnTransactionRecord(CPlnTransactionRecord& body);
+
+// ---------------------------------------------------------------------------------------------
+// Old record layouts, read only by the load scan and converted into the current ones.
+
+// Type 101, 16 bytes: the first 16 bytes of the current account body.
+struct COldRecord101 {
+    uint32_t NameId = 0;
+    uint32_t IconIndex = 0;
+    uint32_t CurrencyId = 0;
+    uint32_t Reserved = 0;
+};
+
+// Types 200, 201 and 202, 48 bytes: a transaction on one account.
+struct COldTransactionBody {
+    TDateTime Date = 0.0;
+    uint32_t AccountId = 0;
+    float Quantity = 0.0f;
+    Currency Amount;
+    uint32_t MemberId = 0;
+    uint32_t CategoryId = 0;
+    uint32_t SectionId = 0;
+    uint32_t DescriptionId = 0;
+    uint32_t CommentId = 0;
+};
+using COldRecord200 = COldTransactionBody;
+using COldRecord201 = COldTransactionBody;
+using COldRecord202 = COldTransactionBody;
+
+// Type 203, 64 bytes: the first transfer layout.
+struct COldRecord203 {
+    TDateTime Date = 0.0;
+    uint32_t FromAccountId = 0;
+    float Quantity = 0.0f;
+    Currency FromAmount;
+    uint32_t MemberId = 0;
+    uint32_t CategoryId = 0;
+    uint32_t SectionId = 0;
+    uint32_t DescriptionId = 0;
+    uint32_t CommentId = 0;
+    uint32_t ToAccountId = 0;
+    Currency ToAmount;
+};
+
+// Type 204, 56 bytes.
+struct COldRecord204 {
+    TDateTime Date = 0.0;
+    uint32_t FromAccountId = 0;
+    uint32_t ToAccountId = 0;
+    Currency FromAmount;
+    Currency ToAmount;
+    float Quantity = 0.0f;
+    uint32_t MemberId = 0;
+    uint32_t CategoryId = 0;
+    uint32_t SectionId = 0;
+    uint32_t DescriptionId = 0;
+    uint32_t CommentId = 0;
+};
+
+// Type 205, 96 bytes: a current schedule followed by a type-204 body.
+struct COldRecord205 {
+    CPlnSchedule Schedule;
+    COldRecord204 Transaction;
+};
+
+void InitOldRecord101(COldRecord101& body);
+// Date today (whole day), quantity 1.0, everything else 0.
+void InitOldTransactionBody(COldTransactionBody& body);
+void InitOldRecord200(COldRecord200& body);
+void InitOldRecord201(COldRecord201& body);
+void InitOldRecord203(COldRecord203& body);
+void InitOldRecord204(COldRecord204& body);
+void InitOldRecord205(COldRecord205& body);
+
+CAccountRecord ConvertRecord101To103(const COldRecord101& old);
+CTransactionRecord ConvertRecord200To206(const COldRecord200& old);  // an income
+CTransactionRecord ConvertRecord201To206(const COldRecord201& old);  // an expense
+CPlnTransactionRecord ConvertRecord202To207(const COldRecord202& old);
+CTransactionRecord ConvertRecord203To206(const COldRecord203& old);
+CTransactionRecord ConvertRecord204To206(const COldRecord204& old);
+CPlnTransactionRecord ConvertRecord205To207(const COldRecord205& old);
+
+// ---------------------------------------------------------------------------------------------
+// Body sizes and encoded forms
+
+template <typename TBody>
+inline constexpr uint32_t kBodySize = 0;  // not a body
+template <> inline constexpr uint32_t kBodySize<CCurrencyRecord> = 12;
+template <> inline constexpr uint32_t kBodySize<CSubTypeRecord> = 16;
+template <> inline constexpr uint32_t kBodySize<CAccountRecord> = 48;
+template <> inline constexpr uint32_t kBodySize<CExchangeRateRecord> = 16;
+template <> inline constexpr uint32_t kBodySize<CTransactionRecord> = 64;
+template <> inline constexpr uint32_t kBodySize<CPlnSchedule> = 40;
+template <> inline constexpr uint32_t kBodySize<CPlnTransactionRecord> = 104;
+template <> inline constexpr uint32_t kBodySize<COldRecord101> = 16;
+template <> inline constexpr uint32_t kBodySize<COldTransactionBody> = 48;
+template <> inline constexpr uint32_t kBodySize<COldRecord203> = 64;
+template <> inline constexpr uint32_t kBodySize<COldRecord204> = 56;
+template <> inline constexpr uint32_t kBodySize<COldRecord205> = 96;
+
+template <typename TBody>
+using TBodyBytes = TBytes<kBodySize<TBody>>;
+
+static_assert(sizeof(TBodyBytes<CCurrencyRecord>) == 12);
+static_assert(sizeof(TBodyBytes<CSubTypeRecord>) == 16);
+static_assert(sizeof(TBodyBytes<CAccountRecord>) == 48);
+static_assert(sizeof(TBodyBytes<CExchangeRateRecord>) == 16);
+static_assert(sizeof(TBodyBytes<CTransactionRecord>) == 64);
+static_assert(sizeof(TBodyBytes<CPlnSchedule>) == 40);
+static_assert(sizeof(TBodyBytes<CPlnTransactionRecord>) ==
+              sizeof(TBodyBytes<CPlnSchedule>) + sizeof(TBodyBytes<CTransactionRecord>));
+static_assert(sizeof(TBodyBytes<COldRecord205>) ==
+              sizeof(TBodyBytes<CPlnSchedule>) + sizeof(TBodyBytes<COldRecord204>));
+
+TBodyBytes<CCurrencyRecord> Encode(const CCurrencyRecord& body);
+TBodyBytes<CSubTypeRecord> Encode(const CSubTypeRecord& body);
+TBodyBytes<CAccountRecord> Encode(const CAccountRecord& body);
+TBodyBytes<CExchangeRateRecord> Encode(const CExchangeRateRecord& body);
+TBodyBytes<CTransactionRecord> Encode(const CTransactionRecord& body);
+TBodyBytes<CPlnSchedule> Encode(const CPlnSchedule& schedule);
+TBodyBytes<CPlnTransactionRecord> Encode(const CPlnTransactionRecord& body);
+
+void Decode(const TBodyBytes<CCurrencyRecord>& bytes, CCurrencyRecord& body);
+void Decode(const TBodyBytes<CSubTypeRecord>& bytes, CSubTypeRecord& body);
+void Decode(const TBodyBytes<CAccountRecord>& bytes, CAccountRecord& body);
+void Decode(const TBodyBytes<CExchangeRateRecord>& bytes, CExchangeRateRecord& body);
+void Decode(const TBodyBytes<CTransactionRecord>& bytes, CTransactionRecord& body);
+void Decode(const TBodyBytes<CPlnSchedule>& bytes, CPlnSchedule& schedule);
+void Decode(const TBodyBytes<CPlnTransactionRecord>& bytes, CPlnTransactionRecord& body);
+void Decode(const TBodyBytes<COldRecord101>& bytes, COldRecord101& body);
+void Decode(const TBodyBytes<COldTransactionBody>& bytes, COldTransactionBody& body);
+void Decode(const TBodyBytes<COldRecord203>& bytes, COldRecord203& body);
+void Decode(const TBodyBytes<COldRecord204>& bytes, COldRecord204& body);
+void Decode(const TBodyBytes<COldRecord205>& bytes, COldRecord205& body);
+
+// ---------------------------------------------------------------------------------------------
+// Items: records as the rest of the program sees them, with their texts resolved. The text ids in
+// a body travel with the item: the finance database rewrites them whenever it stores the texts.
+
+struct CBaseItem {
+    uint32_t Id = 0;  // 0 = none
+};
+
+struct CBaseDirItem : CBaseItem {
+    AnsiString Name;
+};
+
+struct CCurrencyItem : CBaseDirItem {  // Name is the short name (the symbol)
+    CCurrencyItem() { InitCurrencyRecord(Body); }
+    CCurrencyRecord Body;
+    AnsiString FullName;
+};
+
+struct CAccountItem : CBaseDirItem {
+    CAccountItem() { InitAccountRecord(Body); }
+    CAccountRecord Body;
+    // Not stored: only the account list of the finance database fills them.
+    Currency Balance;
+    Currency PlannedIncoming;
+    Currency PlannedOutgoing;
+    AnsiString Comment;
+    Currency BudgetSpent;
+};
+
+struct CSubTypeItem : CBaseDirItem {
+    CSubTypeItem() { InitSubTypeRecord(Body); }
+    CSubTypeRecord Body;
+};
+
+struct CTransactionItem : CBaseItem {
+    CTransactionItem() { InitTransactionRecord(Body); }
+    AnsiString Description;
+    AnsiString Comment;
+    CTransactionRecord Body;
+};
+
+struct CPlnTransactionItem : CBaseItem {
+    CPlnTransactionItem() { InitPlnTransactionRecord(Body); }
+    AnsiString Description;
+    AnsiString Comment;
+    CPlnTransactionRecord Body;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Index objects: the file offset of a live record and a copy of its body, always what the file
+// holds. The record engine owns them.
+
+struct CBaseIndex {
+    uint32_t Offset = 0;  // of the record header
+};
+
+struct CCurrencyIndex : CBaseIndex {
+    CCurrencyIndex() { InitCurrencyRecord(Body); }
+    CCurrencyIndex(uint32_t offset, const CCurrencyRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CCurrencyRecord Body;
+};
+
+struct CAccountIndex : CBaseIndex {
+    CAccountIndex() { InitAccountRecord(Body); }
+    CAccountIndex(uint32_t offset, const CAccountRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CAccountRecord Body;
+};
+
+struct CSubTypeIndex : CBaseIndex {
+    CSubTypeIndex() { InitSubTypeRecord(Body); }
+    CSubTypeIndex(uint32_t offset, const CSubTypeRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CSubTypeRecord Body;
+};
+
+struct CExchangeRateIndex : CBaseIndex {
+    CExchangeRateIndex() { InitExchangeRateRecord(Body); }
+    CExchangeRateIndex(uint32_t offset, const CExchangeRateRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CExchangeRateRecord Body;
+};
+
+struct CTransactionIndex : CBaseIndex {
+    CTransactionIndex() { InitTransactionRecord(Body); }
+    CTransactionIndex(uint32_t offset, const CTransactionRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CTransactionRecord Body;
+};
+
+struct CPlnTransactionIndex : CBaseIndex {
+    CPlnTransactionIndex() { InitPlnTransactionRecord(Body); }
+    CPlnTransactionIndex(uint32_t offset, const CPlnTransactionRecord& body) : CBaseIndex{offset}, Body(body) {}
+    CPlnTransactionRecord Body;
+};
+
+// Record id to index object, in ascending id order.
+using TCurrencyIndexes = std::map<uint32_t, std::unique_ptr<CCurrencyIndex>>;
+using TAccountIndexes = std::map<uint32_t, std::unique_ptr<CAccountIndex>>;
+using TSubTypeIndexes = std::map<uint32_t, std::unique_ptr<CSubTypeIndex>>;
+using TExchangeRateIndexes = std::map<uint32_t, std::unique_ptr<CExchangeRateIndex>>;
+using TTransactionIndexes = std::map<uint32_t, std::unique_ptr<CTransactionIndex>>;
+using TPlnTransactionIndexes = std::map<uint32_t, std::unique_ptr<CPlnTransactionIndex>>;
+
+// ---------------------------------------------------------------------------------------------
+// The record type of each of the six kinds that a base holds.
+
+template <typename TBody>
+inline constexpr uint8_t kRecordTypeOf = RecordType::Filler;  // not a record kind
+template <> inline constexpr uint8_t kRecordTypeOf<CCurrencyRecord> = RecordType::Currency;
+template <> inline constexpr uint8_t kRecordTypeOf<CSubTypeRecord> = RecordType::SubType;
+template <> inline constexpr uint8_t kRecordTypeOf<CAccountRecord> = RecordType::Account;
+template <> inline constexpr uint8_t kRecordTypeOf<CExchangeRateRecord> = RecordType::ExchangeRate;
+template <> inline constexpr uint8_t kRecordTypeOf<CTransactionRecord> = RecordType::Transaction;
+template <> inline constexpr uint8_t kRecordTypeOf<CPlnTransactionRecord> = RecordType::PlnTransaction;
+
+template <typename TBody>
+concept RecordBody = kRecordTypeOf<TBody> != RecordType::Filler;

@@ -1,0 +1,93 @@
+#pragma once
+// The record engine: every live record of the open base in memory, one id map per record kind,
+// and the records themselves changed in place in the file. Ids come from one counter shared by all
+// kinds; a freed record is reused by the next record of its own kind, last freed first.
+#include <cstdint>
+#include <vector>
+
+#include "database/abstractdb.h"
+#include "database/records.h"
+#include "platform/ansistring.h"
+
+// One entry of the transaction map, as the interval query hands it out.
+struct CTransactionRef {
+    uint32_t Id = 0;
+    CTransactionIndex* Index = nullptr;
+};
+
+// One entry of the planned-transaction map.
+struct CPlnTransactionRef {
+    uint32_t Id = 0;
+    CPlnTransactionIndex* Index = nullptr;
+};
+
+using TTransactionRefs = std::vector<CTransactionRef>;
+using TPlnTransactionInterval = std::vector<CPlnTransactionRef>;
+
+// Every record kind but the exchange rate can be deleted.
+template <typename TBody>
+concept DeletableRecordBody = RecordBody<TBody> && !std::is_same_v<TBody, CExchangeRateRecord>;
+
+class CVDBEngine : public CAbstractDB {
+public:
+    CVDBEngine();
+    ~CVDBEngine() override;
+
+    // True when a base is open and its file can be written: it rewrites the last record id in
+    // the file header as a probe. A refusal is logged with the caller's tag (and a failed probe
+    // also shown in a message box).
+    bool CheckOpened(const AnsiString& tag);
+
+    // Live records by id, in ascending id order; every index object holds what the file holds.
+    TCurrencyIndexes CurrencyIndexes;
+    TAccountIndexes AccountIndexes;
+    TSubTypeIndexes SubTypeIndexes;
+    TExchangeRateIndexes ExchangeRateIndexes;
+    TTransactionIndexes TransactionIndexes;
+    TPlnTransactionIndexes PlnTransactionIndexes;
+
+protected:
+    // Stores a body as a new record of its kind and returns the new record id; 0 on failure.
+    template <RecordBody TBody>
+    uint32_t AddItem(const TBody& body);
+    // Rewrites the body of the record with that id; false when the kind has no such record or the
+    // write fails (the index object then keeps what the file still holds).
+    template <RecordBody TBody>
+    bool EditItem(uint32_t id, const TBody& body);
+    // Marks the record free and forgets it; the body argument only names the kind.
+    template <DeletableRecordBody TBody>
+    bool DelItem(uint32_t id, const TBody& kind);
+
+    // Fills the list with every planned transaction, in id order.
+    bool GetItems(TPlnTransactionInterval& list);
+    // Sets [first, last) to the transactions whose day lies from the day of from's date to the day
+    // of to's date, in the engine's own day-sorted list (valid until the next call or change).
+    bool GetItemsInterval(TTransactionRefs::const_iterator& first, TTransactionRefs::const_iterator& last,
+                          const CTransactionRef& from, const CTransactionRef& to);
+
+    // Reads every record from the stream position to the end of the file into the maps, the
+    // string index and the free lists, migrates records of old types, repairs what an interrupted
+    // write left behind, and writes the counters. False (logged) when the file cannot be read or
+    // written or is 4 GiB or larger; the caller then gives the base up.
+    bool LoadRecords();
+
+    // Forgets every record, free record and text (used when a base is closed or loaded afresh).
+    void ClearRecords();
+
+    TFreeIndexes FreeCurrencyRecords;
+    TFreeIndexes FreeAccountRecords;
+    TFreeIndexes FreeSubTypeRecords;
+    TFreeIndexes FreeExchangeRateRecords;
+    TFreeIndexes FreeTransactionRecords;
+    TFreeIndexes FreePlnTransactionRecords;
+
+private:
+    class CLoadScan;
+
+    template <RecordBody TBody>
+    auto& IndexesOf();
+    template <RecordBody TBody>
+    TFreeIndexes& FreeRecordsOf();
+
+    TTransactionRefs TransactionsByDay;  // the list GetItemsInterval hands out positions in
+};
