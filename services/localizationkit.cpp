@@ -1,10 +1,10 @@
 #include "services/localizationkit.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/filestream.h"
 #include "services/include.h"
 
@@ -67,7 +67,8 @@ CLocalizationKit::~CLocalizationKit()
 void CLocalizationKit::Load(const AnsiString& fileName)
 {
     std::ifstream in;
-    if (!DirectoryExists(fileName))
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(fileName, ignored))  // a folder or a pipe is no language file
         in.open(fileName, std::ios::binary);
     if (!in.is_open()) {
         LogError("[LocKit] Can't open file: " + fileName);

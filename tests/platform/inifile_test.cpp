@@ -160,6 +160,10 @@ TEST_F(IniFileTest, AFileThatIsNotPlainFailsToReadAndToWrite)
     EXPECT_THROW(ini.WriteString("Main", "A", "1"), EFileError);
     EXPECT_TRUE(DirectoryExists(path));
     EXPECT_FALSE(FileExists(path + ".tmp"));
+
+    TIniFile pipe(dir.File("pipe.ini"));
+    ASSERT_EQ(::mkfifo(pipe.FileName().c_str(), 0600), 0);  // would block a reader that opened it
+    EXPECT_THROW(pipe.ReadString("Main", "A", ""), EFileError);
 }
 
 TEST_F(IniFileTest, AReplacedFileKeepsItsPermissions)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/files.h"
 #include "services/localizationkit.h"
 #include "support/testsupport.h"
@@ -107,7 +109,9 @@ TEST_F(LocalizationKitTest, ALineLongerThanTheLimitEndsTheLoad)
 
 TEST_F(LocalizationKitTest, AFileThatCannotBeOpenedGivesAnEmptyKit)
 {
-    for (const std::string& name : {dir.File("missing.txt"), dir.Path()}) {
+    const std::string pipe = dir.File("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // would block a reader that opened it
+    for (const std::string& name : {dir.File("missing.txt"), dir.Path(), pipe}) {
         log.Clear();
         CLocalizationKit kit(name);
         EXPECT_TRUE(log.Contains("[LocKit] Can't open file: " + name));
