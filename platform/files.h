@@ -5,7 +5,7 @@
 
 #include "platform/ansistring.h"
 
-bool FileExists(const AnsiString& path);       // a file (not a folder) of that name exists
+bool FileExists(const AnsiString& path);       // a plain file (not a folder, pipe or device) exists
 bool DirectoryExists(const AnsiString& path);
 bool CreateDir(const AnsiString& path);        // one level; its parent must exist
 bool DeleteFile(const AnsiString& path);
