@@ -12,7 +12,7 @@ namespace {
 std::vector<uint8_t> EncodeStringSlot(const AnsiString& text, uint32_t slotSize)
 {
     std::vector<uint8_t> slot(slotSize, 0);
-    const size_t length = std::min<size_t>(text.find('\0'), slotSize - 1);
+    const size_t length = std::min(text.find('\0'), text.size());  // shorter than the slot
     std::copy_n(text.begin(), length, slot.begin());
     return slot;
 }
@@ -211,8 +211,12 @@ uint32_t CAbstractDB::AppendOffset(uint32_t bodySize)
 
 void CAbstractDB::WriteRecord(uint32_t offset, const CRecordHeader& header, std::span<const uint8_t> body)
 {
+    // The record goes in marked free and is made live by a last one-byte write, so that an
+    // interrupted write never leaves a live record with a partial body (or revives a deleted one).
+    CRecordHeader pending = header;
+    pending.State = RecordState::Free;
     std::vector<uint8_t> record(kRecordHeaderSize + body.size());
-    const TRecordHeaderBytes headerBytes = Encode(header);
+    const TRecordHeaderBytes headerBytes = Encode(pending);
     std::copy(headerBytes.begin(), headerBytes.end(), record.begin());
     std::copy(body.begin(), body.end(), record.begin() + kRecordHeaderSize);
 
@@ -228,5 +232,9 @@ void CAbstractDB::WriteRecord(uint32_t offset, const CRecordHeader& header, std:
             // The load scan pads and frees a record cut short at the end of the file.
         }
         throw;
+    }
+    if (header.State != RecordState::Free) {
+        Stream->SetPosition(offset);
+        Stream->WriteBuffer(&header.State, 1);
     }
 }

@@ -63,8 +63,8 @@ protected:
     // The offset at which a record with a body of bodySize bytes can be appended; raises
     // EWriteError when the file would reach 4 GiB.
     uint32_t AppendOffset(uint32_t bodySize);
-    // Writes header and body in one piece. A write that fails after extending the file is cut off
-    // again, so that no partial record is left at its end.
+    // Writes header and body; the record becomes live only once all of it is written. A write that
+    // fails after extending the file is cut off again, so that no partial record is left at its end.
     void WriteRecord(uint32_t offset, const CRecordHeader& header, std::span<const uint8_t> body);
 
     uint32_t LastItemId = kInitialLastId;  // the last record id handed out, shared by all kinds

@@ -1,0 +1,117 @@
+#pragma once
+// What the database tests share: byte helpers that spell out the file format independently of
+// the code under test, an engine that opens a base file the way the base file's open does (header
+// counters first, then the load scan), and a stream that fails on request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database/vdbengine.h"
+#include "platform/filestream.h"
+#include "support/testsupport.h"
+
+namespace db_test {
+
+// ---- little-endian bytes -------------------------------------------------------------------
+
+std::string U8(uint8_t value);
+std::string U16(uint16_t value);
+std::string U32(uint32_t value);
+std::string I64(int64_t value);
+std::string F32(float value);
+std::string F64(double value);
+std::string Zeros(size_t count);
+
+uint8_t U8At(const std::string& bytes, size_t offset);
+uint32_t U32At(const std::string& bytes, size_t offset);
+int64_t I64At(const std::string& bytes, size_t offset);
+double F64At(const std::string& bytes, size_t offset);
+
+// The 1024-byte header of a new base: header size, version 240, the magic, both counters 100.
+std::string BaseHeader(uint32_t lastItemId = 100, uint32_t lastStringId = 100);
+constexpr size_t kHeaderSize = 1024;
+
+// A record: state, type, two reserved zero bytes, id, body length, then the body.
+std::string Record(uint8_t state, uint8_t type, uint32_t id, uint32_t length, const std::string& body);
+// A string record of a slot class holding text (zero-padded to the slot size).
+std::string StringRecord(uint8_t state, uint8_t slotClass, uint32_t id, const std::string& text);
+
+// ---- an engine that can open a base file -----------------------------------------------------
+
+class CTestEngine : public CVDBEngine {
+public:
+    using CAbstractDB::AddString;
+    using CAbstractDB::DelString;
+    using CAbstractDB::EditString;
+    using CAbstractDB::WriteCounters;
+    using CVDBEngine::AddItem;
+    using CVDBEngine::DelItem;
+    using CVDBEngine::EditItem;
+    using CVDBEngine::GetItems;
+    using CVDBEngine::GetItemsInterval;
+    using CVDBEngine::StringIndexes;
+    using CVDBEngine::FreeStringSlots;
+    using CVDBEngine::FreeCurrencyRecords;
+    using CVDBEngine::FreeAccountRecords;
+    using CVDBEngine::FreeTransactionRecords;
+    using CVDBEngine::FreePlnTransactionRecords;
+
+    // Reads the counters from the header and scans the records; the base is open afterwards.
+    bool Open(const std::string& path);
+    // Writes the counters and forgets everything, as closing a base does.
+    void Close();
+
+    uint32_t LastItem() const { return LastItemId; }
+    uint32_t LastString() const { return LastStringId; }
+    bool HasStream() const { return Stream != nullptr; }
+};
+
+// ---- streams that fail on request ------------------------------------------------------------
+
+struct CStreamFaults {
+    bool FailWrites = false;                   // every write writes nothing
+    std::optional<int64_t> WritableBytes;      // writes stop after this many more bytes
+    std::optional<int64_t> ReportedSize;       // what Size() claims
+    std::function<void(int64_t position, int64_t count)> BeforeWrite;
+};
+
+// While it lives, every stream opened through OpenFileStream obeys its faults.
+class CFaultInjector {
+public:
+    CFaultInjector();
+    ~CFaultInjector();
+    CFaultInjector(const CFaultInjector&) = delete;
+    CFaultInjector& operator=(const CFaultInjector&) = delete;
+
+    CStreamFaults Faults;
+};
+
+// ---- the usual test fixture ------------------------------------------------------------------
+
+class BaseFileTest : public ::testing::Test {
+protected:
+    BaseFileTest() { Log.Clear(); }  // from the first entry on, the log is the test's
+    // Writes a base file with the given records after a new header and opens it.
+    void OpenBase(const std::string& records = "", uint32_t lastItemId = 100, uint32_t lastStringId = 100);
+    void Reopen();
+    // Writes into the record area stop after `bytes` bytes (each write afresh); the header stays
+    // writable, so the open check passes.
+    void LimitRecordWrites(int64_t bytes);
+    void ClearFaults() { Faults = CStreamFaults(); }
+    std::string Bytes() const { return testing_support::ReadFileBytes(Path); }
+    int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
+
+    testing_support::TempDir Dir;
+    std::string Path = Dir.File("base.qbk");
+    testing_support::LogCapture Log;
+    testing_support::MessageRecorder Messages;
+    CFaultInjector Injector;
+    CStreamFaults& Faults = Injector.Faults;
+    CTestEngine Engine;
+};
+
+}  // namespace db_test

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "basefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+constexpr size_t kFirstRecord = 1024;
+
+// Bodies of the old layouts, spelled out byte by byte.
+std::string Old101()
+{
+    return U32(120) + U32(4) + U32(101) + U32(77);
+}
+
+std::string OldOneAccount(uint32_t account, int64_t amount, float quantity)
+{
+    return F64(45000) + U32(account) + F32(quantity) + I64(amount) + U32(110) + U32(111) + U32(112) + U32(113) +
+           U32(114) + Zeros(4);
+}
+
+std::string Old203()
+{
+    return F64(45000) + U32(103) + F32(0.5f) + I64(10000) + U32(110) + U32(111) + U32(112) + U32(113) + U32(114) +
+           Zeros(4) + U32(104) + Zeros(4) + I64(20000);
+}
+
+std::string Old204()
+{
+    return F64(45000) + U32(103) + U32(104) + I64(10000) + I64(20000) + F32(0.5f) + U32(110) + U32(111) + U32(112) +
+           U32(113) + U32(114);
+}
+
+std::string Schedule(uint8_t kind, double reference, uint16_t code)
+{
+    return U8(kind) + Zeros(7) + F64(reference) + F64(0) + U16(code) + std::string("\1\0\0\0\0\0\1", 7) + Zeros(7);
+}
+
+// A transaction body as the current layout stores it.
+std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t toAmount, double quantity,
+                        uint8_t mark)
+{
+    return F64(45000) + U32(from) + U32(to) + I64(fromAmount) + I64(toAmount) + F64(quantity) + U8(mark) + Zeros(3) +
+           U32(110) + U32(111) + U32(112) + U32(113) + U32(114);
+}
+
+class LoadScanTest : public BaseFileTest {
+protected:
+    testing_support::FixedClock Clock{46000.5};
+};
+
+}  // namespace
+
+TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
+{
+    OpenBase();
+    EXPECT_EQ(Bytes(), BaseHeader());
+    EXPECT_TRUE(Engine.CurrencyIndexes.empty() && Engine.TransactionIndexes.empty() && Engine.StringIndexes.empty());
+}
+
+TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
+{
+    const std::string records = Record(0, 100, 101, 12, U32(120) + U32(5) + U32(121)) +  //
+                                Record(0, 102, 102, 16, U32(122) + U32(0) + U32(1) + U32(1)) +
+                                Record(0, 103, 103, 48, U32(123) + Zeros(44)) +
+                                Record(0, 104, 104, 16, U32(101) + U32(105) + F64(1.5)) +
+                                Record(1, 206, 105, 64, Transaction(103, 0, 1, 1, 1, 0)) +
+                                Record(0, 206, 106, 64, Transaction(103, 0, 2, 2, 1, 0)) +
+                                Record(0, 207, 107, 104, Schedule(2, 45000, 7) + Transaction(0, 103, 3, 3, 1, 1)) +
+                                StringRecord(0, 1, 120, "Dollar") + StringRecord(1, 1, 121, "gone");
+    OpenBase(records, 107, 121);
+    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.Reserved, 5u);
+    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Offset, kFirstRecord);
+    EXPECT_EQ(Engine.SubTypeIndexes.at(102)->Body.ShowTotalQuantity, 1);
+    EXPECT_EQ(Engine.AccountIndexes.at(103)->Body.NameId, 123u);
+    EXPECT_EQ(Engine.ExchangeRateIndexes.at(104)->Body.Rate, 1.5);
+    EXPECT_EQ(Engine.TransactionIndexes.count(105), 0u);
+    EXPECT_EQ(Engine.TransactionIndexes.at(106)->Body.FromAmount.Raw, 2);
+    EXPECT_EQ(Engine.PlnTransactionIndexes.at(107)->Body.Schedule.PeriodCode, 7);
+    EXPECT_EQ(Engine.GetString(120), "Dollar");
+    EXPECT_EQ(Engine.GetString(121), "");
+
+    // The free transaction's slot is taken by the next transaction, the free text's by the next text.
+    const uint32_t freeOffset = kFirstRecord + 24 + 28 + 60 + 28;
+    ASSERT_EQ(Engine.FreeTransactionRecords.size(), 1u);
+    EXPECT_EQ(Engine.FreeTransactionRecords.top(), freeOffset);
+    const uint32_t id = Engine.AddItem(CTransactionRecord{});
+    EXPECT_EQ(id, 108u);
+    EXPECT_EQ(Engine.TransactionIndexes.at(id)->Offset, freeOffset);
+    EXPECT_EQ(Engine.AddString("Euro"), 121u);
+}
+
+TEST_F(LoadScanTest, ZeroBodyLengthIsRepaired)
+{
+    OpenBase(Record(0, 100, 101, 0, U32(120) + U32(0) + U32(121)) + Record(0, 103, 102, 48, Zeros(48)), 102);
+    EXPECT_EQ(U32At(Bytes(), kFirstRecord + 8), 12u);
+    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.FullNameId, 121u);
+    EXPECT_EQ(Engine.AccountIndexes.count(102), 1u);
+}
+
+TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
+{
+    struct Case {
+        uint8_t OldType;
+        std::string OldBody;
+        uint8_t NewType;
+        std::string NewBody;
+    };
+    const std::string today = F64(46000);
+    const Case cases[] = {
+        {101, Old101(), 103, Old101() + Zeros(32)},
+        {200, OldOneAccount(105, 125000, 2.0f), 206, Transaction(0, 105, 125000, 125000, 2.0, 0)},
+        {201, OldOneAccount(105, 125000, 2.0f), 206, Transaction(105, 0, 125000, 125000, 2.0, 0)},
+        {202, OldOneAccount(105, 125000, 2.0f), 207,
+         U8(0) + Zeros(7) + today + F64(0) + U16(0) + Zeros(14) + Transaction(105, 0, 125000, 125000, 2.0, 1)},
+        {203, Old203(), 206, Transaction(103, 104, 10000, 20000, 0.5, 0)},
+        {204, Old204(), 206, Transaction(103, 104, 10000, 20000, 0.5, 0)},
+        {205, Schedule(3, 44990, 0) + Old204(), 207, Schedule(3, 44990, 0) + Transaction(103, 104, 10000, 20000, 0.5, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.OldType));
+        const uint32_t oldLength = static_cast<uint32_t>(c.OldBody.size());
+        // A current record behind the old one shows that the scan goes on after it.
+        Engine.Close();
+        OpenBase(Record(0, c.OldType, 150, oldLength, c.OldBody) + Record(0, 100, 151, 12, Zeros(12)), 151);
+
+        const std::string bytes = Bytes();
+        const size_t newOffset = kFirstRecord + 12 + oldLength + 24;
+        EXPECT_EQ(bytes.substr(kFirstRecord, 12), Record(0, 0, 0, oldLength, ""));
+        EXPECT_EQ(bytes.substr(kFirstRecord + 12, oldLength), c.OldBody);
+        EXPECT_EQ(bytes.substr(newOffset), Record(0, c.NewType, 150, static_cast<uint32_t>(c.NewBody.size()), c.NewBody));
+        EXPECT_EQ(Engine.CurrencyIndexes.count(151), 1u);
+        const bool indexed = Engine.AccountIndexes.count(150) + Engine.TransactionIndexes.count(150) +
+                             Engine.PlnTransactionIndexes.count(150);
+        EXPECT_TRUE(indexed);
+        EXPECT_EQ(Engine.LastItem(), 151u);  // migration hands out no ids
+
+        // A second load finds nothing old any more.
+        Reopen();
+        EXPECT_EQ(Bytes(), bytes);
+    }
+}
+
+TEST_F(LoadScanTest, FreeOldRecordBecomesFreeFillerWithoutCopy)
+{
+    OpenBase(Record(1, 101, 150, 16, Old101()), 150);
+    EXPECT_EQ(Bytes(), BaseHeader(150) + Record(1, 0, 0, 16, Old101()));
+    EXPECT_TRUE(Engine.AccountIndexes.empty());
+    EXPECT_TRUE(Engine.FreeAccountRecords.empty());
+}
+
+TEST_F(LoadScanTest, UnknownTypeIsLoggedAndSkippedByItsLength)
+{
+    testing_support::WriteFileBytes(Path, BaseHeader(101) + Record(0, 150, 7, 5, "abcde") +
+                                              Record(0, 100, 101, 12, Zeros(12)));
+    ASSERT_TRUE(Engine.Open(Path));
+    EXPECT_EQ(Log.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{2, "Unknown record missed. Record type: 150"}}));
+    EXPECT_EQ(Engine.CurrencyIndexes.count(101), 1u);
+}
+
+TEST_F(LoadScanTest, DuplicateIdKeepsTheFirstRecord)
+{
+    OpenBase(Record(0, 100, 101, 12, U32(1) + Zeros(8)) + Record(0, 100, 101, 12, U32(2) + Zeros(8)), 101);
+    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.NameId, 1u);
+    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Offset, kFirstRecord);
+}
+
+TEST_F(LoadScanTest, LaggingCountersAreRaisedToTheHighestIdMet)
+{
+    // The process died after writing records but before writing the counters.
+    const std::string records = Record(0, 103, 105, 48, Zeros(48)) + Record(1, 206, 110, 64, Zeros(64)) +
+                                StringRecord(0, 1, 103, "text") + StringRecord(1, 1, 104, "old");
+    testing_support::WriteFileBytes(Path, BaseHeader(101, 101) + records);
+    ASSERT_TRUE(Engine.Open(Path));
+    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+                                        {2, "[LoadRecords] Last item ID raised from 101 to 110"},
+                                        {2, "[LoadRecords] Last string ID raised from 101 to 104"}}));
+    EXPECT_EQ(U32At(Bytes(), 256), 110u);
+    EXPECT_EQ(U32At(Bytes(), 260), 104u);
+    EXPECT_EQ(Engine.AddItem(CAccountRecord{}), 111u);
+    EXPECT_EQ(Engine.AddString("new text"), 104u);  // the free slot, with its own id
+    EXPECT_EQ(Engine.AddString("another"), 105u);
+    EXPECT_EQ(Engine.GetString(103), "text");
+}
+
+TEST_F(LoadScanTest, RecordCutShortByTheEndIsPaddedAndFreed)
+{
+    // An append interrupted 30 bytes into the body.
+    const std::string cut = Record(0, 206, 102, 64, Transaction(103, 0, 5, 5, 1, 0)).substr(0, 12 + 30);
+    testing_support::WriteFileBytes(Path, BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + cut);
+    ASSERT_TRUE(Engine.Open(Path));
+    const uint32_t cutOffset = kFirstRecord + 60;
+    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+                                        {2, "[LoadRecords] Record cut short at offset " + std::to_string(cutOffset) +
+                                                ", type 206: padded and marked free"}}));
+    EXPECT_EQ(Bytes(), BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + U8(1) + cut.substr(1) + Zeros(34));
+    EXPECT_TRUE(Engine.TransactionIndexes.empty());
+
+    // The next transaction reuses it, and what is appended afterwards starts after it.
+    const uint32_t id = Engine.AddItem(CTransactionRecord{});
+    EXPECT_EQ(Engine.TransactionIndexes.at(id)->Offset, cutOffset);
+    const uint32_t account = Engine.AddItem(CAccountRecord{});
+    EXPECT_EQ(Engine.AccountIndexes.at(account)->Offset, cutOffset + 76);
+    Reopen();
+    EXPECT_EQ(Engine.TransactionIndexes.count(id), 1u);
+    EXPECT_EQ(Engine.AccountIndexes.count(account), 1u);
+}
+
+TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
+{
+    struct Case {
+        std::string Name;
+        std::string Tail;
+        size_t PaddedLength;
+        uint8_t State;
+        std::vector<std::string> Warnings;
+    };
+    const size_t tailOffset = kFirstRecord + 24;
+    const std::string at = std::to_string(tailOffset);
+    const Case cases[] = {
+        {"text slot", StringRecord(0, 2, 101, "abc").substr(0, 30), 76, 1,
+         {"[LoadRecords] Record cut short at offset " + at + ", type 2: padded and marked free"}},
+        {"header of a transaction", Record(0, 206, 102, 64, "").substr(0, 5), 76, 1,
+         {"[LoadRecords] Record header cut short at offset " + at + ": padded",
+          "[LoadRecords] Record cut short at offset " + at + ", type 206: padded and marked free"}},
+        {"old record", Record(0, 200, 102, 48, OldOneAccount(105, 1, 1)).substr(0, 40), 60, 1,
+         {"[LoadRecords] Record cut short at offset " + at + ", type 200: padded and marked free"}},
+        {"state byte alone", U8(0), 12, 0, {"[LoadRecords] Record header cut short at offset " + at + ": padded"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine.Close();
+        testing_support::WriteFileBytes(Path, BaseHeader(200, 200) + Record(0, 100, 101, 12, Zeros(12)) + c.Tail);
+        Log.Clear();
+        ASSERT_TRUE(Engine.Open(Path));
+        EXPECT_EQ(Log.Entries(), c.Warnings);
+        const std::string bytes = Bytes();
+        EXPECT_EQ(bytes.size(), tailOffset + c.PaddedLength);
+        EXPECT_EQ(U8At(bytes, tailOffset), c.State);
+        const size_t bodyKept = std::max<size_t>(c.Tail.size(), 12);
+        EXPECT_EQ(bytes.substr(tailOffset + bodyKept), Zeros(c.PaddedLength - bodyKept));
+        EXPECT_EQ(Engine.CurrencyIndexes.size(), 1u);
+        EXPECT_TRUE(Engine.StringIndexes.empty() && Engine.TransactionIndexes.empty());
+        // Nothing appended later is taken for part of the cut record.
+        const uint32_t id = Engine.AddItem(CCurrencyRecord{});
+        Reopen();
+        EXPECT_EQ(Engine.CurrencyIndexes.count(id), 1u);
+    }
+}
+
+TEST_F(LoadScanTest, LengthPastTheEndEndsTheScanAndIsCut)
+{
+    testing_support::WriteFileBytes(Path, BaseHeader(101) + Record(0, 100, 101, 12, Zeros(12)) +
+                                              Record(1, 0, 0, 1000000, Zeros(20)));
+    ASSERT_TRUE(Engine.Open(Path));
+    const size_t fillerOffset = kFirstRecord + 24;
+    EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"[LoadRecords] Record at offset " + std::to_string(fillerOffset) +
+                                                       " runs past the end of the file: cut to " +
+                                                       std::to_string(fillerOffset + 32) + " bytes"}));
+    EXPECT_EQ(U32At(Bytes(), fillerOffset + 8), 20u);
+    EXPECT_EQ(Engine.CurrencyIndexes.size(), 1u);
+
+    const uint32_t id = Engine.AddItem(CCurrencyRecord{});
+    Reopen();
+    EXPECT_EQ(Engine.CurrencyIndexes.count(id), 1u);
+    EXPECT_TRUE(Log.Entries().empty());
+}
+
+TEST_F(LoadScanTest, FileOfFourGibibytesIsRefused)
+{
+    testing_support::WriteFileBytes(Path, BaseHeader());
+    Faults.ReportedSize = int64_t{1} << 32;
+    EXPECT_FALSE(Engine.Open(Path));
+    EXPECT_EQ(Log.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{3, "[LoadRecords] File is too large: 4294967296 bytes"}}));
+}
+
+TEST_F(LoadScanTest, StreamErrorEndsTheScanWithAResult)
+{
+    testing_support::WriteFileBytes(Path, BaseHeader() + Record(0, 100, 0, 0, Zeros(12)));
+    Faults.FailWrites = true;  // the length repair cannot be written
+    EXPECT_FALSE(Engine.Open(Path));
+    EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
+}

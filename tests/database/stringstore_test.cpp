@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "basefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+class StringStoreTest : public BaseFileTest {};
+
+}  // namespace
+
+TEST_F(StringStoreTest, TextTakesTheSlotClassOfItsLength)
+{
+    OpenBase();
+    struct Case {
+        size_t Length;
+        uint8_t SlotClass;
+        uint32_t SlotSize;
+    };
+    const Case cases[] = {{15, 1, 16}, {16, 2, 64}, {63, 2, 64}, {64, 3, 256}, {65535, 7, 65536}};
+    uint32_t expectedId = 101;
+    for (const auto& [length, slotClass, slotSize] : cases) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'a');
+        const int64_t offset = FileSize();
+        ASSERT_EQ(Engine.AddString(text), expectedId);
+        const std::string bytes = Bytes();
+        EXPECT_EQ(bytes.substr(offset, 12), U8(0) + U8(slotClass) + Zeros(2) + U32(expectedId) + U32(slotSize));
+        EXPECT_EQ(bytes.size(), offset + 12 + slotSize);
+        EXPECT_EQ(bytes.substr(offset + 12, length), text);
+        EXPECT_EQ(bytes.substr(offset + 12 + length), Zeros(slotSize - length));  // terminator and tail
+        EXPECT_EQ(U32At(bytes, 260), expectedId);
+        EXPECT_EQ(Engine.GetString(expectedId), text);
+        ++expectedId;
+    }
+}
+
+TEST_F(StringStoreTest, TooLongTextIsRefusedAndNothingIsWritten)
+{
+    OpenBase();
+    const std::string before = Bytes();
+    EXPECT_EQ(Engine.AddString(std::string(65536, 'a')), 0u);
+    EXPECT_EQ(Engine.AddString(""), 0u);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Engine.LastString(), 100u);
+    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{{3, "[AddString] String length > 1023"}}));
+}
+
+TEST_F(StringStoreTest, CounterReachesTheHeaderBeforeTheSlot)
+{
+    OpenBase();
+    std::vector<uint32_t> counterWhileWritingSlot;
+    Faults.BeforeWrite = [&](int64_t position, int64_t) {
+        if (position >= static_cast<int64_t>(kHeaderSize))
+            counterWhileWritingSlot.push_back(U32At(Bytes(), 260));
+    };
+    EXPECT_EQ(Engine.AddString("first"), 101u);
+    ASSERT_FALSE(counterWhileWritingSlot.empty());
+    for (const uint32_t counter : counterWhileWritingSlot)
+        EXPECT_EQ(counter, 101u);
+}
+
+TEST_F(StringStoreTest, LookupsOfNoTextAndUnknownIds)
+{
+    OpenBase();
+    const std::string before = Bytes();
+    EXPECT_EQ(Engine.GetString(0), "");
+    EXPECT_EQ(Engine.GetString(99), "");
+    EXPECT_TRUE(Engine.DelString(0));
+    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_EQ(Engine.GetString(100), "");
+    EXPECT_FALSE(Engine.DelString(150));
+    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+                                        {2, "[GetString] Can't find string ID: 100"},
+                                        {2, "[DelString] Can't find string ID: 150"}}));
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(StringStoreTest, FreedSlotIsReusedOnlyAfterReopeningWithItsOldId)
+{
+    OpenBase();
+    ASSERT_EQ(Engine.AddString("one"), 101u);
+    ASSERT_EQ(Engine.AddString("two"), 102u);
+    ASSERT_TRUE(Engine.DelString(101));
+    EXPECT_EQ(U8At(Bytes(), 1024), 1);  // state free, the rest as it was
+    EXPECT_EQ(Bytes().substr(1025, 11), U8(1) + Zeros(2) + U32(101) + U32(16));
+    EXPECT_EQ(Engine.GetString(101), "");
+
+    // While the base stays open the slot waits.
+    const int64_t sizeBefore = FileSize();
+    EXPECT_EQ(Engine.AddString("three"), 103u);
+    EXPECT_EQ(FileSize(), sizeBefore + 28);
+
+    Reopen();
+    const int64_t sizeAfterReopen = FileSize();
+    EXPECT_EQ(Engine.AddString("four"), 101u);
+    EXPECT_EQ(FileSize(), sizeAfterReopen);
+    EXPECT_EQ(Bytes().substr(1024, 12 + 5), U8(0) + U8(1) + Zeros(2) + U32(101) + U32(16) + "four" + Zeros(1));
+    EXPECT_EQ(Engine.LastString(), 103u);
+    EXPECT_EQ(U32At(Bytes(), 260), 103u);
+    EXPECT_EQ(Engine.GetString(101), "four");
+    EXPECT_EQ(Engine.GetString(102), "two");
+}
+
+TEST_F(StringStoreTest, FreeSlotNearestTheEndIsReusedFirst)
+{
+    const std::string records = StringRecord(1, 2, 101, "low") + StringRecord(0, 1, 102, "live") +
+                                StringRecord(1, 2, 103, "high");
+    OpenBase(records, 100, 103);
+    EXPECT_EQ(Engine.AddString(std::string(20, 'x')), 103u);
+    EXPECT_EQ(Engine.AddString(std::string(20, 'y')), 101u);
+    EXPECT_EQ(Engine.AddString(std::string(20, 'z')), 104u);  // list empty: appended
+    EXPECT_EQ(Engine.GetString(102), "live");
+}
+
+TEST_F(StringStoreTest, EditStringFreesTheOldTextAndAddsTheNew)
+{
+    OpenBase();
+    const uint32_t id = Engine.AddString("old");
+    EXPECT_EQ(Engine.EditString(id, "new"), 102u);
+    EXPECT_EQ(U8At(Bytes(), 1024), 1);
+    EXPECT_EQ(Engine.GetString(102), "new");
+    EXPECT_EQ(Engine.EditString(102, ""), 0u);  // an empty text only deletes
+    EXPECT_EQ(U8At(Bytes(), 1024 + 28), 1);
+    EXPECT_TRUE(Log.Entries().empty());
+
+    EXPECT_EQ(Engine.EditString(0, "from nothing"), 103u);  // nothing to delete, nothing logged
+    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_EQ(Engine.EditString(777, "orphan"), 104u);
+    EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"[DelString] Can't find string ID: 777",
+                                                       "[EditString] Can't find string ID: 777. String Added."}));
+}
+
+TEST_F(StringStoreTest, EditStringWithTooLongTextKeepsTheOldText)
+{
+    OpenBase();
+    const uint32_t id = Engine.AddString("keep me");
+    const std::string before = Bytes();
+    EXPECT_EQ(Engine.EditString(id, std::string(65536, 'a')), id);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Engine.GetString(id), "keep me");
+    EXPECT_TRUE(Log.Contains("[AddString] String length > 1023"));
+}
+
+TEST_F(StringStoreTest, TextWithZeroByteIsCutThereButClassedByItsFullLength)
+{
+    OpenBase();
+    const std::string text = std::string("ab\0", 3) + std::string(17, 'c');
+    ASSERT_EQ(Engine.AddString(text), 101u);
+    EXPECT_EQ(U8At(Bytes(), 1025), 2);
+    EXPECT_EQ(Bytes().substr(1036, 3), std::string("ab\0", 3));
+    EXPECT_EQ(Engine.GetString(101), "ab");
+}
+
+TEST_F(StringStoreTest, DamagedSlotsNeverReadPastWhatWasRead)
+{
+    // A slot without any zero byte, a record that is not a string, and a slot cut off by the end
+    // of the file (the index still points there: the file shrank behind the program's back).
+    OpenBase(StringRecord(0, 1, 101, std::string(16, 'x')) + Record(0, 100, 102, 12, Zeros(12)) +
+                 StringRecord(0, 2, 103, "cut"),
+             100, 103);
+    Engine.StringIndexes[102] = 1024 + 28;
+    ASSERT_EQ(Engine.StringIndexes.size(), 3u);
+    EXPECT_EQ(Engine.GetString(101), std::string(16, 'x'));
+    EXPECT_EQ(Engine.GetString(102), "");
+    std::filesystem::resize_file(Path, FileSize() - 10);
+    EXPECT_EQ(Engine.GetString(103), "");
+    const auto entries = Log.LeveledEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], std::make_pair(3, std::string("[GetString] Unexpected String type: 100")));
+    EXPECT_EQ(entries[1].first, 3);
+    EXPECT_EQ(entries[1].second.rfind("[GetString] Can't read string ID: 103", 0), 0u);
+}
+
+TEST_F(StringStoreTest, FreeSlotWhoseIdIsLiveGetsANewId)
+{
+    // A damaged file: a free slot that carries the id of a live text.
+    OpenBase(StringRecord(0, 1, 101, "live") + StringRecord(1, 1, 101, "stale"), 100, 101);
+    EXPECT_EQ(Engine.AddString("new"), 102u);
+    EXPECT_EQ(Engine.GetString(101), "live");
+    EXPECT_EQ(Engine.GetString(102), "new");
+    EXPECT_EQ(U32At(Bytes(), 1024 + 28 + 4), 102u);
+    EXPECT_EQ(U32At(Bytes(), 260), 102u);
+}
+
+TEST_F(StringStoreTest, FailedCounterWriteGivesTheBaseUp)
+{
+    OpenBase();
+    ASSERT_EQ(Engine.AddString("kept"), 101u);
+    const std::string before = Bytes();
+    Faults.FailWrites = true;
+    EXPECT_EQ(Engine.AddString("lost"), 0u);
+    EXPECT_FALSE(Engine.HasStream());
+    EXPECT_EQ(Log.Count("[WriteCounters] Can't write counters, base closed. Stream write error"), 1);
+
+    Faults.FailWrites = false;  // nothing may reach the file now, failing or not
+    EXPECT_EQ(Engine.AddString("more"), 0u);
+    EXPECT_FALSE(Engine.DelString(101));
+    EXPECT_EQ(Engine.EditString(101, "other"), 0u);
+    EXPECT_EQ(Engine.GetString(101), "");
+    EXPECT_FALSE(Engine.CheckOpened("Probe"));
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(StringStoreTest, ClosedBaseStoresNothing)
+{
+    EXPECT_EQ(Engine.AddString("text"), 0u);
+    EXPECT_FALSE(Engine.DelString(101));
+    EXPECT_EQ(Engine.EditString(101, "text"), 0u);
+    EXPECT_EQ(Engine.GetString(101), "");
+    EXPECT_FALSE(Engine.WriteCounters());
+}
+
+TEST_F(StringStoreTest, FailedAppendLeavesNoPartialRecord)
+{
+    OpenBase();
+    const int64_t sizeBefore = FileSize();
+    LimitRecordWrites(20);  // the slot write stops half-way
+    EXPECT_EQ(Engine.AddString("half"), 0u);
+    EXPECT_EQ(FileSize(), sizeBefore);
+    EXPECT_TRUE(Engine.StringIndexes.empty());
+    EXPECT_TRUE(Log.Contains("[AddString] Can't write string: Stream write error"));
+}
