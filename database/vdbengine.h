@@ -3,6 +3,7 @@
 // and the records themselves changed in place in the file. Ids come from one counter shared by all
 // kinds; a freed record is reused by the next record of its own kind, last freed first.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "database/abstractdb.h"

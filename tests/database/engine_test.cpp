@@ -19,7 +19,7 @@ protected:
         return Engine.AddItem(body);
     }
 
-    // The days of the run [first, last) that the interval query hands out.
+    // The ids in the run [first, last) that the interval query hands out.
     std::vector<uint32_t> IdsInInterval(TDateTime fromDate, TDateTime toDate)
     {
         CTransactionIndex fromKey;
@@ -70,7 +70,7 @@ TEST_F(EngineTest, IdsAreSharedByAllKindsAndTheCounterFollowsTheRecord)
     EXPECT_EQ(U32At(Bytes(), 256), 107u);
 
     ASSERT_EQ(Engine.CurrencyIndexes.size(), 2u);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(106)->Offset, static_cast<uint32_t>(FileSize() - 12 - 104 - 12 - 12));
+    EXPECT_EQ(Engine.CurrencyIndexes.at(106)->Offset, FileSize() - (12 + 104) - (12 + 12));  // before the plan
     EXPECT_EQ(Engine.PlnTransactionIndexes.at(107)->Body.Template.BookedFromPlanned, 1);
     EXPECT_EQ(Engine.AccountIndexes.count(105), 1u);
     EXPECT_EQ(Engine.SubTypeIndexes.count(102), 1u);

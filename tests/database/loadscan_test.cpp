@@ -61,7 +61,7 @@ TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
 
 TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
 {
-    const std::string records = Record(0, 100, 101, 12, U32(120) + U32(5) + U32(121)) +  //
+    const std::string records = Record(0, 100, 101, 12, U32(120) + U32(5) + U32(121)) +
                                 Record(0, 102, 102, 16, U32(122) + U32(0) + U32(1) + U32(1)) +
                                 Record(0, 103, 103, 48, U32(123) + Zeros(44)) +
                                 Record(0, 104, 104, 16, U32(101) + U32(105) + F64(1.5)) +
