@@ -1,0 +1,192 @@
+#pragma once
+// Controls with the class library's events. Data texts (typed by the user, read from the base)
+// go in and out as AnsiString; captions are set with Qt's own QString setters (ToQString).
+//
+// Which change handlers run when:
+//  - TEdit::Change runs for every change of the text, typed or set by the program.
+//  - TComboBox::Change, TListBox::Click, TTabControl::Change, TPageControl::Change and
+//    TCheckBox::Click run only for the user's own change (mouse, keyboard, wheel), never for one
+//    made by the program through any setter, Qt's own included.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <functional>
+
+#include "platform/ansistring.h"
+
+class QTabBar;
+class TRowDelegate;
+
+// A one-line edit. Its maximum length limits what the user types or pastes only: text set by
+// the program is kept whole (QLineEdit::setMaxLength would cut it; do not use it).
+class TEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    AnsiString Text() const;
+    void SetText(const AnsiString& text);
+
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int characters);  // 0: no limit
+
+    // Puts back the text the edit held before its last change: the last accepted text.
+    void Undo();
+
+    // Shows every character as `mask` (a password field); a null character shows the text.
+    void SetPasswordChar(QChar mask);
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class TTypingLimit;
+
+    void TextChanged(const QString& text);
+    template <typename Input>
+    void Typed(Input&& input);
+
+    QString previous_;
+    QString current_;
+    int maxLength_ = 0;
+    int typing_ = 0;  // depth of user input being handled
+};
+
+// A label that shows its caption as plain text ("<" and "&" as themselves).
+class TLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+    void SetCaption(const AnsiString& caption);
+    AnsiString Caption() const;
+};
+
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit TCheckBox(QWidget* parent = nullptr);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+
+signals:
+    void Click();
+};
+
+// A drop-down list.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+    void AddItem(const AnsiString& text);
+    AnsiString ItemText(int index) const;
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index) { setCurrentIndex(index); }  // -1 selects nothing
+    AnsiString Text() const;
+
+signals:
+    void Change();
+};
+
+// A list box, owner-drawn on request.
+class TListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    // Paints row `index` into `rect` (viewport coordinates); state holds TOwnerDrawState flags.
+    using TDrawItem = std::function<void(QPainter& painter, int index, const QRect& rect, unsigned state)>;
+
+    explicit TListBox(QWidget* parent = nullptr);
+
+    // Rows of a fixed height, painted by `draw` (the class library's OnDrawItem).
+    void SetOwnerDraw(int itemHeight, TDrawItem draw);
+
+    void AddItem(const AnsiString& text);
+    void DeleteItem(int index);
+    AnsiString ItemText(int index) const;
+    int Count() const { return count(); }
+
+    int ItemIndex() const { return currentRow(); }
+    void SetItemIndex(int index);  // -1 selects nothing
+    // The row at a point of the viewport; -1 when there is none.
+    int ItemAtPos(const QPoint& point) const;
+
+signals:
+    // A left click on a row, or the user moving the selection with the keyboard or mouse.
+    void Click();
+    void DblClick();
+    // Any button pressed over the list. Only the left button selects; a form that wants the
+    // right button to select does it itself.
+    void MouseDown(Qt::MouseButton button, const QPoint& point);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    template <typename Input>
+    void ClickIfMoved(Input&& input);
+
+    TRowDelegate* delegate_;
+};
+
+// A row of tabs over one client area that the form's controls share (TabTransaction): the
+// controls are children of the tab control, placed as the layout gives them.
+class TTabControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TTabControl(QWidget* parent = nullptr);
+
+    int AddTab(const QString& caption);
+    void ClearTabs();
+    int TabCount() const;
+    int TabIndex() const;
+    void SetTabIndex(int index);
+    QTabBar* TabBar() const;
+
+signals:
+    void Change();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTabBar* bar_;
+};
+
+// Pages with controls of their own, one shown at a time.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+
+public:
+    explicit TPageControl(QWidget* parent = nullptr);
+
+    // Adds a page; the page's controls are made its children.
+    QWidget* AddPage(const QString& caption);
+    int ActivePageIndex() const { return currentIndex(); }
+    void SetActivePageIndex(int index) { setCurrentIndex(index); }
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

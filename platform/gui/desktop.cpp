@@ -1,0 +1,182 @@
+#include "platform/gui/desktop.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QUrl>
+#include <utility>
+
+#include "platform/gui/convert.h"
+
+namespace {
+
+template <typename Responder>
+Responder& Installed()
+{
+    static Responder responder;
+    return responder;
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::Warning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::Error:
+        return QMessageBox::Critical;
+    case TMsgDlgType::Information:
+        return QMessageBox::Information;
+    case TMsgDlgType::Confirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct TBoxButton {
+    TMsgDlgButton Button;
+    QMessageBox::StandardButton Standard;
+    int Result;
+};
+
+// In the order the class library lays them out.
+constexpr TBoxButton kBoxButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+// The button that Escape and the close box press: Cancel, else No, else OK.
+QMessageBox::StandardButton EscapeButton(unsigned buttons)
+{
+    if (buttons & mbCancel)
+        return QMessageBox::Cancel;
+    if (buttons & mbNo)
+        return QMessageBox::No;
+    return QMessageBox::Ok;
+}
+
+int ResultOf(QMessageBox::StandardButton standard)
+{
+    for (const TBoxButton& button : kBoxButtons) {
+        if (button.Standard == standard)
+            return button.Result;
+    }
+    return mrCancel;
+}
+
+int ShowMessageBox(const TMessageRequest& request)
+{
+    const std::unique_ptr<QMessageBox> box = CreateMessageBox(request, QApplication::activeWindow());
+    box->exec();
+    return MessageBoxResult(*box);
+}
+
+}  // namespace
+
+void InstallMessageBoxes()
+{
+    SetMessageHandler(ShowMessageBox);
+}
+
+std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QWidget* owner)
+{
+    auto box = std::make_unique<QMessageBox>(IconOf(request.Type), QStringLiteral("Tallybrook"),
+                                             ToQString(request.Text), QMessageBox::NoButton, owner);
+    box->setTextFormat(Qt::PlainText);
+    const unsigned buttons = (request.Buttons & (mbYes | mbNo | mbOK | mbCancel)) ? request.Buttons : mbOK;
+    for (const TBoxButton& button : kBoxButtons) {
+        if (buttons & button.Button)
+            box->addButton(button.Standard);
+    }
+    box->setDefaultButton((buttons & mbOK) ? QMessageBox::Ok : (buttons & mbYes) ? QMessageBox::Yes : EscapeButton(buttons));
+    box->setEscapeButton(EscapeButton(buttons));
+    return box;
+}
+
+int MessageBoxResult(const QMessageBox& box)
+{
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        clicked = box.escapeButton();
+    return ResultOf(box.standardButton(clicked));
+}
+
+TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder)
+{
+    return std::exchange(Installed<TFileDialogResponder>(), std::move(responder));
+}
+
+QStringList NameFilters(const AnsiString& filter)
+{
+    const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        const QString suffix = QStringLiteral("(%1)").arg(patterns);
+        const QString description = parts[i].trimmed();
+        filters << (description.endsWith(suffix) ? description : description + QLatin1Char(' ') + suffix);
+    }
+    return filters;
+}
+
+bool TFileDialog::Execute(QWidget* owner)
+{
+    const TFileDialogRequest request{kind_, Filter, InitialDir, FileName, overwritePrompt_};
+    std::optional<AnsiString> chosen;
+    if (const TFileDialogResponder responder = Installed<TFileDialogResponder>()) {
+        chosen = responder(request);
+    } else {
+        QFileDialog dialog(owner, QString(), ToQString(InitialDir));
+        const bool save = kind_ == TFileDialogKind::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt_);
+        dialog.setNameFilters(NameFilters(Filter));
+        if (!FileName.empty())
+            dialog.selectFile(ToQString(FileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = ToAnsi(dialog.selectedFiles().constFirst());
+    }
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    return true;
+}
+
+TPopupMenuResponder SetPopupMenuResponder(TPopupMenuResponder responder)
+{
+    return std::exchange(Installed<TPopupMenuResponder>(), std::move(responder));
+}
+
+QAction* PopupMenu(QMenu& menu, const QPoint& screenPoint)
+{
+    const TPopupMenuResponder responder = Installed<TPopupMenuResponder>();
+    if (!responder)
+        return menu.exec(screenPoint);
+    QAction* chosen = responder(menu);
+    if (!chosen || !chosen->isEnabled())
+        return nullptr;
+    chosen->trigger();
+    return chosen;
+}
+
+TUrlOpener SetUrlOpener(TUrlOpener opener)
+{
+    return std::exchange(Installed<TUrlOpener>(), std::move(opener));
+}
+
+void OpenUrl(const AnsiString& url)
+{
+    if (const TUrlOpener opener = Installed<TUrlOpener>()) {
+        opener(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(ToQString(url)));
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Driving forms headless. A UiScript answers, in the order given, every modal form, message box,
+// file dialog and popup menu the code under test shows; web pages are recorded. Anything that
+// comes unexpected fails the test and is answered as a user closing it would.
+//
+//   UiScript script;
+//   script.OnForm<TFormCalendar>([](TFormCalendar& form) { Click(form.BtOk); })
+//         .OnMessage(mrYes)
+//         .OnFileDialog("/tmp/base.qbk")
+//         .OnMenu("Edit");
+//   ... run the code ...
+//   EXPECT_TRUE(script.Done());
+//
+// A form's answer may open further forms (a nested modal run): they take the next steps.
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/form.h"
+
+class QAbstractButton;
+class QMenu;
+class QWidget;
+class TListBox;
+
+namespace ui_testing {
+
+class UiScript {
+public:
+    UiScript();
+    ~UiScript();  // fails the test for steps never reached
+    UiScript(const UiScript&) = delete;
+    UiScript& operator=(const UiScript&) = delete;
+
+    // The next modal form must be a Form; `answer` fills it and clicks its buttons.
+    template <typename Form>
+    UiScript& OnForm(std::function<void(Form&)> answer)
+    {
+        return AddForm(Form::staticMetaObject.className(), [answer = std::move(answer)](TForm& form) {
+            auto* expected = dynamic_cast<Form*>(&form);
+            if (expected)
+                answer(*expected);
+            return expected != nullptr;
+        });
+    }
+    // The next step is a message box, answered with `answer` (mrOk, mrYes, ...).
+    UiScript& OnMessage(int answer);
+    // The next step is a file dialog choosing `path`; std::nullopt cancels it.
+    UiScript& OnFileDialog(std::optional<AnsiString> path);
+    // The next step is a popup menu choosing the item of that caption ("&" ignored); an empty
+    // caption dismisses the menu.
+    UiScript& OnMenu(const QString& caption);
+
+    bool Done() const { return steps_.empty(); }
+    const std::vector<TMessageRequest>& Messages() const { return messages_; }
+    std::vector<AnsiString> MessageTexts() const;
+    const std::vector<TFileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+    const std::vector<AnsiString>& Urls() const { return urls_; }
+    // Captions of the items of every menu shown, one list per menu.
+    const std::vector<std::vector<QString>>& Menus() const { return menus_; }
+
+private:
+    enum class TKind { Form, Message, FileDialog, Menu };
+    struct TStep {
+        TKind Kind = TKind::Form;
+        std::string What;
+        std::function<bool(TForm&)> Form;
+        int Answer = mrNone;
+        std::optional<AnsiString> Path;
+        QString Caption;
+    };
+
+    UiScript& AddForm(std::string what, std::function<bool(TForm&)> answer);
+    TStep& Add(TKind kind, std::string what);
+    std::optional<TStep> Next(TKind kind, const std::string& what);
+
+    void AnswerForm(TForm& form);
+    int AnswerMessage(const TMessageRequest& request);
+    std::optional<AnsiString> AnswerFileDialog(const TFileDialogRequest& request);
+    QAction* AnswerMenu(QMenu& menu);
+
+    std::deque<TStep> steps_;
+    std::vector<TMessageRequest> messages_;
+    std::vector<TFileDialogRequest> fileDialogs_;
+    std::vector<AnsiString> urls_;
+    std::vector<std::vector<QString>> menus_;
+
+    TModalResponder previousModal_;
+    TMessageHandler previousMessage_;
+    TFileDialogResponder previousFileDialog_;
+    TPopupMenuResponder previousMenu_;
+    TUrlOpener previousUrl_;
+};
+
+// Installed by the test main for the whole run: a modal form, message, file dialog, menu or web
+// page that no UiScript expects fails the test instead of blocking it.
+class StrictDesktop {
+public:
+    StrictDesktop();
+    ~StrictDesktop();
+    StrictDesktop(const StrictDesktop&) = delete;
+    StrictDesktop& operator=(const StrictDesktop&) = delete;
+};
+
+// What a user does.
+void Click(QAbstractButton* button);
+void PressKey(QWidget* widget, int key);  // to the widget, as a key typed while it has the focus
+void PressEscape(TForm& form);            // to the form's focused control
+void PressEnter(TForm& form);
+void CloseBox(TForm& form);
+void TypeText(QWidget* widget, const QString& text);
+void ClickRow(TListBox* list, int row, Qt::MouseButton button = Qt::LeftButton);
+void DoubleClickRow(TListBox* list, int row);
+
+// The item of a menu with that caption ("&" ignored); nullptr when there is none.
+QAction* MenuItem(QMenu& menu, const QString& caption);
+
+}  // namespace ui_testing
