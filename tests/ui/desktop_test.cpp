@@ -1,0 +1,170 @@
+// Message boxes, file dialogs, popup menus and web pages as the code under test meets them.
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/gui/convert.h"
+#include "platform/gui/desktop.h"
+#include "ui/dialogs/unitcalendar.h"
+#include "ui/dialogs/unitpasswordcheck.h"
+#include "ui/ui_script.h"
+
+using namespace ui_testing;
+
+TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
+{
+    struct Case {
+        unsigned buttons;
+        std::vector<QMessageBox::StandardButton> shown;
+        QMessageBox::StandardButton defaultButton;
+        int escape;
+    };
+    const Case cases[] = {
+        {mbOK, {QMessageBox::Ok}, QMessageBox::Ok, mrOk},
+        {0, {QMessageBox::Ok}, QMessageBox::Ok, mrOk},
+        {mbYes | mbNo, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Yes, mrNo},
+        {mbYes | mbNo | mbCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Yes, mrCancel},
+        {mbOK | mbCancel, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Ok, mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        const auto box = CreateMessageBox({"Delete file: \"a&b <c>.qbk\"?", TMsgDlgType::Confirmation, c.buttons}, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Tallybrook"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), QStringLiteral("Delete file: \"a&b <c>.qbk\"?"));
+        EXPECT_EQ(box->buttons().size(), static_cast<qsizetype>(c.shown.size()));
+        for (QMessageBox::StandardButton button : c.shown)
+            EXPECT_NE(box->button(button), nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton));
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+        EXPECT_EQ(MessageBoxResult(*box), c.escape);
+    }
+}
+
+TEST(MessageBoxTest, ClickedButtonGivesItsModalResult)
+{
+    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
+        {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+    for (const auto& [button, result] : buttons) {
+        const auto box = CreateMessageBox({"Save?", TMsgDlgType::Warning, mbYes | mbNo | mbCancel}, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        box->button(button)->click();
+        EXPECT_EQ(MessageBoxResult(*box), result);
+    }
+}
+
+TEST(FileDialogTest, NameFiltersFromTheClassLibrarysFilter)
+{
+    EXPECT_EQ(NameFilters("Tallybrook Base (*.qbk)|*.qbk"), QStringList{QStringLiteral("Tallybrook Base (*.qbk)")});
+    EXPECT_EQ(NameFilters("Text|*.txt;*.csv|All files|*.*"),
+              (QStringList{QStringLiteral("Text (*.txt *.csv)"), QStringLiteral("All files (*.*)")}));
+    EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+TEST(FileDialogTest, ChosenFileBecomesTheFileName)
+{
+    TSaveDialog save;
+    save.Filter = "Tallybrook Base (*.qbk)|*.qbk";
+    save.InitialDir = "/home/user/Tallybrook";
+    save.FileName = "budget.qbk";
+    TOpenDialog open;
+    open.FileName = "kept.qbk";
+
+    UiScript script;
+    script.OnFileDialog("/home/user/Tallybrook/budget 2024.qbk").OnFileDialog(std::nullopt);
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, "/home/user/Tallybrook/budget 2024.qbk");
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(open.FileName, "kept.qbk");
+
+    ASSERT_EQ(script.FileDialogs().size(), 2u);
+    const TFileDialogRequest& asked = script.FileDialogs()[0];
+    EXPECT_EQ(asked.Kind, TFileDialogKind::Save);
+    EXPECT_EQ(asked.Filter, "Tallybrook Base (*.qbk)|*.qbk");
+    EXPECT_EQ(asked.InitialDir, "/home/user/Tallybrook");
+    EXPECT_EQ(asked.FileName, "budget.qbk");
+    EXPECT_TRUE(asked.OverwritePrompt);
+    EXPECT_EQ(script.FileDialogs()[1].Kind, TFileDialogKind::Open);
+    EXPECT_FALSE(script.FileDialogs()[1].OverwritePrompt);
+}
+
+TEST(PopupMenuTest, ChosenItemRunsItsHandler)
+{
+    QMenu menu;
+    std::vector<std::string> ran;
+    menu.addAction(QStringLiteral("&Add"), [&] { ran.push_back("add"); });
+    menu.addSeparator();
+    menu.addAction(EscapeAmpersands("/data/R&D.qbk"), [&] { ran.push_back("path"); });
+    QAction* remove = menu.addAction(QStringLiteral("Delete"), [&] { ran.push_back("delete"); });
+    remove->setEnabled(false);
+
+    UiScript script;
+    script.OnMenu(QStringLiteral("Add")).OnMenu(QStringLiteral("/data/R&&D.qbk")).OnMenu(QString());
+    EXPECT_EQ(PopupMenu(menu), menu.actions()[0]);
+    EXPECT_NE(PopupMenu(menu, QPoint(10, 10)), nullptr);
+    EXPECT_EQ(PopupMenu(menu), nullptr);
+    EXPECT_EQ(ran, (std::vector<std::string>{"add", "path"}));
+    EXPECT_EQ(script.Menus()[0], (std::vector<QString>{"Add", "/data/R&D.qbk", "Delete"}));
+}
+
+TEST(PopupMenuTest, DisabledItemCannotBeChosen)
+{
+    QMenu menu;
+    bool ran = false;
+    QAction* remove = menu.addAction(QStringLiteral("Delete"), [&] { ran = true; });
+    remove->setEnabled(false);
+    const TPopupMenuResponder previous = SetPopupMenuResponder([remove](QMenu&) { return remove; });
+    EXPECT_EQ(PopupMenu(menu), nullptr);
+    EXPECT_FALSE(ran);
+    SetPopupMenuResponder(previous);
+}
+
+TEST(UrlTest, PagesAreRecorded)
+{
+    UiScript script;
+    OpenUrl("https://example.org/update.php?product=tb&version=2.2");
+    EXPECT_EQ(script.Urls(), std::vector<AnsiString>{"https://example.org/update.php?product=tb&version=2.2"});
+}
+
+TEST(UiScriptTest, MessagesAreAnsweredInOrder)
+{
+    UiScript script;
+    script.OnMessage(mrYes).OnMessage(mrNo);
+    EXPECT_EQ(MessageDlg("Delete file: \"a.qbk\"?", TMsgDlgType::Confirmation, mbYes | mbNo), mrYes);
+    EXPECT_EQ(MessageDlg("Really?", TMsgDlgType::Confirmation, mbYes | mbNo), mrNo);
+    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete file: \"a.qbk\"?", "Really?"}));
+}
+
+TEST(UiScriptTest, AnythingUnexpectedFailsTheTestAndIsClosed)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TFormPasswordCheck form;
+            EXPECT_EQ(form.ShowModal(), mrCancel);
+        },
+        "unexpected modal form TFormPasswordCheck");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiScript script;
+            script.OnForm<TFormPasswordCheck>([](TFormPasswordCheck& f) { Click(f.BtOk); });
+            TFormCalendar form;
+            EXPECT_EQ(form.ShowModal(), mrCancel);
+        },
+        "expected the form TFormPasswordCheck, got TFormCalendar");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiScript script;
+            EXPECT_EQ(MessageDlg("Overwrite?", TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel), mrCancel);
+        },
+        "unexpected message box \"Overwrite?\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiScript script;
+            script.OnFileDialog("/tmp/a.qbk");
+        },
+        "the expected file dialog choosing /tmp/a.qbk never came");
+}
