@@ -95,7 +95,10 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QW
         if (buttons & button.Button)
             box->addButton(button.Standard);
     }
-    box->setDefaultButton((buttons & mbOK) ? QMessageBox::Ok : (buttons & mbYes) ? QMessageBox::Yes : EscapeButton(buttons));
+    const QMessageBox::StandardButton defaultButton = (buttons & mbOK)    ? QMessageBox::Ok
+                                                      : (buttons & mbYes) ? QMessageBox::Yes
+                                                                          : EscapeButton(buttons);
+    box->setDefaultButton(defaultButton);
     box->setEscapeButton(EscapeButton(buttons));
     return box;
 }

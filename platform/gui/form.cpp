@@ -39,7 +39,7 @@ int RunModal(TForm& form)
 
 TForm::TForm(QWidget* owner) : QDialog(owner)
 {
-    setFont(FontPx(13));
+    setFont(FontPx(13));  // the forms' layouts are made for Arial 13 pixels
 }
 
 int TForm::ShowModal()

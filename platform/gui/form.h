@@ -12,6 +12,7 @@
 //    one. The close box gives mrCancel. So a cancel button with a result of its own (3) stays
 //    distinguishable from the close box (2).
 //  - Activate is emitted each time the form is shown (the class library's OnActivate).
+//  - A form's font is Arial 13 pixels unless it sets its own.
 //
 // Tests install a responder with SetModalResponder: RunModal then shows the form without a
 // blocking loop, calls the responder (which fills fields and clicks buttons) and returns the

@@ -1,6 +1,10 @@
 #pragma once
 // Tree views whose items point at the program's model nodes, sorted by the program's own
-// comparators and painted by the form's own draw handler.
+// comparators and painted by the form's own draw handler. Qt's own API does the rest: the
+// selection's change is currentItemChanged (it fires for the program's changes too, as the
+// class library's OnChange does), setExpandsOnDoubleClick(false) leaves double clicks to the
+// form, setRootIsDecorated(false) hides the top level's expand markers, setIndentation sets
+// the indent.
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>

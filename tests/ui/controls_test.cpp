@@ -156,10 +156,12 @@ protected:
         list.resize(200, 100);
         for (const char* name : {"Dollar", "Euro", "Yen"})
             list.AddItem(name);
-        QObject::connect(&list, &TListBox::Click, [this] { events.push_back("click " + std::to_string(list.ItemIndex())); });
+        QObject::connect(&list, &TListBox::Click,
+                         [this] { events.push_back("click " + std::to_string(list.ItemIndex())); });
         QObject::connect(&list, &TListBox::DblClick, [this] { events.push_back("double"); });
         QObject::connect(&list, &TListBox::MouseDown, [this](Qt::MouseButton button, const QPoint& point) {
-            events.push_back((button == Qt::RightButton ? "right on " : "left on ") + std::to_string(list.ItemAtPos(point)));
+            const std::string side = button == Qt::RightButton ? "right on " : "left on ";
+            events.push_back(side + std::to_string(list.ItemAtPos(point)));
         });
         list.show();
     }

@@ -31,7 +31,8 @@ TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);
-        const auto box = CreateMessageBox({"Delete file: \"a&b <c>.qbk\"?", TMsgDlgType::Confirmation, c.buttons}, nullptr);
+        const TMessageRequest request{"Delete file: \"a&b <c>.qbk\"?", TMsgDlgType::Confirmation, c.buttons};
+        const auto box = CreateMessageBox(request, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Tallybrook"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         EXPECT_EQ(box->text(), QStringLiteral("Delete file: \"a&b <c>.qbk\"?"));

@@ -76,19 +76,19 @@ public:
 TEST(FormTest, ButtonResultBecomesTheResultBeforeItsHandlerRuns)
 {
     struct Case {
-        const char* button;
+        TButton* TFormChoice::*button;
         int result;
         std::vector<std::string> clicks;
     };
-    const Case cases[] = {{"OK", mrOk, {"OK 1"}}, {"Cancel", mrCancel, {}}, {"None", 3, {"None 3"}}};
+    const Case cases[] = {{&TFormChoice::BtOk, mrOk, {"OK 1"}},
+                          {&TFormChoice::BtCancel, mrCancel, {}},
+                          {&TFormChoice::BtNone, 3, {"None 3"}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.result);
         TFormChoice form;
         UiScript script;
         script.OnForm<TFormChoice>([&](TFormChoice& f) {
-            TButton* button = c.button == std::string("OK") ? f.BtOk : c.button == std::string("Cancel") ? f.BtCancel
-                                                                                                          : f.BtNone;
-            Click(button);
+            Click(f.*c.button);
             EXPECT_FALSE(f.isVisible());
         });
         EXPECT_EQ(form.ShowModal(), c.result);

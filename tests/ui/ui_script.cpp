@@ -21,12 +21,6 @@ QString WithoutAccelerators(QString caption)
     return caption;
 }
 
-const char* KindName(int kind)
-{
-    static const char* const kNames[] = {"form", "message box", "file dialog", "popup menu"};
-    return kNames[kind];
-}
-
 // What a user does with a window nobody expected: close it.
 int DefaultAnswer(unsigned buttons)
 {
@@ -57,7 +51,7 @@ UiScript::~UiScript()
     SetPopupMenuResponder(std::move(previousMenu_));
     SetUrlOpener(std::move(previousUrl_));
     for (const TStep& step : steps_)
-        ADD_FAILURE() << "the expected " << KindName(static_cast<int>(step.Kind)) << " " << step.What
+        ADD_FAILURE() << "the expected " << KindName(step.Kind) << " " << step.What
                       << " never came";
 }
 
@@ -103,13 +97,30 @@ std::vector<AnsiString> UiScript::MessageTexts() const
     return texts;
 }
 
+const char* UiScript::KindName(TKind kind)
+{
+    switch (kind) {
+    case TKind::Form:
+        return "form";
+    case TKind::Message:
+        return "message box";
+    case TKind::FileDialog:
+        return "file dialog";
+    case TKind::Menu:
+        break;
+    }
+    return "popup menu";
+}
+
 std::optional<UiScript::TStep> UiScript::Next(TKind kind, const std::string& what)
 {
-    if (steps_.empty() || steps_.front().Kind != kind) {
-        ADD_FAILURE() << "unexpected " << KindName(static_cast<int>(kind)) << " " << what
-                      << (steps_.empty() ? std::string(" (no step left)")
-                                         : " (expected the " + std::string(KindName(static_cast<int>(steps_.front().Kind))) +
-                                               " " + steps_.front().What + ")");
+    if (steps_.empty()) {
+        ADD_FAILURE() << "unexpected " << KindName(kind) << " " << what << " (no step left)";
+        return std::nullopt;
+    }
+    if (steps_.front().Kind != kind) {
+        ADD_FAILURE() << "unexpected " << KindName(kind) << " " << what << " (expected the "
+                      << KindName(steps_.front().Kind) << " " << steps_.front().What << ")";
         return std::nullopt;
     }
     TStep step = std::move(steps_.front());

@@ -75,6 +75,7 @@ private:
         QString Caption;
     };
 
+    static const char* KindName(TKind kind);
     UiScript& AddForm(std::string what, std::function<bool(TForm&)> answer);
     TStep& Add(TKind kind, std::string what);
     std::optional<TStep> Next(TKind kind, const std::string& what);
