@@ -1,15 +1,20 @@
 #include "platform/gui/controls.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QValidator>
+#include <algorithm>
 #include <memory>
 
+#include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/drawing.h"
@@ -385,4 +390,164 @@ void TPageControl::keyPressEvent(QKeyEvent* event)
 {
     if (MovesCurrent(*this, [&] { QTabWidget::keyPressEvent(event); }))
         emit Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCheckListBox::TCheckListBox(QWidget* parent) : TListBox(parent)
+{
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            QListWidgetItem* added = item(row);
+            added->setFlags(added->flags() | Qt::ItemIsUserCheckable);
+            if (!added->data(Qt::CheckStateRole).isValid())
+                added->setCheckState(Qt::Unchecked);
+        }
+    });
+}
+
+bool TCheckListBox::Checked(int index) const
+{
+    const QListWidgetItem* row = item(index);
+    return row && row->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::SetChecked(int index, bool checked)
+{
+    if (QListWidgetItem* row = item(index))
+        row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), items_(new QButtonGroup(this))
+{
+    connect(items_, &QButtonGroup::buttonClicked, this, &TRadioGroup::Click);
+}
+
+int TRadioGroup::AddItem(const QString& caption)
+{
+    const int index = Count();
+    auto* item = new QRadioButton(caption, this);
+    items_->addButton(item, index);
+    PlaceItems();
+    item->show();
+    return index;
+}
+
+QRadioButton* TRadioGroup::Item(int index) const
+{
+    return qobject_cast<QRadioButton*>(items_->button(index));
+}
+
+int TRadioGroup::Count() const
+{
+    return static_cast<int>(items_->buttons().size());
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return items_->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (QAbstractButton* item = items_->button(index)) {
+        item->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* checked = items_->checkedButton()) {
+        // An exclusive group keeps one button checked; let go of it for a moment.
+        items_->setExclusive(false);
+        checked->setChecked(false);
+        items_->setExclusive(true);
+    }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    PlaceItems();
+}
+
+// The items share the height below the title evenly, as the class library spreads them.
+void TRadioGroup::PlaceItems()
+{
+    const int count = Count();
+    if (count == 0)
+        return;
+    const int top = fontMetrics().height() + 2;
+    const int step = std::max((height() - top - 4) / count, 1);
+    for (int index = 0; index < count; ++index)
+        Item(index)->setGeometry(8, top + index * step, std::max(width() - 16, 0), step);
+}
+
+TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDateRange(ToQDate(static_cast<TDateTime>(kMinDay)), ToQDate(static_cast<TDateTime>(kMaxDay)));
+    SetDateFormat(dfShort);
+}
+
+TDateTime TDateTimePicker::Date() const
+{
+    return ToDateTime(date());
+}
+
+void TDateTimePicker::SetDate(TDateTime value)
+{
+    setDate(ToQDate(value));
+}
+
+void TDateTimePicker::SetDateFormat(TDateFormat format)
+{
+    setDisplayFormat(format == dfShort ? ToQString(FormatSettings().ShortDateFormat)
+                                       : locale().dateFormat(QLocale::LongFormat));
+}
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+{
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* arrow : {up_, down_}) {
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TUpDown::SetRange(int min, int max)
+{
+    min_ = min;
+    max_ = std::max(min, max);
+    position_ = std::clamp(position_, min_, max_);
+}
+
+void TUpDown::SetPosition(int position)
+{
+    position_ = std::clamp(position, min_, max_);
+    if (associate_)
+        associate_->SetText(IntToStr(position_));
+}
+
+void TUpDown::SetAssociate(TEdit* edit)
+{
+    associate_ = edit;
+    SetPosition(position_);
+}
+
+void TUpDown::Step(int delta)
+{
+    int32_t shown = position_;
+    if (associate_ && !TryStrToInt(associate_->Text(), shown))
+        shown = position_;
+    const int64_t from = std::clamp<int64_t>(shown, min_, max_);
+    SetPosition(static_cast<int>(std::clamp<int64_t>(from + delta, min_, max_)));
+}
+
+void TUpDown::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
 }

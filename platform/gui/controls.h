@@ -9,6 +9,8 @@
 //    made by the program through any setter, Qt's own included.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +18,12 @@
 #include <functional>
 
 #include "platform/ansistring.h"
+#include "platform/datetime.h"
 
+class QButtonGroup;
+class QRadioButton;
 class QTabBar;
+class QToolButton;
 class TRowDelegate;
 
 // A one-line edit. Its maximum length limits what the user types or pastes only: text set by
@@ -189,4 +195,98 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// More of the class library's controls: a check list, a radio group, a date picker and an
+// up-down control. Radio buttons, sliders and grids are Qt's own (QRadioButton::clicked runs for
+// the user only; QSlider::valueChanged, like the class library's OnChange, for every change).
+
+// A list box whose rows carry check boxes. Every row added is checkable and starts unchecked.
+class TCheckListBox : public TListBox {
+    Q_OBJECT
+
+public:
+    explicit TCheckListBox(QWidget* parent = nullptr);
+
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+};
+
+// A framed group of radio buttons, one above the other, of which at most one is chosen.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    // Appends an item; returns its index.
+    int AddItem(const QString& caption);
+    QRadioButton* Item(int index) const;
+    int Count() const;
+
+    int ItemIndex() const;          // -1: none chosen
+    void SetItemIndex(int index);   // -1 chooses none
+
+signals:
+    // The user chose an item.
+    void Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceItems();
+
+    QButtonGroup* items_;
+};
+
+// A date picker with a drop-down calendar. It holds whole days from 0001-01-01 to 9999-12-31.
+class TDateTimePicker : public QDateEdit {
+    Q_OBJECT
+
+public:
+    enum TDateFormat { dfShort, dfLong };
+
+    explicit TDateTimePicker(QWidget* parent = nullptr);
+
+    TDateTime Date() const;
+    // A damaged value shows the nearest day the picker holds.
+    void SetDate(TDateTime value);
+    // Short: the short date format of the format settings; long: the locale's long format.
+    void SetDateFormat(TDateFormat format);
+};
+
+// Two arrow buttons that step a whole number shown in an associated edit.
+class TUpDown : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TUpDown(QWidget* parent = nullptr);
+
+    void SetRange(int min, int max);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+    // Clamped to the range; shown in the associated edit.
+    void SetPosition(int position);
+    // The edit whose number the arrows step; its text is written on every step.
+    void SetAssociate(TEdit* edit);
+
+    QToolButton* UpButton() const { return up_; }
+    QToolButton* DownButton() const { return down_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Steps from the number the edit shows (the position when it shows none).
+    void Step(int delta);
+
+    QToolButton* up_;
+    QToolButton* down_;
+    TEdit* associate_ = nullptr;
+    int min_ = 0;
+    int max_ = 100;
+    int position_ = 0;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// Process-wide state that the dialog tests set for one test and put back afterwards.
+#include <string>
+
+#include "platform/formatsettings.h"
+#include "services/include.h"
+#include "services/settingsstorage.h"
+#include "support/testsupport.h"
+
+namespace ui_testing {
+
+// A settings store in an ini file of its own, the process-wide one while it lives.
+class SettingsScope {
+public:
+    SettingsScope() { CreateSettings(path_, true); }
+    ~SettingsScope() { DestroySettings(); }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+    Settings::CSettingsStorage& Store() { return *GetSettings(); }
+    // The whole ini file as it stands on disk.
+    std::string File() const { return testing_support::ReadFileBytes(path_); }
+
+private:
+    testing_support::TempDir dir_;
+    std::string path_ = dir_.File("tallybrook.ini");
+};
+
+// A language file with these lines ("12000 = \"...\"", one a line), loaded while it lives.
+class LanguageScope {
+public:
+    explicit LanguageScope(const std::string& lines)
+    {
+        testing_support::WriteFileBytes(path_, lines);
+        InitLocalization(path_);
+    }
+    ~LanguageScope() { DoneLocalization(""); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    testing_support::TempDir dir_;
+    std::string path_ = dir_.File("language.txt");
+};
+
+// The user's short date format for as long as it lives.
+class ShortDateScope {
+public:
+    explicit ShortDateScope(const AnsiString& pattern) : saved_(FormatSettings())
+    {
+        TFormatSettings format = saved_;
+        format.ShortDateFormat = pattern;
+        SetFormatSettings(format);
+    }
+    ~ShortDateScope() { SetFormatSettings(saved_); }
+    ShortDateScope(const ShortDateScope&) = delete;
+    ShortDateScope& operator=(const ShortDateScope&) = delete;
+
+private:
+    TFormatSettings saved_;
+};
+
+}  // namespace ui_testing
