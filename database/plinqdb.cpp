@@ -1,0 +1,418 @@
+// The base file: creating, opening, checking, converting and closing a base, and the values its
+// header keeps (the interval, the main window's selections, the header text slots, the password).
+#include "database/plinqdb.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/formatsettings.h"
+#include "services/include.h"
+
+namespace {
+
+// The file header, offsets from the start of the file.
+constexpr int64_t kHeaderSizeOffset = 0;
+constexpr int64_t kVersionOffset = 4;
+constexpr int64_t kMagicOffset = 8;
+constexpr char kMagic[] = "Plinq DBE";  // followed by a zero byte in a 10-byte field
+constexpr int64_t kProbeOffset = 32;
+constexpr int64_t kIntervalOffset = 264;
+constexpr int64_t kSelectionsOffset = 280;
+constexpr int64_t kTextSlotsOffset = 512;
+constexpr int kTextSlotCount = 64;
+
+constexpr uint32_t kUnconvertibleVersion = 130;
+constexpr uint32_t kConvertibleVersions[] = {202, 203, 204, 210, 211, 220, 230};
+
+template <size_t N>
+void WriteAt(TStream& stream, int64_t offset, const TBytes<N>& bytes)
+{
+    stream.SetPosition(offset);
+    stream.WriteBuffer(bytes.data(), N);
+}
+
+template <size_t N>
+TBytes<N> ReadAt(TStream& stream, int64_t offset)
+{
+    TBytes<N> bytes{};
+    stream.SetPosition(offset);
+    stream.ReadBuffer(bytes.data(), N);
+    return bytes;
+}
+
+TBytes<4> Word(uint32_t value)
+{
+    TBytes<4> bytes{};
+    PutField<0>(bytes, value);
+    return bytes;
+}
+
+// The header of a new base: its interval is the current calendar month.
+TBytes<kBaseHeaderSize> NewHeader()
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeDate(Date(), year, month, day);
+    TBytes<kBaseHeaderSize> header{};
+    PutField<kHeaderSizeOffset>(header, kBaseHeaderSize);
+    PutField<kVersionOffset>(header, kBaseVersion);
+    std::copy_n(kMagic, sizeof(kMagic), header.begin() + kMagicOffset);
+    PutField<kCountersOffset>(header, kInitialLastId);
+    PutField<kCountersOffset + 4>(header, kInitialLastId);
+    PutField<kIntervalOffset>(header, EncodeDate(year, month, 1));
+    PutField<kIntervalOffset + 8>(header, EncodeDate(year, month, DaysInAMonth(year, month)));
+    return header;
+}
+
+bool IsTextSlot(int8_t slot)
+{
+    return slot >= 0 && slot < kTextSlotCount;
+}
+
+int64_t TextSlotOffset(int8_t slot)
+{
+    return kTextSlotsOffset + 4 * int64_t{slot};
+}
+
+// The password is kept with each byte moved by its length; shift undoes it with the opposite sign.
+AnsiString ShiftBytes(AnsiString text, int sign)
+{
+    const auto shift = static_cast<uint8_t>(text.size() % 256);
+    for (char& byte : text)
+        byte = static_cast<char>(static_cast<uint8_t>(byte) + sign * shift);
+    return text;
+}
+
+}  // namespace
+
+CDataBase::CDataBase()
+{
+    LogInfo("Plinq DataBase Engine v" + VersionToStr(kBaseVersion) + " initialized");
+}
+
+CDataBase::~CDataBase()
+{
+    CDataBase::Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating, opening and closing a base
+
+void CDataBase::NewBase(const AnsiString& fileName)
+{
+    Close();
+    if (FileExists(fileName))
+        ClearFileAttributes(fileName);  // a read-only file can be replaced
+    try {
+        const std::unique_ptr<TStream> stream = OpenFileStream(fileName, TFileMode::Create);
+        WriteAt(*stream, 0, NewHeader());
+    } catch (const EFileError& e) {
+        LogError("[NewBase] Can't create file: " + fileName + ". " + e.what());
+        return;
+    }
+    LogDetail("New base created: " + fileName);
+    if (!Open(fileName))
+        return;
+
+    CCurrencyItem dollar;
+    dollar.Name = "$";
+    dollar.FullName = "Dollar";
+    const uint32_t dollarId = AddCurrency(dollar);
+    CCurrencyItem euro;
+    euro.Name = "\xE2\x82\xAC";  // the euro sign in UTF-8
+    euro.FullName = "Euro";
+    AddCurrency(euro);
+    CAccountItem cash;
+    cash.Name = "Cash";
+    cash.Body.CurrencyId = dollarId;
+    AddAccount(cash);
+}
+
+bool CDataBase::Open(const AnsiString& fileName)
+{
+    if (!FileExists(fileName)) {
+        LogError("File not exists: " + fileName);
+        return false;
+    }
+    Close();
+    LogDetail("Reading file: " + fileName);
+    FileName = fileName;
+    if (!LoadBase()) {
+        ResetToClosed();
+        return false;
+    }
+    Opened = true;
+    RebuildExchangeRates();
+    return true;
+}
+
+// Opens the stream, checks the header and loads the records; on failure the caller gives the
+// base up. Every refusal is logged and shown here.
+bool CDataBase::LoadBase()
+{
+    try {
+        Stream = OpenFileStream(FileName, TFileMode::OpenReadWrite);
+        bool converted = false;
+        if (!CheckHeader(converted))
+            return false;
+        WriteAt(*Stream, kProbeOffset, Word(LastStringId));
+        if (converted)
+            WriteAt(*Stream, kVersionOffset, Word(kBaseVersion));
+        ReadHeaderFields();
+        Stream->SetPosition(HeaderSize);
+        if (LoadRecords()) {
+            LogSummary();
+            return true;
+        }
+    } catch (const EFileError&) {
+        // reported below, as every other failure to read or write the file
+    }
+    LogError("[Open] Can't initialize file stream: " + FileName);
+    LogError("[Open] File is corrupted or read only!");
+    ShowMessage("Can't open: " + FileName + ".\nFile is corrupted or read only!");
+    return false;
+}
+
+// The version and the magic; nothing is written to a file refused here. Raises EFileError.
+bool CDataBase::CheckHeader(bool& converted)
+{
+    const int64_t size = Stream->Size();
+    if (size < kBaseHeaderSize)
+        return RefuseFileType();
+    const auto head = ReadAt<18>(*Stream, 0);
+    GetField<kHeaderSizeOffset>(head, HeaderSize);
+    GetField<kVersionOffset>(head, Version);
+    const AnsiString versionText = VersionToStr(static_cast<int32_t>(Version));
+    if (Version > kBaseVersion) {
+        LogError("Invalid database version: " + versionText);
+        ShowMessage("Invalid database version: " + versionText +
+                    "\nPlease, update software to latest version to open this file");
+        return false;
+    }
+    if (Version < kBaseVersion) {
+        LogWarning("Try to convert old database. v" + versionText);
+        if (Version == kUnconvertibleVersion) {
+            Stream.reset();
+            return ConvertOldBase(FileName);
+        }
+        if (std::find(std::begin(kConvertibleVersions), std::end(kConvertibleVersions), Version) ==
+            std::end(kConvertibleVersions)) {
+            LogError("Can't convert! Unknown version.");
+            ShowMessage("Can't convert! Unknown version.");
+            return false;
+        }
+        converted = true;  // its old records are converted by the load scan
+        Version = kBaseVersion;
+    }
+    // The tenth byte of the field is taken as the text's end, whatever it holds.
+    const char* magic = reinterpret_cast<const char*>(head.data() + kMagicOffset);
+    if (AnsiString(magic, strnlen(magic, sizeof(kMagic) - 1)) != kMagic || HeaderSize < kBaseHeaderSize ||
+        HeaderSize > size)
+        return RefuseFileType();
+    return true;
+}
+
+bool CDataBase::RefuseFileType()
+{
+    LogError("Wrong file type!");
+    ShowMessage("Invalid file type!");
+    return false;
+}
+
+// Raises EFileError.
+void CDataBase::ReadHeaderFields()
+{
+    const auto fields = ReadAt<32>(*Stream, kCountersOffset);
+    GetField<0>(fields, LastItemId);
+    GetField<4>(fields, LastStringId);
+    GetField<kIntervalOffset - kCountersOffset>(fields, IntervalBegin);
+    GetField<kIntervalOffset - kCountersOffset + 8>(fields, IntervalEnd);
+    GetField<kSelectionsOffset - kCountersOffset>(fields, SelectedAccountIndex);
+    GetField<kSelectionsOffset - kCountersOffset + 4>(fields, SelectedCurrencyRow);
+}
+
+void CDataBase::LogSummary()
+{
+    LogInfo("| DataBase version: " + VersionToStr(static_cast<int32_t>(Version)));
+    LogInfo("| File size: " + IntToStr(Stream->Size()) + " bytes");
+    LogInfo("| Header size: " + IntToStr(HeaderSize) + " bytes");
+    LogInfo("| Currencies: " + IntToStr(CurrencyIndexes.size()) + " * " + IntToStr(kBodySize<CCurrencyRecord>) + " bytes");
+    LogInfo("| Accounts: " + IntToStr(AccountIndexes.size()) + " * " + IntToStr(kBodySize<CAccountRecord>) + " bytes");
+    LogInfo("| SubTypes: " + IntToStr(SubTypeIndexes.size()) + " * " + IntToStr(kBodySize<CSubTypeRecord>) + " bytes");
+    LogInfo("| Transactions: " + IntToStr(TransactionIndexes.size()) + " * " +
+            IntToStr(kBodySize<CTransactionRecord>) + " bytes");
+    LogInfo("| PlnTransactions: " + IntToStr(PlnTransactionIndexes.size()) + " * " +
+            IntToStr(kBodySize<CPlnTransactionRecord>) + " bytes");
+}
+
+bool CDataBase::ConvertOldBase(const AnsiString& /*fileName*/)
+{
+    return false;
+}
+
+void CDataBase::Close()
+{
+    if (FileName.empty())  // nothing was opened since the last close
+        return;
+    // After a failed counter write the stream is gone already; what is in memory goes all the same.
+    if (BaseOpen() && WriteCounters())
+        WriteSelections();
+    ResetToClosed();
+    LogDetail("Base closed");
+}
+
+void CDataBase::WriteSelections()
+{
+    TBytes<8> selections{};
+    PutField<0>(selections, SelectedAccountIndex);
+    PutField<4>(selections, SelectedCurrencyRow);
+    try {
+        WriteAt(*Stream, kSelectionsOffset, selections);
+    } catch (const EFileError& e) {
+        LogError("[Close] Can't write the selections. " + AnsiString(e.what()));
+    }
+}
+
+// The selections stay: the main window keeps them until the next base is opened.
+void CDataBase::ResetToClosed()
+{
+    Opened = false;
+    ClearRecords();
+    ExchangeRates.clear();
+    PlnTransactionItems = TPlnTransactionInterval();
+    Version = kBaseVersion;
+    HeaderSize = kBaseHeaderSize;
+    IntervalBegin = 0.0;
+    IntervalEnd = 0.0;
+    Stream.reset();
+    FileName.clear();
+    LastItemId = kInitialLastId;
+    LastStringId = kInitialLastId;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header values
+
+TDateTime CDataBase::GetIntervalBegin() const
+{
+    return IntervalBegin;
+}
+
+TDateTime CDataBase::GetIntervalEnd() const
+{
+    return IntervalEnd;
+}
+
+bool CDataBase::SetInterval(TDateTime begin, TDateTime end)
+{
+    if (!CheckOpened("SetInterval"))
+        return false;
+    if (!IsValidDate(begin) || !IsValidDate(end) || DayOf(begin) > DayOf(end)) {
+        LogWarning("[SetInterval] Wrong interval: " + DateToStr(begin) + " - " + DateToStr(end));
+        return false;
+    }
+    const auto first = static_cast<TDateTime>(DayOf(begin));
+    const auto last = static_cast<TDateTime>(DayOf(end));
+    TBytes<16> interval{};
+    PutField<0>(interval, first);
+    PutField<8>(interval, last);
+    try {
+        WriteAt(*Stream, kIntervalOffset, interval);
+    } catch (const EFileError& e) {
+        LogError("[SetInterval] Can't write the interval. " + AnsiString(e.what()));
+        return false;
+    }
+    IntervalBegin = first;
+    IntervalEnd = last;
+    return true;
+}
+
+uint32_t CDataBase::GetSelectedAccountIndex() const
+{
+    return SelectedAccountIndex;
+}
+
+bool CDataBase::ReadSlotId(int8_t slot, uint32_t& id)
+{
+    try {
+        GetField<0>(ReadAt<4>(*Stream, TextSlotOffset(slot)), id);
+        return true;
+    } catch (const EFileError& e) {
+        LogError("[GetLocalizedString] Can't read slot " + IntToStr(slot) + ". " + e.what());
+        return false;
+    }
+}
+
+bool CDataBase::WriteSlotId(int8_t slot, uint32_t id)
+{
+    try {
+        WriteAt(*Stream, TextSlotOffset(slot), Word(id));
+        return true;
+    } catch (const EFileError& e) {
+        LogError("[SetLocalizedString] Can't write slot " + IntToStr(slot) + ". " + e.what());
+        return false;
+    }
+}
+
+AnsiString CDataBase::GetLocalizedString(int8_t slot, const AnsiString& defaultText)
+{
+    uint32_t id = 0;
+    if (!IsTextSlot(slot) || !CheckOpened("GetLocalizedString") || !ReadSlotId(slot, id))
+        return {};
+    if (id >= kInitialLastId)
+        return GetString(id);
+    SetLocalizedString(slot, defaultText);
+    return defaultText;
+}
+
+bool CDataBase::SetLocalizedString(int8_t slot, const AnsiString& text)
+{
+    uint32_t oldId = 0;
+    if (!IsTextSlot(slot) || !CheckOpened("SetLocalizedString") || !ReadSlotId(slot, oldId))
+        return false;
+    // The old text goes only once the slot names the new one.
+    const uint32_t newId = AddString(text);
+    if (newId == 0 && !text.empty())
+        return false;
+    if (!WriteSlotId(slot, newId)) {
+        DelString(newId);
+        return false;
+    }
+    DelString(oldId);
+    return true;
+}
+
+AnsiString CDataBase::GetPassword()
+{
+    return ShiftBytes(GetLocalizedString(0, ""), +1);
+}
+
+bool CDataBase::SetPassword(const AnsiString& password)
+{
+    const AnsiString scrambled = ShiftBytes(password, -1);
+    // A zero byte would end the stored text early and lock the owner out.
+    if (scrambled.find('\0') != AnsiString::npos) {
+        LogWarning("[SetPassword] Password refused: one of its bytes equals its length");
+        return false;
+    }
+    return SetLocalizedString(0, scrambled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The container
+
+CBaseContainer::CBaseContainer() : CreatedBase(std::make_unique<CDataBase>())
+{
+    Bases["Main"] = CBasePointer{CreatedBase.get()};
+}
+
+CBaseContainer::~CBaseContainer() = default;
+
+CDataBase* CBaseContainer::GetBase(const AnsiString& /*name*/)
+{
+    CurrentBase = Bases.begin()->second.Base;
+    return CurrentBase;
+}

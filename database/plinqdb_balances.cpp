@@ -1,0 +1,64 @@
+// The account list: every account with its balance at the end of the shown interval, the planned
+// amounts still to come within the interval, and what it has spent against its budget.
+#include "database/plinqdb.h"
+
+#include "database/functors.h"
+#include "database/itemorder.h"
+
+namespace {
+
+// The budget period of one account and what was taken from the account within it.
+struct CAccountBudget {
+    TDateTime Begin = 0.0;
+    TDateTime End = 0.0;
+    Currency Spent;
+    bool Enabled = false;
+};
+
+}  // namespace
+
+const TAccountItems& CDataBase::GetAccountItems()
+{
+    AccountItems = TAccountItems();
+    if (!CheckOpened("GetAccountItems"))
+        return AccountItems;
+    std::map<uint32_t, Currency> balances;
+    std::map<uint32_t, CAccountBudget> budgets;
+    const CIndexToItem toItem(this);
+    for (const auto& entry : AccountIndexes) {
+        AccountItems.push_back(toItem(entry));
+        const CAccountRecord& account = entry.second->Body;
+        budgets[entry.first] = {account.BudgetBegin, account.BudgetEnd, Currency(), account.BudgetEnabled != 0};
+    }
+
+    // One pass over every transaction, however old: the interval begin plays no part in a balance,
+    // and a budget period may lie outside the interval. The stored budget dates are compared as
+    // they are, so a time of day on the begin date leaves that day out.
+    const int64_t endDay = DayOf(IntervalEnd);
+    for (const auto& [id, index] : TransactionIndexes) {
+        const CTransactionRecord& transaction = index->Body;
+        const int64_t day = DayOf(transaction.Date);
+        if (day <= endDay) {
+            Currency& from = balances[transaction.FromAccountId];
+            from = SaturatingSub(from, transaction.FromAmount);
+            Currency& to = balances[transaction.ToAccountId];
+            to = SaturatingAdd(to, transaction.ToAmount);
+        }
+        const auto budget = budgets.find(transaction.FromAccountId);
+        if (budget != budgets.end() && budget->second.Enabled && static_cast<TDateTime>(day) >= budget->second.Begin &&
+            static_cast<TDateTime>(day) <= budget->second.End)
+            budget->second.Spent = SaturatingAdd(budget->second.Spent, transaction.FromAmount);
+    }
+
+    TPlnSummaries forecast;
+    CalcPlnTransactions(true, IntervalBegin, IntervalEnd, forecast);
+
+    for (CAccountItem& item : AccountItems) {
+        item.Balance = balances[item.Id];
+        item.PlannedIncoming = forecast[item.Id].Incoming;
+        item.PlannedOutgoing = forecast[item.Id].Outgoing;
+        item.BudgetSpent = budgets[item.Id].Spent;
+    }
+    SortByName(AccountItems, [](const CAccountItem& item) -> const AnsiString& { return item.Name; });
+    return AccountItems;
+}

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include "financefixture.h"
+#include "platform/filestream.h"
+
+using namespace db_test;
+
+namespace {
+
+class BaseFileOpenTest : public FinanceTest {
+protected:
+    void WriteFile(const std::string& bytes) { testing_support::WriteFileBytes(Path, bytes); }
+
+    std::string HeaderWith(uint32_t version, uint32_t headerSize = 1024)
+    {
+        std::string header = BaseHeader();
+        header.replace(0, 4, U32(headerSize));
+        header.replace(4, 4, U32(version));
+        return header;
+    }
+
+    // Opening fails, nothing is written, and no base is left open. Returns what the open logged.
+    std::vector<std::pair<int, std::string>> ExpectRefused(const std::string& message)
+    {
+        const std::string before = Bytes();
+        Log.Clear();
+        EXPECT_FALSE(Base.Open(Path));
+        const auto logged = Log.LeveledEntries();
+        EXPECT_EQ(Bytes(), before);
+        if (message.empty())
+            EXPECT_TRUE(Messages.Texts().empty());
+        else
+            EXPECT_EQ(Messages.Texts(), std::vector<std::string>{message});
+        EXPECT_FALSE(Base.CheckOpened("probe"));
+        EXPECT_EQ(Base.GetFileName(), "");
+        return logged;
+    }
+};
+
+}  // namespace
+
+TEST_F(FinanceTest, ConstructionLogsTheEngineVersion)
+{
+    const CDataBase base;
+    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+                                        {1, "Plinq DataBase Engine v2.40 initialized"}}));
+}
+
+TEST_F(FinanceTest, NewBaseHoldsTheDefaultRecordsAndTheCurrentMonth)
+{
+    Base.NewBase(Path);
+    EXPECT_TRUE(Log.Contains("New base created: " + Path));
+    ASSERT_TRUE(Base.CheckOpened("test"));
+    EXPECT_EQ(Base.GetFileName(), Path);
+
+    const std::string bytes = Bytes();
+    EXPECT_EQ(U32At(bytes, 0), 1024u);
+    EXPECT_EQ(U32At(bytes, 4), 240u);
+    EXPECT_EQ(bytes.substr(8, 10), std::string("Plinq DBE\0", 10));
+    EXPECT_EQ(U32At(bytes, 32), 100u);  // the probe of the open
+    EXPECT_EQ(U32At(bytes, 256), 103u);
+    EXPECT_EQ(U32At(bytes, 260), 105u);
+    // February of a leap year.
+    EXPECT_EQ(F64At(bytes, 264), Day(2024, 2, 1));
+    EXPECT_EQ(F64At(bytes, 272), Day(2024, 2, 29));
+    EXPECT_EQ(Base.GetIntervalBegin(), Day(2024, 2, 1));
+    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 2, 29));
+    EXPECT_EQ(bytes.substr(512, 512), Zeros(512));
+
+    const CCurrencyItem dollar = Base.GetCurrency(101);
+    EXPECT_EQ(dollar.Name, "$");
+    EXPECT_EQ(dollar.FullName, "Dollar");
+    const CCurrencyItem euro = Base.GetCurrency(102);
+    EXPECT_EQ(euro.Name, "\xE2\x82\xAC");  // the euro sign in UTF-8, not a code-page byte
+    EXPECT_EQ(euro.FullName, "Euro");
+    EXPECT_EQ(BodyBytes(Base.CurrencyIndexes, 102, 12), U32(103) + U32(0) + U32(104));
+    const CAccountItem cash = Base.GetAccount(103);
+    EXPECT_EQ(cash.Name, "Cash");
+    EXPECT_EQ(cash.Comment, "");
+    EXPECT_EQ(BodyBytes(Base.AccountIndexes, 103, 48),
+              U32(105) + U32(0) + U32(101) + U32(0) + U32(0) + Zeros(4) + F64(0) + F64(0) + I64(0));
+}
+
+TEST_F(FinanceTest, OpenLogsWhatItReadsAndCloseWritesTheCounters)
+{
+    NewBase();
+    Base.Close();
+    EXPECT_TRUE(Log.Contains("Base closed"));
+    EXPECT_FALSE(Base.CheckOpened("test"));
+    EXPECT_EQ(Base.GetFileName(), "");
+    EXPECT_EQ(Base.GetIntervalBegin(), 0.0);
+    Log.Clear();
+
+    ASSERT_TRUE(Base.Open(Path));
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "Reading file: " + Path},
+        {1, "| DataBase version: 2.40"},
+        {1, "| File size: " + std::to_string(Bytes().size()) + " bytes"},
+        {1, "| Header size: 1024 bytes"},
+        {1, "| Currencies: 2 * 12 bytes"},
+        {1, "| Accounts: 1 * 48 bytes"},
+        {1, "| SubTypes: 0 * 16 bytes"},
+        {1, "| Transactions: 0 * 64 bytes"},
+        {1, "| PlnTransactions: 0 * 104 bytes"},
+    };
+    EXPECT_EQ(Log.LeveledEntries(), expected);
+    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 2, 29));
+    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+}
+
+TEST_F(BaseFileOpenTest, MagicNeedsItsNineCharactersWhateverTheTenthByte)
+{
+    std::string header = BaseHeader();
+    header[17] = 'X';
+    WriteFile(header);
+    EXPECT_TRUE(Base.Open(Path));
+    Base.Close();
+
+    header.replace(8, 10, std::string("Plinq DB\0\0", 10));
+    WriteFile(header);
+    const auto logged = ExpectRefused("Invalid file type!");
+    EXPECT_EQ(logged.back(), (std::pair<int, std::string>{3, "Wrong file type!"}));
+}
+
+TEST_F(BaseFileOpenTest, VersionsThatCannotBeOpenedLeaveTheFileAlone)
+{
+    struct Case {
+        uint32_t Version;
+        std::vector<std::pair<int, std::string>> Log;
+        std::string Message;
+    };
+    const std::vector<Case> cases = {
+        {241,
+         {{3, "Invalid database version: 2.41"}},
+         "Invalid database version: 2.41\nPlease, update software to latest version to open this file"},
+        {205,
+         {{2, "Try to convert old database. v2.05"}, {3, "Can't convert! Unknown version."}},
+         "Can't convert! Unknown version."},
+        {130, {{2, "Try to convert old database. v1.30"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Version);
+        WriteFile(HeaderWith(c.Version) + Record(0, 100, 101, 12, Zeros(12)));
+        Messages.Clear();
+        auto logged = ExpectRefused(c.Message);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.front().second, "Reading file: " + Path);
+        logged.erase(logged.begin());
+        EXPECT_EQ(logged, c.Log);
+    }
+    EXPECT_FALSE(Base.ConvertOldBase(Path));
+}
+
+TEST_F(BaseFileOpenTest, ConvertibleVersionIsRewrittenAndItsOldRecordsConverted)
+{
+    const std::string oldIncome = F64(45000) + U32(105) + F32(2.0f) + I64(125000) + Zeros(20) + Zeros(4);
+    WriteFile(HeaderWith(220) + Record(0, 200, 120, 48, oldIncome));
+    ASSERT_TRUE(Base.Open(Path));
+    EXPECT_TRUE(Log.Contains("Try to convert old database. v2.20"));
+    EXPECT_TRUE(Log.Contains("| DataBase version: 2.40"));
+    EXPECT_EQ(U32At(Bytes(), 4), 240u);
+    const CTransactionItem converted = Base.GetTransaction(120);
+    EXPECT_EQ(converted.Body.ToAccountId, 105u);
+    EXPECT_EQ(converted.Body.FromAmount, Currency::FromRaw(125000));
+}
+
+TEST_F(BaseFileOpenTest, FilesThatAreNotBasesAreRefusedAsWrongType)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ten bytes", BaseHeader().substr(0, 10)},
+        {"shorter than the header", BaseHeader().substr(0, 1000)},
+        {"header size below 1024", HeaderWith(240, 512)},
+        {"header size beyond the file", HeaderWith(240, 4096)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(bytes);
+        Messages.Clear();
+        const auto logged = ExpectRefused("Invalid file type!");
+        EXPECT_EQ(logged.back(), (std::pair<int, std::string>{3, "Wrong file type!"}));
+    }
+}
+
+TEST_F(BaseFileOpenTest, BaseHeldByAnotherInstanceIsNotOpenedNorWritten)
+{
+    NewBase();
+    Base.Close();
+    const TFileStream other(Path, TFileMode::OpenReadWrite);
+    const auto logged = ExpectRefused("Can't open: " + Path + ".\nFile is corrupted or read only!");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "Reading file: " + Path},
+        {3, "[Open] Can't initialize file stream: " + Path},
+        {3, "[Open] File is corrupted or read only!"},
+    };
+    EXPECT_EQ(logged, expected);
+
+    // Nor is it replaced by a new base.
+    const std::string before = Bytes();
+    Base.NewBase(Path);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(Base.CheckOpened("probe"));
+    EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + Path));
+}
+
+TEST_F(BaseFileOpenTest, FailedLoadReleasesTheFile)
+{
+    NewBase();
+    Base.Close();
+    Faults.ReportedSize = int64_t{5} << 30;  // too large for 32-bit record offsets
+    ExpectRefused("Can't open: " + Path + ".\nFile is corrupted or read only!");
+    EXPECT_TRUE(Base.CurrencyIndexes.empty());
+    EXPECT_NO_THROW(TFileStream(Path, TFileMode::OpenReadWrite));
+}
+
+TEST_F(BaseFileOpenTest, MissingFileLeavesTheOpenBaseOpen)
+{
+    NewBase();
+    EXPECT_FALSE(Base.Open(Dir.File("missing.qbk")));
+    EXPECT_TRUE(Log.Contains("File not exists: " + Dir.File("missing.qbk")));
+    EXPECT_TRUE(Base.CheckOpened("probe"));
+    EXPECT_EQ(Base.GetFileName(), Path);
+}
+
+TEST_F(FinanceTest, NewBaseThatCannotBeCreatedLeavesNoBaseOpen)
+{
+    NewBase();
+    const std::string path = Dir.File("missing/base.qbk");
+    Base.NewBase(path);
+    EXPECT_FALSE(Base.CheckOpened("probe"));
+    EXPECT_TRUE(Log.Contains("Base closed"));
+    EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + path));
+}
+
+TEST_F(FinanceTest, SelectionsGoToTheHeaderOnCloseAndComeBackOnOpen)
+{
+    NewBase();
+    Base.SetSelectedAccountIndex(3);
+    Base.SetSelectedCurrencyRow(1);
+    EXPECT_EQ(U32At(Bytes(), 280), 0u);  // only closing writes them
+    Base.Close();
+    EXPECT_EQ(U32At(Bytes(), 280), 3u);
+    EXPECT_EQ(U32At(Bytes(), 284), 1u);
+    EXPECT_EQ(Base.GetSelectedAccountIndex(), 3u);  // kept while no base is open
+
+    Base.SetSelectedAccountIndex(0);
+    Base.SetSelectedCurrencyRow(0);
+    ASSERT_TRUE(Base.Open(Path));
+    EXPECT_EQ(Base.GetSelectedAccountIndex(), 3u);
+    EXPECT_EQ(Base.GetSelectedCurrencyRow(), 1u);
+}
+
+TEST_F(FinanceTest, SetIntervalStoresWholeDaysAndRefusesBeginAfterEnd)
+{
+    NewBase();
+    EXPECT_TRUE(Base.SetInterval(Day(2024, 3, 1) + 0.7, Day(2024, 3, 1) + 0.2));  // one day
+    EXPECT_EQ(F64At(Bytes(), 264), Day(2024, 3, 1));
+    EXPECT_EQ(F64At(Bytes(), 272), Day(2024, 3, 1));
+    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 3, 1));
+
+    const std::string before = Bytes();
+    EXPECT_FALSE(Base.SetInterval(Day(2024, 3, 2), Day(2024, 3, 1)));
+    EXPECT_TRUE(Log.Contains("[SetInterval] Wrong interval: 02/03/2024 - 01/03/2024"));
+    EXPECT_FALSE(Base.SetInterval(std::numeric_limits<double>::quiet_NaN(), Day(2024, 3, 1)));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Base.GetIntervalBegin(), Day(2024, 3, 1));
+
+    Base.Close();
+    EXPECT_FALSE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 2)));
+    EXPECT_TRUE(Log.Contains("[SetInterval] Base not opened"));
+}
+
+TEST_F(FinanceTest, PasswordIsScrambledInSlotZeroAndReadBack)
+{
+    NewBase();
+    EXPECT_EQ(Base.GetPassword(), "");
+    ASSERT_TRUE(Base.SetPassword("abc"));
+    const uint32_t textId = U32At(Bytes(), 512);
+    EXPECT_EQ(Base.GetString(textId), "^_`");  // each byte lowered by the length, 3
+    Reopen();
+    EXPECT_EQ(Base.GetPassword(), "abc");
+
+    // Bytes wrap around, and a password whose byte would scramble to zero is refused.
+    ASSERT_TRUE(Base.SetPassword(std::string("\x01z", 2)));
+    EXPECT_EQ(Base.GetPassword(), std::string("\x01z", 2));
+    const std::string before = Bytes();
+    EXPECT_FALSE(Base.SetPassword("\x03xy"));
+    EXPECT_FALSE(Base.SetPassword(std::string(255, 'a') + std::string(1, '\0')));  // length 256: zero stays zero
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Base.GetPassword(), std::string("\x01z", 2));
+
+    const uint32_t oldText = U32At(Bytes(), 512);
+    ASSERT_TRUE(Base.SetPassword(""));
+    EXPECT_EQ(U32At(Bytes(), 512), 0u);
+    EXPECT_EQ(TextState(oldText), 1);
+    EXPECT_EQ(Base.GetPassword(), "");
+}
+
+TEST_F(FinanceTest, HeaderTextSlots)
+{
+    NewBase();
+    EXPECT_EQ(Base.GetLocalizedString(5, "Default"), "Default");
+    const uint32_t stored = U32At(Bytes(), 512 + 4 * 5);
+    EXPECT_EQ(Base.GetString(stored), "Default");
+    EXPECT_EQ(Base.GetLocalizedString(5, "Other default"), "Default");
+
+    ASSERT_TRUE(Base.SetLocalizedString(5, "Changed"));
+    EXPECT_NE(U32At(Bytes(), 512 + 4 * 5), stored);
+    EXPECT_EQ(TextState(stored), 1);
+    EXPECT_EQ(Base.GetLocalizedString(5, ""), "Changed");
+
+    const std::string before = Bytes();
+    for (const int8_t slot : {int8_t{-1}, int8_t{64}, int8_t{-128}}) {
+        EXPECT_EQ(Base.GetLocalizedString(slot, "x"), "");
+        EXPECT_FALSE(Base.SetLocalizedString(slot, "x"));
+    }
+    EXPECT_EQ(Bytes(), before);
+
+    Base.Close();
+    EXPECT_EQ(Base.GetLocalizedString(5, "x"), "");
+    EXPECT_TRUE(Log.Contains("[GetLocalizedString] Base not opened"));
+}
+
+// A failed counter write gives the base up at once; closing must still forget all of it.
+TEST_F(FinanceTest, CloseAfterAFailedCounterWriteForgetsEverything)
+{
+    NewBase();
+    ASSERT_TRUE(Base.SetExchangeRate(101, 102, 30.0));
+    Faults.BeforeWrite = [this](int64_t position, int64_t count) { Faults.FailWrites = position == 256 && count == 8; };
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 1), 103, 0, Money(1), "Bread"), 0u);
+    EXPECT_FALSE(Base.CheckOpened("probe"));
+
+    Base.Close();
+    EXPECT_TRUE(Base.CurrencyIndexes.empty());
+    EXPECT_TRUE(Base.AccountIndexes.empty());
+    EXPECT_TRUE(Base.ExchangeRateIndexes.empty());
+    EXPECT_EQ(Base.GetExchangeRate(101, 102), 1.0);
+    EXPECT_EQ(Base.GetFileName(), "");
+
+    ClearFaults();
+    ASSERT_TRUE(Base.Open(Path));
+    EXPECT_EQ(Base.CurrencyIndexes.size(), 2u);
+    EXPECT_EQ(Base.GetExchangeRate(101, 102), 30.0);
+}
+
+TEST_F(FinanceTest, ContainerOwnsOneDatabaseAndClosesItsBase)
+{
+    auto container = std::make_optional<CBaseContainer>();
+    CDataBase* base = container->GetBase("any");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(container->GetBase("other"), base);
+    base->NewBase(Dir.File("other.qbk"));
+    base->SetSelectedAccountIndex(7);
+    Log.Clear();
+    container.reset();
+    EXPECT_TRUE(Log.Contains("Base closed"));
+    EXPECT_EQ(U32At(testing_support::ReadFileBytes(Dir.File("other.qbk")), 280), 7u);
+}

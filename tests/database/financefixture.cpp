@@ -1,0 +1,87 @@
+#include "financefixture.h"
+
+#include <algorithm>
+
+namespace db_test {
+
+TDateTime Day(int year, int month, int day)
+{
+    return EncodeDate(year, month, day);
+}
+
+Currency Money(int64_t units)
+{
+    return Currency::FromUnits(units);
+}
+
+void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& date,
+                                      const CPlnTransactionRecord& body, TPlnSummaries& summaries)
+{
+    SummaryDates.push_back(date);
+    CDataBase::AddPlnSummary(start, date, body, summaries);
+}
+
+void FinanceTest::NewBase()
+{
+    Base.NewBase(Path);
+    ASSERT_TRUE(Base.CheckOpened("test"));
+    Log.Clear();
+}
+
+void FinanceTest::Reopen()
+{
+    Base.Close();
+    ASSERT_TRUE(Base.Open(Path));
+    Log.Clear();
+}
+
+bool FinanceTest::LogHasPrefix(const std::string& prefix) const
+{
+    const auto entries = Log.Entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+}
+
+int FinanceTest::TextState(uint32_t textId) const
+{
+    const std::string bytes = Bytes();
+    static constexpr uint32_t kSlotSizes[] = {16, 64, 256, 1024, 4096, 16384, 65536};
+    for (size_t offset = kHeaderSize; offset + 12 <= bytes.size();) {
+        const uint8_t type = U8At(bytes, offset + 1);
+        if (type >= 1 && type <= 7 && U32At(bytes, offset + 4) == textId)
+            return U8At(bytes, offset);
+        offset += 12 + (type >= 1 && type <= 7 ? kSlotSizes[type - 1] : U32At(bytes, offset + 8));
+    }
+    return -1;
+}
+
+uint32_t FinanceTest::AddAccount(const AnsiString& name, uint32_t currencyId)
+{
+    CAccountItem account;
+    account.Name = name;
+    account.Body.CurrencyId = currencyId;
+    return Base.AddAccount(account);
+}
+
+uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
+                                     const AnsiString& description)
+{
+    CTransactionItem item;
+    item.Body.Date = date;
+    item.Body.FromAccountId = from;
+    item.Body.ToAccountId = to;
+    item.Body.FromAmount = amount;
+    item.Body.ToAmount = amount;
+    item.Description = description;
+    return Base.AddTransaction(item);
+}
+
+std::vector<TDateTime> FinanceTest::TransactionDates()
+{
+    std::vector<TDateTime> dates;
+    for (const auto& [id, index] : Base.TransactionIndexes)
+        dates.push_back(index->Body.Date);
+    return dates;
+}
+
+}  // namespace db_test

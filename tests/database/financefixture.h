@@ -1,0 +1,61 @@
+#pragma once
+// What the tests of the finance database share: a base made by the database itself on a fixed
+// "today", a few builders of items, and a database that reports every occurrence its forecast
+// counts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "basefixture.h"
+#include "database/plinqdb.h"
+
+namespace db_test {
+
+TDateTime Day(int year, int month, int day);
+Currency Money(int64_t units);
+
+// Records the date of every occurrence handed to AddPlnSummary, counted or not.
+class CObservedDataBase : public CDataBase {
+public:
+    void AddPlnSummary(const TDateTime& start, const TDateTime& date, const CPlnTransactionRecord& body,
+                       TPlnSummaries& summaries) override;
+    std::vector<TDateTime> SummaryDates;
+};
+
+class FinanceTest : public ::testing::Test {
+protected:
+    FinanceTest() { Log.Clear(); }
+
+    // A new base at Path (its currencies 101 and 102, account 103), open, with the log cleared.
+    void NewBase();
+    void Reopen();
+    std::string Bytes() const { return testing_support::ReadFileBytes(Path); }
+    void ClearFaults() { Faults = CStreamFaults(); }
+    bool LogHasPrefix(const std::string& prefix) const;
+    // The bytes of a live record's body, read from the file.
+    template <typename TIndexes>
+    std::string BodyBytes(const TIndexes& indexes, uint32_t id, size_t size) const
+    {
+        return Bytes().substr(indexes.at(id)->Offset + 12, size);
+    }
+    // The state byte of the string record of a text id, found by scanning the file.
+    int TextState(uint32_t textId) const;
+
+    uint32_t AddAccount(const AnsiString& name, uint32_t currencyId = 101);
+    uint32_t AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
+                            const AnsiString& description = "");
+    // The dates of the transactions, in id order.
+    std::vector<TDateTime> TransactionDates();
+
+    testing_support::FixedClock Clock{Day(2024, 2, 14) + 0.5};
+    testing_support::TempDir Dir;
+    std::string Path = Dir.File("base.qbk");
+    testing_support::LogCapture Log;
+    testing_support::MessageRecorder Messages;
+    CFaultInjector Injector;
+    CStreamFaults& Faults = Injector.Faults;
+    CObservedDataBase Base;
+};
+
+}  // namespace db_test
