@@ -1,5 +1,8 @@
 #pragma once
 // Process-wide state that the dialog tests set for one test and put back afterwards.
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 
 #include "platform/formatsettings.h"
@@ -26,11 +29,14 @@ private:
     std::string path_ = dir_.File("tallybrook.ini");
 };
 
-// A language file with these lines ("12000 = \"...\"", one a line), loaded while it lives.
+// A language file of these texts by id, loaded while it lives.
 class LanguageScope {
 public:
-    explicit LanguageScope(const std::string& lines)
+    explicit LanguageScope(const std::map<uint32_t, std::string>& texts)
     {
+        std::string lines;
+        for (const auto& [id, text] : texts)
+            lines += std::to_string(id) + " = \"" + text + "\"\n";
         testing_support::WriteFileBytes(path_, lines);
         InitLocalization(path_);
     }
@@ -42,6 +48,15 @@ private:
     testing_support::TempDir dir_;
     std::string path_ = dir_.File("language.txt");
 };
+
+// Texts that name their own id ("#17000" for 17000), so a test can see which id each caption took.
+inline std::map<uint32_t, std::string> IdTexts(std::initializer_list<uint32_t> ids)
+{
+    std::map<uint32_t, std::string> texts;
+    for (const uint32_t id : ids)
+        texts[id] = "#" + std::to_string(id);
+    return texts;
+}
 
 // The user's short date format for as long as it lives.
 class ShortDateScope {
