@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+class BalancesTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        NewBase();
+        Bank = AddAccount("Bank", 102);
+    }
+
+    const CAccountItem& Account(uint32_t id)
+    {
+        for (const CAccountItem& item : Base.GetAccountItems())
+            if (item.Id == id)
+                return item;
+        throw std::runtime_error("no such account");
+    }
+
+    void SetBudget(uint32_t id, bool enabled, TDateTime begin, TDateTime end)
+    {
+        CAccountItem account = Base.GetAccount(id);
+        account.Body.BudgetEnabled = enabled ? 1 : 0;
+        account.Body.BudgetBegin = begin;
+        account.Body.BudgetEnd = end;
+        account.Body.BudgetSum = Money(500);
+        ASSERT_TRUE(Base.EditAccount(account));
+    }
+
+    static constexpr uint32_t Cash = 103;
+    uint32_t Bank = 0;
+};
+
+}  // namespace
+
+TEST_F(BalancesTest, BalancesCountEveryTransactionUpToTheIntervalEnd)
+{
+    CTransactionItem transfer;
+    transfer.Body.Date = Day(2024, 2, 10);
+    transfer.Body.FromAccountId = Cash;
+    transfer.Body.ToAccountId = Bank;
+    transfer.Body.FromAmount = Money(100);
+    transfer.Body.ToAmount = Money(3000);
+    Base.AddTransaction(transfer);
+    AddTransaction(Day(2015, 6, 1), 0, Cash, Money(40));       // years before the interval
+    AddTransaction(Day(2024, 2, 29) + 0.9, Cash, 0, Money(5));  // its last day
+    AddTransaction(Day(2024, 3, 1), Cash, 0, Money(1000));     // the day after
+
+    const TAccountItems& accounts = Base.GetAccountItems();
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].Name, "Bank");  // by name
+    EXPECT_EQ(accounts[1].Name, "Cash");
+    EXPECT_EQ(Account(Cash).Balance, Money(40 - 100 - 5));
+    EXPECT_EQ(Account(Bank).Balance, Money(3000));
+    EXPECT_EQ(Base.GetAccount(Cash).Balance, Money(0));  // read singly: no sums
+
+    ASSERT_TRUE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)));
+    EXPECT_EQ(Account(Cash).Balance, Money(40 - 100 - 5 - 1000));
+}
+
+TEST_F(BalancesTest, BudgetCountsWhatLeftTheAccountWithinItsPeriod)
+{
+    SetBudget(Cash, true, Day(2024, 1, 1), Day(2024, 1, 31));  // outside the shown February
+    AddTransaction(Day(2024, 1, 31), Cash, 0, Money(10));         // an expense on the last day
+    AddTransaction(Day(2024, 2, 1), Cash, 0, Money(20));          // the day after
+    AddTransaction(Day(2023, 12, 31), Cash, 0, Money(40));        // the day before
+    AddTransaction(Day(2024, 1, 15), Cash, Bank, Money(7));       // a transfer out
+    AddTransaction(Day(2024, 1, 15), Bank, Cash, Money(1000));    // a transfer in
+    AddTransaction(Day(2024, 1, 15), 0, Cash, Money(2000));       // an income
+    EXPECT_EQ(Account(Cash).BudgetSpent, Money(17));
+    EXPECT_EQ(Account(Bank).BudgetSpent, Money(0));
+
+    SetBudget(Cash, true, Day(2024, 1, 1) + 0.5, Day(2024, 1, 31));  // a time of day leaves the first day out
+    AddTransaction(Day(2024, 1, 1), Cash, 0, Money(100));
+    EXPECT_EQ(Account(Cash).BudgetSpent, Money(17));
+
+    SetBudget(Cash, false, Day(2024, 1, 1), Day(2024, 1, 31));
+    EXPECT_EQ(Account(Cash).BudgetSpent, Money(0));
+}
+
+TEST_F(BalancesTest, PlannedSumsCoverTheOccurrencesWithinTheInterval)
+{
+    const TDateTime reference = Day(2024, 3, 1);
+    CPlnTransactionItem weekly;
+    weekly.Body.Schedule.PeriodKind = PeriodKind::EveryNDays;
+    weekly.Body.Schedule.ReferenceDate = reference;
+    weekly.Body.Schedule.PeriodCode = 7;
+    weekly.Body.Template.FromAccountId = Cash;
+    weekly.Body.Template.ToAccountId = Bank;
+    weekly.Body.Template.FromAmount = Money(10);
+    weekly.Body.Template.ToAmount = Money(300);
+    Base.AddPlnTransaction(weekly);
+
+    ASSERT_TRUE(Base.SetInterval(reference + 1, reference + 14));
+    EXPECT_EQ(Account(Cash).PlannedOutgoing, Money(20));
+    EXPECT_EQ(Account(Bank).PlannedIncoming, Money(600));
+    EXPECT_EQ(Account(Cash).PlannedIncoming, Money(0));
+    EXPECT_EQ(Account(Cash).Balance, Money(0));  // not booked, not in the balance
+
+    ASSERT_TRUE(Base.SetInterval(reference + 8, reference + 14));
+    EXPECT_EQ(Account(Cash).PlannedOutgoing, Money(10));
+}
+
+TEST_F(BalancesTest, DamagedAmountsSaturate)
+{
+    const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max());
+    AddTransaction(Day(2024, 2, 1), 0, Cash, huge);
+    AddTransaction(Day(2024, 2, 2), 0, Cash, huge);
+    EXPECT_EQ(Account(Cash).Balance, huge);
+}
+
+TEST_F(BalancesTest, ClosedBaseListsNoAccounts)
+{
+    Base.Close();
+    EXPECT_TRUE(Base.GetAccountItems().empty());
+    EXPECT_TRUE(Log.Contains("[GetAccountItems] Base not opened"));
+}

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+struct CRule {
+    uint8_t Kind = PeriodKind::NotSet;
+    TDateTime Reference = 0.0;
+    TDateTime Once = 0.0;
+    uint16_t Code = 0;
+    std::array<uint8_t, 7> Weekdays{};
+};
+
+class PlannedTest : public FinanceTest {
+protected:
+    void SetUp() override { NewBase(); }
+
+    uint32_t AddPlanned(const CRule& rule, Currency amount = Money(10))
+    {
+        CPlnTransactionItem item;
+        item.Body.Schedule.PeriodKind = rule.Kind;
+        item.Body.Schedule.ReferenceDate = rule.Reference;
+        item.Body.Schedule.OnceDate = rule.Once;
+        item.Body.Schedule.PeriodCode = rule.Code;
+        item.Body.Schedule.Weekdays = rule.Weekdays;
+        item.Body.Template.FromAccountId = 103;
+        item.Body.Template.FromAmount = amount;
+        item.Body.Template.ToAmount = amount;
+        item.Description = "Rent";
+        return Base.AddPlnTransaction(item);
+    }
+
+    // The occurrences that the forecast walk meets up to limit, counted or not.
+    std::vector<TDateTime> ForecastDates(TDateTime limit)
+    {
+        Base.SummaryDates.clear();
+        CDataBase::TPlnSummaries summaries;
+        Base.CalcPlnTransactions(true, 0.0, limit, summaries);
+        return Base.SummaryDates;
+    }
+
+    // Books everything due with "today" on the given day.
+    void BookUpTo(TDateTime today)
+    {
+        Clock.Set(today + 0.5);
+        Base.ExecutePlnTransactions();
+    }
+
+    TDateTime ReferenceOf(uint32_t id) { return Base.PlnTransactionIndexes.at(id)->Body.Schedule.ReferenceDate; }
+
+    // The reference date as the file holds it.
+    TDateTime StoredReferenceOf(uint32_t id) { return F64At(BodyBytes(Base.PlnTransactionIndexes, id, 16), 8); }
+};
+
+}  // namespace
+
+TEST_F(PlannedTest, OccurrencesOfEachKindAreForecastAndBooked)
+{
+    const std::array<uint8_t, 7> mondayAndFriday = {1, 0, 0, 0, 1, 0, 0};
+    struct Case {
+        const char* Name;
+        CRule Rule;
+        TDateTime Limit;
+        std::vector<TDateTime> Occurrences;
+        TDateTime ReferenceAfter;  // once they are booked
+    };
+    const std::vector<Case> cases = {
+        {"Monday and Friday from Wednesday 5",
+         {PeriodKind::Weekdays, Day(2024, 6, 5), 0, 0, mondayAndFriday},
+         Day(2024, 6, 12),
+         {Day(2024, 6, 7), Day(2024, 6, 10)},
+         Day(2024, 6, 10)},
+        {"no weekday chosen", {PeriodKind::Weekdays, Day(2024, 6, 5)}, Day(2024, 6, 12), {}, Day(2024, 6, 5)},
+        {"once on the reference day",
+         {PeriodKind::Once, Day(2024, 6, 5) + 0.3, Day(2024, 6, 5)},
+         Day(2024, 6, 12),
+         {},
+         Day(2024, 6, 5) + 0.3},
+        {"once after the limit",
+         {PeriodKind::Once, Day(2024, 6, 5), Day(2024, 6, 20)},
+         Day(2024, 6, 12),
+         {},
+         Day(2024, 6, 5)},
+        {"once, due", {PeriodKind::Once, Day(2024, 6, 5), Day(2024, 6, 8)}, Day(2024, 6, 12), {Day(2024, 6, 8)},
+         Day(2024, 6, 12)},
+        {"every 3 days",
+         {PeriodKind::EveryNDays, Day(2024, 6, 10) + 0.25, 0, 3},
+         Day(2024, 6, 19),
+         {Day(2024, 6, 13), Day(2024, 6, 16), Day(2024, 6, 19)},
+         Day(2024, 6, 19) + 0.25},
+        {"every 0 days", {PeriodKind::EveryNDays, Day(2024, 6, 10), 0, 0}, Day(2024, 6, 19), {}, Day(2024, 6, 10)},
+        {"day 31 in a 30-day month",
+         {PeriodKind::DayOfMonth, Day(2024, 5, 31), 0, 1 * 50 + 31},
+         Day(2024, 6, 30),
+         {},
+         Day(2024, 5, 31)},
+        {"day 15 every 5 months from 20 November",
+         {PeriodKind::DayOfMonth, Day(2024, 11, 19), 0, 5 * 50 + 15},
+         Day(2025, 9, 30),
+         {Day(2025, 4, 15), Day(2025, 9, 15)},
+         Day(2025, 9, 15)},
+        {"day 10 from the 10th",
+         {PeriodKind::DayOfMonth, Day(2024, 6, 10), 0, 1 * 50 + 10},
+         Day(2024, 8, 10),
+         {Day(2024, 7, 10), Day(2024, 8, 10)},
+         Day(2024, 8, 10)},
+        {"0 months count as 1",
+         {PeriodKind::DayOfMonth, Day(2024, 6, 10), 0, 10},
+         Day(2024, 8, 10),
+         {Day(2024, 7, 10), Day(2024, 8, 10)},
+         Day(2024, 8, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const uint32_t id = AddPlanned(c.Rule);
+        EXPECT_EQ(ForecastDates(c.Limit), c.Occurrences);
+        EXPECT_EQ(ReferenceOf(id), c.Rule.Reference);  // the forecast changes nothing
+
+        BookUpTo(c.Limit);
+        EXPECT_EQ(TransactionDates(), c.Occurrences);
+        EXPECT_EQ(ReferenceOf(id), c.ReferenceAfter);
+        EXPECT_EQ(StoredReferenceOf(id), c.ReferenceAfter);
+        BookUpTo(c.Limit);  // each occurrence is booked once
+        EXPECT_EQ(TransactionDates().size(), c.Occurrences.size());
+
+        Base.DelPlnTransaction(id);
+        while (!Base.TransactionIndexes.empty())
+            Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+    }
+}
+
+TEST_F(PlannedTest, RulesWithDamagedDatesHaveNoOccurrenceAndDoNotStopTheOthers)
+{
+    const std::vector<CRule> damaged = {
+        {PeriodKind::EveryNDays, kNaN, 0, 1},
+        {PeriodKind::EveryNDays, kInfinity, 0, 1},
+        {PeriodKind::Weekdays, -kInfinity, 0, 0, {1, 1, 1, 1, 1, 1, 1}},
+        {PeriodKind::DayOfMonth, -700000.0, 0, 60},  // before the year 1
+        {PeriodKind::Once, Day(2024, 6, 1), kNaN},
+        {PeriodKind::EveryNDays, Day(2024, 6, 1), 0, 0},
+    };
+    std::vector<uint32_t> ids;
+    for (const CRule& rule : damaged)
+        ids.push_back(AddPlanned(rule));
+    AddPlanned({PeriodKind::EveryNDays, Day(2024, 6, 1), 0, 5});
+
+    EXPECT_EQ(ForecastDates(Day(2024, 6, 12)), (std::vector<TDateTime>{Day(2024, 6, 6), Day(2024, 6, 11)}));
+    BookUpTo(Day(2024, 6, 12));
+    EXPECT_EQ(TransactionDates(), (std::vector<TDateTime>{Day(2024, 6, 6), Day(2024, 6, 11)}));
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Damaged dates in planned transaction ID: " +
+                                 std::to_string(ids[i])));
+
+    // A damaged limit (an interval end read from a damaged header) walks nothing.
+    EXPECT_TRUE(ForecastDates(kInfinity).empty());
+}
+
+TEST_F(PlannedTest, WithoutRepetitionCountedOnceInEveryForecastAndNeverBooked)
+{
+    AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, Money(7));
+    AddPlanned({uint8_t{9}, Day(2024, 6, 1)}, Money(1));
+    CDataBase::TPlnSummaries summaries;
+    Base.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
+    EXPECT_EQ(summaries[103].Outgoing, Money(8));
+    EXPECT_EQ(summaries[0].Incoming, Money(8));  // the missing side has its entry too
+    BookUpTo(Day(2024, 6, 30));
+    EXPECT_TRUE(Base.TransactionIndexes.empty());
+}
+
+TEST_F(PlannedTest, ForecastCountsOnlyTheOccurrencesFromItsStart)
+{
+    const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 6, 1), 0, 1});
+    CDataBase::TPlnSummaries summaries;
+    Base.CalcPlnTransactions(true, Day(2024, 6, 10), Day(2024, 6, 12), summaries);
+    EXPECT_EQ(summaries[103].Outgoing, Money(30));
+    EXPECT_EQ(ReferenceOf(id), Day(2024, 6, 1));
+    EXPECT_TRUE(Base.TransactionIndexes.empty());
+}
+
+TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
+{
+    CPlnTransactionItem plan;
+    plan.Body.Schedule.PeriodKind = PeriodKind::Once;
+    plan.Body.Schedule.ReferenceDate = Day(2024, 2, 1);
+    plan.Body.Schedule.OnceDate = Day(2024, 2, 10) + 0.8;
+    CTransactionRecord& t = plan.Body.Template;
+    t.FromAccountId = 103;
+    t.ToAccountId = 150;
+    t.FromAmount = Money(12);
+    t.ToAmount = Money(360);
+    t.Quantity = 2.5;
+    t.BookedFromPlanned = 0;
+    t.MemberId = 201;
+    t.CategoryId = 202;
+    t.SectionId = 203;
+    plan.Description = "Rent";
+    plan.Comment = "monthly";
+    const uint32_t id = Base.AddPlnTransaction(plan);
+    const CPlnTransactionRecord stored = Base.PlnTransactionIndexes.at(id)->Body;
+
+    Base.ExecutePlnTransactions();  // today is 14 February
+    ASSERT_EQ(Base.TransactionIndexes.size(), 1u);
+    const uint32_t bookedId = Base.TransactionIndexes.begin()->first;
+    const CTransactionItem booked = Base.GetTransaction(bookedId);
+    EXPECT_EQ(booked.Body.Date, Day(2024, 2, 10));
+    EXPECT_EQ(booked.Body.BookedFromPlanned, 1);
+    EXPECT_EQ(booked.Body.FromAccountId, 103u);
+    EXPECT_EQ(booked.Body.ToAccountId, 150u);
+    EXPECT_EQ(booked.Body.FromAmount, Money(12));
+    EXPECT_EQ(booked.Body.ToAmount, Money(360));
+    EXPECT_EQ(booked.Body.Quantity, 2.5);
+    EXPECT_EQ(booked.Body.MemberId, 201u);
+    EXPECT_EQ(booked.Body.CategoryId, 202u);
+    EXPECT_EQ(booked.Body.SectionId, 203u);
+    EXPECT_EQ(booked.Description, "Rent");
+    EXPECT_EQ(booked.Comment, "monthly");
+    EXPECT_NE(booked.Body.DescriptionId, stored.Template.DescriptionId);
+    EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 14));
+
+    ASSERT_TRUE(Base.DelTransaction(bookedId));
+    EXPECT_EQ(Base.GetPlnTransaction(id).Description, "Rent");
+
+    // Booking one at once ("Apply now") leaves the rule as it is.
+    ASSERT_TRUE(Base.BookPlnTransaction(Date() + 0.6, Base.GetPlnTransaction(id).Body));
+    EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{Day(2024, 2, 14)});
+    EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 14));
+}
+
+TEST_F(PlannedTest, OccurrenceThatCannotBeBookedStaysDue)
+{
+    const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
+    const std::string plan = BodyBytes(Base.PlnTransactionIndexes, id, 104);
+    Faults.BeforeWrite = [this](int64_t position, int64_t) { Faults.FailWrites = position >= 1024; };
+    Base.ExecutePlnTransactions();
+    ClearFaults();
+    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 10));
+    EXPECT_EQ(BodyBytes(Base.PlnTransactionIndexes, id, 104), plan);
+
+    Base.ExecutePlnTransactions();
+    EXPECT_EQ(TransactionDates(), (std::vector<TDateTime>{Day(2024, 2, 12), Day(2024, 2, 14)}));
+    EXPECT_EQ(StoredReferenceOf(id), Day(2024, 2, 14));
+}
+
+TEST_F(PlannedTest, RuleThatCannotBeStoredStopsAndKeepsWhatTheFileHolds)
+{
+    const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
+    const int64_t body = Base.PlnTransactionIndexes.at(id)->Offset + 12;
+    Faults.BeforeWrite = [this, body](int64_t position, int64_t) { Faults.FailWrites = position == body; };
+    Base.ExecutePlnTransactions();
+    ClearFaults();
+    EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Can't store planned transaction ID: " + std::to_string(id)));
+    EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{Day(2024, 2, 12)});
+    EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 10));
+    EXPECT_EQ(StoredReferenceOf(id), Day(2024, 2, 10));
+}
+
+TEST_F(PlannedTest, ForecastSumsSaturate)
+{
+    const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max());
+    AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, huge);
+    AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, huge);
+    CDataBase::TPlnSummaries summaries;
+    Base.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
+    EXPECT_EQ(summaries[103].Outgoing, huge);
+}
+
+TEST_F(PlannedTest, ClosedBaseWalksNothing)
+{
+    AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
+    Base.Close();
+    Log.Clear();
+    Base.ExecutePlnTransactions();
+    EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Base not opened"));
+}

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+class RecordOpsTest : public FinanceTest {
+protected:
+    void SetUp() override { NewBase(); }
+
+    uint32_t AddSubType(const AnsiString& name, uint32_t parentId)
+    {
+        CSubTypeItem item;
+        item.Name = name;
+        item.Body.ParentId = parentId;
+        return Base.AddSubType(item);
+    }
+
+    std::vector<AnsiString> SubTypeNames(uint32_t parentId)
+    {
+        std::vector<AnsiString> names;
+        for (const CSubTypeItem& item : Base.GetSubTypeItems(parentId))
+            names.push_back(item.Name);
+        return names;
+    }
+
+    uint32_t AddPlanned(uint8_t kind, TDateTime reference, TDateTime once = 0.0)
+    {
+        CPlnTransactionItem item;
+        item.Body.Schedule.PeriodKind = kind;
+        item.Body.Schedule.ReferenceDate = reference;
+        item.Body.Schedule.OnceDate = once;
+        item.Body.Template.FromAccountId = 103;
+        item.Body.Template.FromAmount = Money(5);
+        item.Description = "Rent";
+        return Base.AddPlnTransaction(item);
+    }
+
+    // Writes fail while the stream is at this offset with this many bytes to write.
+    void FailWriteAt(int64_t offset, int64_t count)
+    {
+        Faults.BeforeWrite = [this, offset, count](int64_t position, int64_t bytes) {
+            Faults.FailWrites = position == offset && bytes == count;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(RecordOpsTest, AddStoresTextsAndBodyAndIgnoresTheItemsId)
+{
+    CCurrencyItem empty;
+    empty.Id = 999;
+    empty.Body.Reserved = 77;  // carried through unchanged
+    const uint32_t id = Base.AddCurrency(empty);
+    EXPECT_EQ(id, 104u);
+    EXPECT_EQ(BodyBytes(Base.CurrencyIndexes, id, 12), U32(0) + U32(77) + U32(0));
+    const CCurrencyItem read = Base.GetCurrency(id);
+    EXPECT_EQ(read.Id, id);
+    EXPECT_EQ(read.Name, "");
+    EXPECT_EQ(read.FullName, "");
+
+    CTransactionItem transaction;
+    transaction.Body.FromAccountId = 103;
+    transaction.Description = "Bread";
+    transaction.Comment = "fresh";
+    const uint32_t transactionId = Base.AddTransaction(transaction);
+    const CTransactionItem stored = Base.GetTransaction(transactionId);
+    EXPECT_EQ(stored.Description, "Bread");
+    EXPECT_EQ(stored.Comment, "fresh");
+    EXPECT_EQ(BodyBytes(Base.TransactionIndexes, transactionId, 64).substr(56), U32(106) + U32(107));
+    EXPECT_EQ(Base.GetTransaction(555).Id, 0u);
+}
+
+TEST_F(RecordOpsTest, EditGivesNewTextIdsAndFreesTheOldOnes)
+{
+    CAccountItem cash = Base.GetAccount(103);
+    ASSERT_EQ(cash.Body.NameId, 105u);
+    cash.Body.IconIndex = 4;
+    ASSERT_TRUE(Base.EditAccount(cash));
+    const CAccountItem edited = Base.GetAccount(103);
+    EXPECT_EQ(edited.Name, "Cash");
+    EXPECT_EQ(edited.Body.IconIndex, 4u);
+    EXPECT_EQ(edited.Body.NameId, 106u);
+    EXPECT_EQ(BodyBytes(Base.AccountIndexes, 103, 8), U32(106) + U32(4));
+    EXPECT_EQ(TextState(105), 1);
+    EXPECT_EQ(TextState(106), 0);
+
+    const std::string before = Bytes();
+    cash.Id = 555;
+    EXPECT_FALSE(Base.EditAccount(cash));
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(RecordOpsTest, ClosedBaseRefusesEveryOperationWithItsTag)
+{
+    Base.Close();
+    Log.Clear();
+    TTransactionRefs::const_iterator first;
+    TPlnTransactionInterval::const_iterator planFirst;
+    TPlnTransactionInterval::const_iterator planLast;
+    const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
+        {"AddItem:", [&] { return Base.AddCurrency(CCurrencyItem()) == 0; }},
+        {"GetCurrency", [&] { return Base.GetCurrency(101).Id == 0; }},
+        {"GetCurrencyItems", [&] { return Base.GetCurrencyItems().empty(); }},
+        {"EditItem", [&] { return !Base.EditCurrency(CCurrencyItem()); }},
+        {"GetAccount", [&] { return Base.GetAccount(103).Id == 0; }},
+        {"GetAccount", [&] { return Base.GetAccountCurrency(103) == 0; }},
+        {"GetAccountItems", [&] { return Base.GetAccountItems().empty(); }},
+        {"GetSubType", [&] { return Base.GetSubType(101).Id == 0; }},
+        {"GetSubTypeItems", [&] { return Base.GetSubTypeItems(1).empty(); }},
+        {"DelSubType", [&] { return !Base.DelSubType(101, true); }},
+        {"GetTransaction", [&] { return Base.GetTransaction(101).Id == 0; }},
+        {"GetItemsInterval", [&] { return !Base.GetTransactionIndex(first, first); }},
+        {"GetPlnTransaction", [&] { return Base.GetPlnTransaction(101).Id == 0; }},
+        {"GetItems", [&] { return !Base.GetPlnTransactionItems(planFirst, planLast); }},
+    };
+    for (const auto& [tag, refused] : refusals) {
+        SCOPED_TRACE(tag);
+        Log.Clear();
+        EXPECT_TRUE(refused());
+        EXPECT_TRUE(Log.Contains("[" + tag + "] Base not opened"));
+    }
+    EXPECT_FALSE(Base.DelCurrency(101));
+    EXPECT_FALSE(Base.DelAnyTransaction(101));
+}
+
+TEST_F(RecordOpsTest, ListsAreSortedByteWiseByName)
+{
+    CCurrencyItem lower;
+    lower.Name = "d";
+    lower.FullName = "dollar";
+    Base.AddCurrency(lower);
+    std::vector<AnsiString> fullNames;
+    for (const CCurrencyItem& item : Base.GetCurrencyItems())
+        fullNames.push_back(item.FullName);
+    EXPECT_EQ(fullNames, (std::vector<AnsiString>{"Dollar", "Euro", "dollar"}));
+
+    const uint32_t salary = AddSubType("Salary", 1);
+    AddSubType("\xC3\x89tude", 1);  // a UTF-8 letter sorts after every ASCII one
+    AddSubType("bonus", 1);
+    AddSubType("Bonus", 1);
+    AddSubType("Overtime", salary);
+    AddSubType("Food", 2);
+    EXPECT_EQ(SubTypeNames(1), (std::vector<AnsiString>{"Bonus", "Salary", "bonus", "\xC3\x89tude"}));
+    EXPECT_EQ(SubTypeNames(salary), std::vector<AnsiString>{"Overtime"});
+}
+
+TEST_F(RecordOpsTest, DelSubTypeWithoutChildrenMovesThemUp)
+{
+    const uint32_t parent = AddSubType("Home", 2);
+    const uint32_t child = AddSubType("Repairs", parent);
+    AddSubType("Rent", parent);
+    const uint32_t grandchild = AddSubType("Paint", child);
+    const uint32_t nameId = Base.GetSubType(parent).Body.NameId;
+
+    EXPECT_TRUE(Base.DelSubType(parent, false));
+    EXPECT_EQ(Base.SubTypeIndexes.count(parent), 0u);
+    EXPECT_EQ(TextState(nameId), 1);
+    EXPECT_EQ(SubTypeNames(2), (std::vector<AnsiString>{"Rent", "Repairs"}));
+    EXPECT_EQ(Base.GetSubType(grandchild).Body.ParentId, child);
+}
+
+TEST_F(RecordOpsTest, DelSubTypeWithChildrenRemovesTheSubtreeDeepestFirst)
+{
+    const uint32_t home = AddSubType("Home", 2);
+    const uint32_t repairs = AddSubType("Repairs", home);
+    const uint32_t rent = AddSubType("Rent", home);
+    const uint32_t paint = AddSubType("Paint", repairs);
+    AddSubType("Food", 2);
+    std::map<uint32_t, uint32_t> offsets;
+    for (const uint32_t id : {home, repairs, rent, paint})
+        offsets[id] = Base.SubTypeIndexes.at(id)->Offset;
+
+    EXPECT_TRUE(Base.DelSubType(home, true));
+    EXPECT_EQ(SubTypeNames(2), std::vector<AnsiString>{"Food"});
+    EXPECT_EQ(Base.SubTypeIndexes.size(), 1u);
+
+    // Freed slots are reused last freed first. Rent went first (siblings by name), then Repairs
+    // after its child Paint, and Home last.
+    for (const uint32_t freed : {home, repairs, paint, rent}) {
+        const uint32_t id = AddSubType("New", 2);
+        EXPECT_EQ(Base.SubTypeIndexes.at(id)->Offset, offsets[freed]);
+    }
+}
+
+TEST_F(RecordOpsTest, DelSubTypeWithChildrenOfAMissingParentStillDeletesThem)
+{
+    AddSubType("Orphan", 999);
+    AddSubType("Another orphan", 999);
+    EXPECT_FALSE(Base.DelSubType(999, true));
+    EXPECT_TRUE(Base.SubTypeIndexes.empty());
+}
+
+TEST_F(RecordOpsTest, DelSubTypeEndsOnACycleOfParents)
+{
+    const uint32_t first = AddSubType("First", 2);
+    const uint32_t second = AddSubType("Second", first);
+    CSubTypeItem looped = Base.GetSubType(first);
+    looped.Body.ParentId = second;
+    ASSERT_TRUE(Base.EditSubType(looped));
+    const uint32_t self = AddSubType("Self", 2);
+    CSubTypeItem own = Base.GetSubType(self);
+    own.Body.ParentId = self;
+    ASSERT_TRUE(Base.EditSubType(own));
+
+    EXPECT_TRUE(Base.DelSubType(first, true));
+    EXPECT_TRUE(Base.DelSubType(self, true));
+    EXPECT_TRUE(Base.SubTypeIndexes.empty());
+
+    const uint32_t a = AddSubType("A", 2);
+    const uint32_t b = AddSubType("B", a);
+    looped = Base.GetSubType(a);
+    looped.Body.ParentId = b;
+    ASSERT_TRUE(Base.EditSubType(looped));
+    EXPECT_TRUE(Base.DelSubType(a, false));
+    EXPECT_EQ(Base.GetSubType(b).Body.ParentId, b);
+}
+
+TEST_F(RecordOpsTest, DeleteByRecordKind)
+{
+    const uint32_t transaction = AddTransaction(Day(2024, 2, 1), 103, 0, Money(1), "Bread");
+    const uint32_t planned = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
+    const uint32_t other = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
+
+    EXPECT_FALSE(Base.DelRecord(RecordType::Currency, 101));
+    EXPECT_EQ(Base.CurrencyIndexes.count(101), 1u);
+    EXPECT_FALSE(Base.DelRecord(RecordType::Transaction, planned));
+    EXPECT_TRUE(Base.DelRecord(RecordType::PlnTransaction, planned));
+    EXPECT_TRUE(Base.DelAnyTransaction(other));
+    EXPECT_TRUE(Base.PlnTransactionIndexes.empty());
+    const uint32_t descriptionId = Base.TransactionIndexes.at(transaction)->Body.DescriptionId;
+    EXPECT_TRUE(Base.DelAnyTransaction(transaction));
+    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_EQ(TextState(descriptionId), 1);
+    EXPECT_FALSE(Base.DelAnyTransaction(transaction));
+}
+
+TEST_F(RecordOpsTest, TransactionRangeBooksDuePlannedTransactionsFirst)
+{
+    AddTransaction(Day(2024, 1, 31), 103, 0, Money(1));
+    const uint32_t inside = AddTransaction(Day(2024, 2, 29), 103, 0, Money(1));
+    AddTransaction(Day(2024, 3, 1), 103, 0, Money(1));
+    AddPlanned(PeriodKind::Once, Day(2024, 2, 12), Day(2024, 2, 13));  // due yesterday
+
+    TTransactionRefs::const_iterator first;
+    TTransactionRefs::const_iterator last;
+    ASSERT_TRUE(Base.GetTransactionIndex(first, last));
+    ASSERT_EQ(last - first, 2);
+    EXPECT_EQ(first->Index->Body.Date, Day(2024, 2, 13));
+    EXPECT_EQ(first->Index->Body.BookedFromPlanned, 1);
+    EXPECT_EQ((first + 1)->Id, inside);
+}
+
+TEST_F(RecordOpsTest, PlannedTransactionsListInIdOrder)
+{
+    const uint32_t a = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
+    const uint32_t b = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
+    TPlnTransactionInterval::const_iterator first;
+    TPlnTransactionInterval::const_iterator last;
+    ASSERT_TRUE(Base.GetPlnTransactionItems(first, last));
+    ASSERT_EQ(last - first, 2);
+    EXPECT_EQ(first->Id, a);
+    EXPECT_EQ((first + 1)->Id, b);
+    EXPECT_EQ((first + 1)->Index, Base.PlnTransactionIndexes.at(b).get());
+    EXPECT_EQ(Base.GetPlnTransaction(a).Description, "Rent");
+    EXPECT_EQ(Base.GetAccountCurrency(103), 101u);
+    EXPECT_EQ(Base.GetAccountCurrency(a), 0u);
+}
+
+// Texts are stored only once the base is known to be writable, and freed only once the record
+// no longer names them.
+TEST_F(RecordOpsTest, RefusedAddLeavesNoTextBehind)
+{
+    const std::string before = Bytes();
+    FailWriteAt(256, 4);  // the open check's probe
+    CCurrencyItem pound;
+    pound.Name = "L";
+    pound.FullName = "Pound";
+    EXPECT_EQ(Base.AddCurrency(pound), 0u);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
+
+    ClearFaults();
+    pound.FullName = std::string(70000, 'x');  // cannot be stored
+    EXPECT_EQ(Base.AddCurrency(pound), 0u);
+    EXPECT_EQ(TextState(106), 1);  // the short name, stored first, is freed again
+    EXPECT_EQ(Base.CurrencyIndexes.size(), 2u);
+}
+
+TEST_F(RecordOpsTest, FailedEditFreesNothing)
+{
+    const uint32_t offset = Base.AccountIndexes.at(103)->Offset;
+    FailWriteAt(offset + 12, 48);
+    CAccountItem cash = Base.GetAccount(103);
+    cash.Name = "Wallet";
+    EXPECT_FALSE(Base.EditAccount(cash));
+    ClearFaults();
+    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+    EXPECT_EQ(TextState(105), 0);
+    EXPECT_EQ(TextState(106), 1);  // the new name, freed again
+    Reopen();
+    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+}
+
+TEST_F(RecordOpsTest, FailedDeleteKeepsTheTexts)
+{
+    const uint32_t offset = Base.AccountIndexes.at(103)->Offset;
+    FailWriteAt(offset, 12);
+    EXPECT_FALSE(Base.DelAccount(103));
+    ClearFaults();
+    EXPECT_EQ(TextState(105), 0);
+    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+}
