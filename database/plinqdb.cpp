@@ -239,13 +239,14 @@ void CDataBase::LogSummary()
     LogInfo("| DataBase version: " + VersionToStr(static_cast<int32_t>(Version)));
     LogInfo("| File size: " + IntToStr(Stream->Size()) + " bytes");
     LogInfo("| Header size: " + IntToStr(HeaderSize) + " bytes");
-    LogInfo("| Currencies: " + IntToStr(CurrencyIndexes.size()) + " * " + IntToStr(kBodySize<CCurrencyRecord>) + " bytes");
-    LogInfo("| Accounts: " + IntToStr(AccountIndexes.size()) + " * " + IntToStr(kBodySize<CAccountRecord>) + " bytes");
-    LogInfo("| SubTypes: " + IntToStr(SubTypeIndexes.size()) + " * " + IntToStr(kBodySize<CSubTypeRecord>) + " bytes");
-    LogInfo("| Transactions: " + IntToStr(TransactionIndexes.size()) + " * " +
-            IntToStr(kBodySize<CTransactionRecord>) + " bytes");
-    LogInfo("| PlnTransactions: " + IntToStr(PlnTransactionIndexes.size()) + " * " +
-            IntToStr(kBodySize<CPlnTransactionRecord>) + " bytes");
+    const auto logRecords = [](const AnsiString& kind, size_t count, uint32_t bodySize) {
+        LogInfo("| " + kind + ": " + IntToStr(count) + " * " + IntToStr(bodySize) + " bytes");
+    };
+    logRecords("Currencies", CurrencyIndexes.size(), kBodySize<CCurrencyRecord>);
+    logRecords("Accounts", AccountIndexes.size(), kBodySize<CAccountRecord>);
+    logRecords("SubTypes", SubTypeIndexes.size(), kBodySize<CSubTypeRecord>);
+    logRecords("Transactions", TransactionIndexes.size(), kBodySize<CTransactionRecord>);
+    logRecords("PlnTransactions", PlnTransactionIndexes.size(), kBodySize<CPlnTransactionRecord>);
 }
 
 bool CDataBase::ConvertOldBase(const AnsiString& /*fileName*/)

@@ -283,7 +283,8 @@ TEST_F(RecordOpsTest, RefusedAddLeavesNoTextBehind)
     pound.FullName = "Pound";
     EXPECT_EQ(Base.AddCurrency(pound), 0u);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
+    EXPECT_EQ(Messages.Texts(),
+              std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
 
     ClearFaults();
     pound.FullName = std::string(70000, 'x');  // cannot be stored
