@@ -15,6 +15,7 @@ enum TMsgDlgButton : unsigned {
     mbNo = 1u << 1,
     mbOK = 1u << 2,
     mbCancel = 1u << 3,
+    mbAll = 1u << 4,
 };
 
 // Modal results with the class library's numbers.
@@ -27,6 +28,7 @@ enum TModalResult : int {
     mrIgnore = 5,
     mrYes = 6,
     mrNo = 7,
+    mrAll = 8,
 };
 
 struct TMessageRequest {

@@ -40,7 +40,7 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
 
 struct TBoxButton {
     TMsgDlgButton Button;
-    QMessageBox::StandardButton Standard;
+    QMessageBox::StandardButton Standard;  // All is shown as Qt's "Yes to All" renamed
     int Result;
 };
 
@@ -50,6 +50,7 @@ constexpr TBoxButton kBoxButtons[] = {
     {mbNo, QMessageBox::No, mrNo},
     {mbOK, QMessageBox::Ok, mrOk},
     {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAll, QMessageBox::YesToAll, mrAll},
 };
 
 // The button that Escape and the close box press: Cancel, else No, else OK.
@@ -90,11 +91,13 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QW
     auto box = std::make_unique<QMessageBox>(IconOf(request.Type), QStringLiteral("Tallybrook"),
                                              ToQString(request.Text), QMessageBox::NoButton, owner);
     box->setTextFormat(Qt::PlainText);
-    const unsigned buttons = (request.Buttons & (mbYes | mbNo | mbOK | mbCancel)) ? request.Buttons : mbOK;
+    const unsigned buttons = (request.Buttons & (mbYes | mbNo | mbOK | mbCancel | mbAll)) ? request.Buttons : mbOK;
     for (const TBoxButton& button : kBoxButtons) {
         if (buttons & button.Button)
             box->addButton(button.Standard);
     }
+    if (buttons & mbAll)
+        box->button(QMessageBox::YesToAll)->setText(QStringLiteral("&All"));
     const QMessageBox::StandardButton defaultButton = (buttons & mbOK)    ? QMessageBox::Ok
                                                       : (buttons & mbYes) ? QMessageBox::Yes
                                                                           : EscapeButton(buttons);

@@ -26,7 +26,7 @@ void InstallMessageBoxes();
 // The box for a message: title "Tallybrook", the text as plain text, the buttons of the mask
 // (OK or Yes as the default; Escape and the close box answer Cancel, else No, else OK).
 std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QWidget* owner);
-// The modal result (mrOk, mrCancel, mrYes, mrNo) of the button that closed the box.
+// The modal result (mrOk, mrCancel, mrYes, mrNo, mrAll) of the button that closed the box.
 int MessageBoxResult(const QMessageBox& box);
 
 // File dialogs -------------------------------------------------------------------------------

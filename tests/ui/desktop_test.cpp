@@ -28,6 +28,7 @@ TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
         {mbYes | mbNo, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Yes, mrNo},
         {mbYes | mbNo | mbCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Yes, mrCancel},
         {mbOK | mbCancel, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Ok, mrCancel},
+        {mbOK | mbCancel | mbAll, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::YesToAll}, QMessageBox::Ok, mrCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);
@@ -56,6 +57,11 @@ TEST(MessageBoxTest, ClickedButtonGivesItsModalResult)
         box->button(button)->click();
         EXPECT_EQ(MessageBoxResult(*box), result);
     }
+    const auto box = CreateMessageBox({"Delete?", TMsgDlgType::Confirmation, mbOK | mbCancel | mbAll}, nullptr);
+    QAbstractButton* all = box->button(QMessageBox::YesToAll);
+    EXPECT_EQ(all->text(), QStringLiteral("&All"));
+    all->click();
+    EXPECT_EQ(MessageBoxResult(*box), mrAll);
 }
 
 TEST(FileDialogTest, NameFiltersFromTheClassLibrarysFilter)
