@@ -3,7 +3,6 @@
 #include "database/plinqdb.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -195,8 +194,9 @@ bool CDataBase::CheckHeader(bool& converted)
     if (Version < kBaseVersion) {
         LogWarning("Try to convert old database. v" + versionText);
         if (Version == kUnconvertibleVersion) {
-            Stream.reset();
-            return ConvertOldBase(FileName);
+            Stream.reset();  // the converter has the file to itself
+            ConvertOldBase(FileName);  // it cannot convert: the base is not opened
+            return false;
         }
         if (std::find(std::begin(kConvertibleVersions), std::end(kConvertibleVersions), Version) ==
             std::end(kConvertibleVersions)) {
@@ -208,9 +208,9 @@ bool CDataBase::CheckHeader(bool& converted)
         Version = kBaseVersion;
     }
     // The tenth byte of the field is taken as the text's end, whatever it holds.
-    const char* magic = reinterpret_cast<const char*>(head.data() + kMagicOffset);
-    if (AnsiString(magic, strnlen(magic, sizeof(kMagic) - 1)) != kMagic || HeaderSize < kBaseHeaderSize ||
-        HeaderSize > size)
+    const auto magic = head.begin() + kMagicOffset;
+    const auto magicEnd = std::find(magic, magic + sizeof(kMagic) - 1, uint8_t{0});
+    if (AnsiString(magic, magicEnd) != kMagic || HeaderSize < kBaseHeaderSize || HeaderSize > size)
         return RefuseFileType();
     return true;
 }
