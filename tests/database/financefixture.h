@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the finance database share: a base made by the database itself on a fixed
-// "today", a few builders of items, and a database that reports every occurrence its forecast
-// counts.
+// "today", a few builders of items, and a database that records every occurrence its forecast
+// meets.
 #include <gtest/gtest.h>
 
 #include <string>
