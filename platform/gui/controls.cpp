@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTabBar>
 #include <QToolButton>
 #include <QValidator>
@@ -178,6 +181,49 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
     Typed([&] { PopupMenu(*menu, event->globalPos()); });
 }
 
+TLabeledEdit::TLabeledEdit(QWidget* parent) : TEdit(parent), label_(new TLabel(parent))
+{
+    label_->setBuddy(this);
+    PlaceLabel();
+}
+
+TLabeledEdit::~TLabeledEdit()
+{
+    delete label_;
+}
+
+void TLabeledEdit::setVisible(bool visible)
+{
+    TEdit::setVisible(visible);
+    label_->setVisible(visible);
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event)
+{
+    TEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::resizeEvent(QResizeEvent* event)
+{
+    TEdit::resizeEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::changeEvent(QEvent* event)
+{
+    TEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        label_->setEnabled(isEnabled());
+}
+
+void TLabeledEdit::PlaceLabel()
+{
+    constexpr int kLabelSpacing = 3;
+    const int height = label_->sizeHint().height();
+    label_->setGeometry(x(), y() - height - kLabelSpacing, width(), height);
+}
+
 TLabel::TLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
@@ -196,6 +242,60 @@ AnsiString TLabel::Caption() const
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
 {
     connect(this, &QCheckBox::clicked, this, &TCheckBox::Click);
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+AnsiString TMemo::Text() const
+{
+    return ToAnsi(toPlainText());
+}
+
+void TMemo::SetText(const AnsiString& text)
+{
+    setPlainText(ToQString(text));
+}
+
+void TMemo::SetMaxLength(int characters)
+{
+    maxLength_ = std::max(characters, 0);
+}
+
+// Runs the user's input and takes back what it inserted beyond the maximum length: the excess
+// lies just before the cursor. A text that was already longer (set by the program) may shrink
+// but not grow.
+template <typename Input>
+void TMemo::Typed(Input&& input)
+{
+    const int before = document()->characterCount();
+    input();
+    if (maxLength_ <= 0)
+        return;
+    const int length = document()->characterCount();
+    const int excess = length - std::max(maxLength_ + 1, before);  // characterCount counts a final separator
+    if (excess <= 0)
+        return;
+    QTextCursor cursor = textCursor();
+    int from = std::max(cursor.position() - excess, 0);
+    if (from > 0 && document()->characterAt(from).isLowSurrogate())
+        --from;  // never keep half of a character
+    cursor.setPosition(from, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    Typed([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    Typed([&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    Typed([&] { QPlainTextEdit::insertFromMimeData(source); });
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)

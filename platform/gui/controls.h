@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <functional>
 
@@ -79,6 +81,29 @@ public:
     AnsiString Caption() const;
 };
 
+// An edit with its caption label above it. The label is a sibling in the same parent that
+// follows the edit: it moves, shows, hides, is enabled and is deleted with it.
+class TLabeledEdit : public TEdit {
+    Q_OBJECT
+
+public:
+    explicit TLabeledEdit(QWidget* parent);
+    ~TLabeledEdit() override;
+
+    TLabel* EditLabel() const { return label_; }
+    void setVisible(bool visible) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void PlaceLabel();
+
+    QPointer<TLabel> label_;
+};
+
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 
@@ -89,6 +114,32 @@ public:
 
 signals:
     void Click();
+};
+
+// A multi-line edit of plain text. Its maximum length, like TEdit's, limits what the user types
+// or pastes only.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    AnsiString Text() const;
+    void SetText(const AnsiString& text);
+
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int characters);  // 0: no limit
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    template <typename Input>
+    void Typed(Input&& input);
+
+    int maxLength_ = 0;
 };
 
 // A drop-down list.

@@ -1,0 +1,63 @@
+// The labelled edit's label follows its edit; the memo's maximum length limits typing only.
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/gui/controls.h"
+#include "ui/ui_script.h"
+
+using namespace ui_testing;
+
+TEST(LabeledEditTest, LabelSitsAboveTheEditAndFollowsIt)
+{
+    QWidget form;
+    auto* edit = new TLabeledEdit(&form);
+    edit->EditLabel()->setText(QStringLiteral("Name"));
+    edit->setGeometry(20, 40, 150, 22);
+    form.show();  // a hidden edit hears of its place when it is shown
+    const QRect label = edit->EditLabel()->geometry();
+    EXPECT_EQ(label.left(), 20);
+    EXPECT_EQ(label.bottom() + 1 + 3, 40);  // three pixels above the edit
+    EXPECT_EQ(label.width(), 150);
+
+    edit->move(30, 80);
+    EXPECT_EQ(edit->EditLabel()->x(), 30);
+    EXPECT_LT(edit->EditLabel()->y(), 80);
+
+    edit->setEnabled(false);
+    EXPECT_FALSE(edit->EditLabel()->isEnabled());
+    edit->hide();
+    EXPECT_FALSE(edit->EditLabel()->isVisible());
+    edit->show();
+    EXPECT_TRUE(edit->EditLabel()->isVisible());
+
+    QPointer<TLabel> labelAlive = edit->EditLabel();
+    delete edit;
+    EXPECT_TRUE(labelAlive.isNull());
+}
+
+TEST(MemoTest, TextAndMaximumLengthOfTyping)
+{
+    TMemo memo;
+    memo.SetMaxLength(5);
+    memo.SetText("two\nlines and more");  // the program's own text is kept whole
+    EXPECT_EQ(memo.Text(), "two\nlines and more");
+
+    memo.SetText("");
+    TypeText(&memo, QStringLiteral("1234567"));
+    EXPECT_EQ(memo.Text(), "12345");
+    PressKey(&memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo.Text(), "1234");
+
+    memo.SetText("ab");
+    memo.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("XY\U0001F600Z"));
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abXY"));  // cut to fit, no half character
+
+    memo.SetMaxLength(0);
+    TypeText(&memo, QStringLiteral("unlimited"));
+    EXPECT_EQ(memo.Text(), "abXYunlimited");
+}
