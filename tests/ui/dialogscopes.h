@@ -1,11 +1,14 @@
 #pragma once
 // Process-wide state that the dialog tests set for one test and put back afterwards.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/formatsettings.h"
+#include "platform/gui/printing.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "support/testsupport.h"
@@ -58,21 +61,42 @@ inline std::map<uint32_t, std::string> IdTexts(std::initializer_list<uint32_t> i
     return texts;
 }
 
-// The user's short date format for as long as it lives.
-class ShortDateScope {
+// The user's formats, changed by `change`, for as long as it lives.
+class FormatScope {
 public:
-    explicit ShortDateScope(const AnsiString& pattern) : saved_(FormatSettings())
+    explicit FormatScope(const std::function<void(TFormatSettings&)>& change) : saved_(FormatSettings())
     {
         TFormatSettings format = saved_;
-        format.ShortDateFormat = pattern;
+        change(format);
         SetFormatSettings(format);
     }
-    ~ShortDateScope() { SetFormatSettings(saved_); }
-    ShortDateScope(const ShortDateScope&) = delete;
-    ShortDateScope& operator=(const ShortDateScope&) = delete;
+    ~FormatScope() { SetFormatSettings(saved_); }
+    FormatScope(const FormatScope&) = delete;
+    FormatScope& operator=(const FormatScope&) = delete;
 
 private:
     TFormatSettings saved_;
+};
+
+// Answers every print dialog shown while it lives with `answer` and records its kind.
+class PrintDialogRecorder {
+public:
+    explicit PrintDialogRecorder(bool answer = false)
+        : previous_(SetPrintDialogResponder([this, answer](TPrintDialogKind kind, QPrinter&) {
+              shown_.push_back(kind);
+              return answer;
+          }))
+    {
+    }
+    ~PrintDialogRecorder() { SetPrintDialogResponder(std::move(previous_)); }
+    PrintDialogRecorder(const PrintDialogRecorder&) = delete;
+    PrintDialogRecorder& operator=(const PrintDialogRecorder&) = delete;
+
+    const std::vector<TPrintDialogKind>& Shown() const { return shown_; }
+
+private:
+    std::vector<TPrintDialogKind> shown_;
+    TPrintDialogResponder previous_;
 };
 
 }  // namespace ui_testing

@@ -328,7 +328,7 @@ TEST(EditShedulerTextsTest, EveryTextComesFromItsId)
 
 TEST(ScheduleSummaryTest, OneLinePerKindInTheCallersPhrases)
 {
-    const ShortDateScope dates("dd.MM.yyyy");
+    const FormatScope dates([](TFormatSettings& f) { f.ShortDateFormat = "dd.MM.yyyy"; });
     const TSchedulePhrases phrases = {"Not set",     "Once:", "Every", "Day(s)", "Every week:", "Every day of month(s).",
                                       "Month:", "day:"};
     const TWeekdayNames weekdays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};

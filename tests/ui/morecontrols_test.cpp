@@ -97,7 +97,7 @@ TEST(DateTimePickerTest, HoldsWholeDaysWithinItsRange)
 
 TEST(DateTimePickerTest, ShortFormatComesFromTheFormatSettings)
 {
-    const ShortDateScope dates("dd.MM.yyyy");
+    const FormatScope dates([](TFormatSettings& f) { f.ShortDateFormat = "dd.MM.yyyy"; });
     TDateTimePicker picker;
     picker.SetDate(EncodeDate(2008, 3, 15));
     EXPECT_EQ(picker.text(), QStringLiteral("15.03.2008"));
