@@ -259,11 +259,13 @@ TEST_F(EditShedulerTest, OutOfRangeInputPutsBackThePreviousText)
         SCOPED_TRACE(c.name);
         TFormEditSheduler form;
         TEdit* edit = form.*c.edit;
+        edit->setEnabled(true);  // as its kind enables it
         Retype(edit, c.typed);
         EXPECT_EQ(edit->Text(), c.expected);
     }
 
     TFormEditSheduler form;
+    form.EdEveryDay->setEnabled(true);
     form.EdEveryDay->selectAll();
     PressKey(form.EdEveryDay, Qt::Key_Backspace);  // an empty field reads as 0
     EXPECT_EQ(form.EdEveryDay->Text(), "1");
@@ -299,6 +301,8 @@ TEST(EditShedulerTextsTest, EnglishTextsAndLayout)
     EXPECT_EQ(form.CBThursday->text(), "Thusday");
     EXPECT_EQ(form.CBSunday->text(), "Sunday");
     EXPECT_TRUE(form.RBNotSet->isChecked());
+    EXPECT_FALSE(form.OnceDate->isEnabled());
+    EXPECT_FALSE(form.CBMonday->isEnabled());
     EXPECT_EQ(form.EdEveryDay->Text(), "1");
     EXPECT_EQ(form.EdEveryDay->MaxLength(), 4);
     EXPECT_EQ(form.EdMonthMonth->Text(), "1");

@@ -1,5 +1,7 @@
 #include "ui/dialogs/uniteditsheduler.h"
 
+#include <QButtonGroup>
+
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
@@ -45,6 +47,7 @@ TFormEditSheduler::TFormEditSheduler(QWidget* owner)
         connect(kind, &QRadioButton::clicked, this, &TFormEditSheduler::RBNotSetClick);
     }
     RBNotSet->setChecked(true);
+    RBNotSetClick();
     TranslateTexts();
 
     connect(EdEveryDay, &TEdit::Change, this, &TFormEditSheduler::EdEveryDayChange);

@@ -1,6 +1,5 @@
 #pragma once
 // The repetition rule of a planned transaction: the dialog that edits it and its one-line summary.
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <array>
@@ -8,6 +7,8 @@
 #include "database/records.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
+
+class QButtonGroup;
 
 class TFormEditSheduler : public TForm {
     Q_OBJECT

@@ -9,6 +9,8 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/form.h"
 
+class QKeyEvent;
+
 class TFormExport : public TForm {
     Q_OBJECT
 
