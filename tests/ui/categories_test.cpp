@@ -1,0 +1,706 @@
+// The category tree and the three category dialogs (directory, editor, chooser), driven through
+// the real forms on a real base.
+#include <QImage>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/gui/convert.h"
+#include "platform/gui/skin.h"
+#include "ui/basebuilder.h"
+#include "ui/dialogs/unitedittype.h"
+#include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittypes.h"
+#include "ui/dialogscopes.h"
+#include "ui/main/subtypenode.h"
+#include "ui/ui_script.h"
+
+using namespace ui_testing;
+using testing_support::LogCapture;
+
+namespace {
+
+constexpr uint32_t kIncome = 1;
+constexpr uint32_t kExpense = 2;
+constexpr uint32_t kTransfer = 3;
+constexpr uint32_t kSections = 5;
+constexpr uint32_t kFamily = 6;
+
+const CSubTypeNode& NodeOf(const TTreeNode* item)
+{
+    return *item->DataAs<CSubTypeNode>();
+}
+
+// The names of the items below parent (the top level for nullptr) as "A {B, C}, D".
+std::string TreeText(const TTreeView& view, const TTreeNode* parent = nullptr)
+{
+    const int count = parent ? parent->Count() : view.TopCount();
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const TTreeNode* item = parent ? parent->Child(i) : view.Top(i);
+        text += (i ? ", " : "") + NodeOf(item).Name;
+        if (item->Count() > 0)
+            text += " {" + TreeText(view, item) + "}";
+    }
+    return text;
+}
+
+TTreeNode* FindItem(const TTreeView& view, const AnsiString& name, TTreeNode* parent = nullptr)
+{
+    const int count = parent ? parent->Count() : view.TopCount();
+    for (int i = 0; i < count; ++i) {
+        TTreeNode* item = parent ? parent->Child(i) : view.Top(i);
+        if (NodeOf(item).Name == name)
+            return item;
+        if (TTreeNode* below = FindItem(view, name, item))
+            return below;
+    }
+    return nullptr;
+}
+
+// The user's mouse on an item's row (its parents opened first, as the user would).
+QPoint RowPoint(TTreeView& view, TTreeNode* item)
+{
+    view.scrollToItem(item);
+    return view.TextRect(item).center();
+}
+
+void ClickItem(TTreeView& view, TTreeNode* item, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view.viewport(), button, Qt::NoModifier, RowPoint(view, item));
+}
+
+void DoubleClickItem(TTreeView& view, TTreeNode* item)
+{
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(view, item));
+}
+
+void ClickTab(TTabControl& tabs, int index)
+{
+    QTest::mouseClick(tabs.TabBar(), Qt::LeftButton, Qt::NoModifier, tabs.TabBar()->tabRect(index).center());
+}
+
+// A base with income categories three levels deep, a few expense categories, family members
+// and an empty transfer root.
+class CategoriesTest : public ::testing::Test {
+protected:
+    CategoriesTest()
+        : salary(base.AddCategory(kIncome, "Salary")), bonus(base.AddCategory(kIncome, "Bonus")),
+          yearly(base.AddCategory(bonus, "Yearly")), monthly(base.AddCategory(bonus, "Monthly")),
+          march(base.AddCategory(monthly, "March")), food(base.AddCategory(kExpense, "Food")),
+          rent(base.AddCategory(kExpense, "Rent")), anna(base.AddCategory(kFamily, "Anna")),
+          garden(base.AddCategory(kSections, "Garden"))
+    {
+    }
+
+    // Runs the directory on a tab with `answer` as the user.
+    void RunDirectory(int tab, std::function<void(TFormTypes&)> answer)
+    {
+        script.OnForm<TFormTypes>(std::move(answer));
+        TFormTypes form;
+        form.Execute(&base.Base(), &skin, tab);
+    }
+
+    // Answers the editor: types the name (when given) and clicks OK.
+    void ExpectEditor(const QString& name)
+    {
+        script.OnForm<TFormEditType>([name](TFormEditType& editor) {
+            editor.EdName->selectAll();
+            TypeText(editor.EdName, name);
+            Click(editor.BtOk);
+        });
+    }
+
+    uint32_t RunChooser(uint32_t currentId, uint32_t rootId, std::function<void(TFormSelectType&)> answer)
+    {
+        script.OnForm<TFormSelectType>(std::move(answer));
+        TFormSelectType form;
+        return form.Execute(&base.Base(), &skin, currentId, rootId);
+    }
+
+    std::vector<AnsiString> ChildNames(uint32_t parentId)
+    {
+        std::vector<AnsiString> names;
+        for (const CSubTypeItem& item : base->GetSubTypeItems(parentId))
+            names.push_back(item.Name);
+        return names;
+    }
+
+    LogCapture log;
+    SettingsScope settings;
+    BaseBuilder base;
+    const QPixmap skin = CreateImgLines();
+    UiScript script;
+    const uint32_t salary, bonus, yearly, monthly, march, food, rent, anna, garden;
+};
+
+}  // namespace
+
+// ---- The node tree ------------------------------------------------------------------------------
+
+TEST(SubTypeNodeTest, ChildrenAreFoundOrMadeAndUnusedOnesArePrunedBottomUp)
+{
+    TTreeView view;
+    CSubTypeNode root;
+    root.Name = "kept";
+    bool existed = true;
+    CSubTypeNode* a = root.GetChild(120, existed);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(a->Parent, &root);
+    EXPECT_TRUE(a->Used);
+    EXPECT_EQ(a->FontSize, 10u);
+    EXPECT_EQ(root.GetChild(120, existed), a);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(root.FindOrAddChild(120), a);
+
+    // a { a1 { a11 } }, b: only a11 and b are met again.
+    CSubTypeNode* a1 = a->FindOrAddChild(130);
+    CSubTypeNode* a11 = a1->FindOrAddChild(140);
+    CSubTypeNode* b = root.FindOrAddChild(110);
+    for (CSubTypeNode* node : {a, a1, a11, b})
+        node->TreeNode = view.AddChild(node->Parent->TreeNode, "", node);
+    root.Unmark();
+    EXPECT_FALSE(a11->Used);
+    a11->Used = true;
+    b->Used = true;
+    root.RemoveUnused();
+    ASSERT_EQ(root.Children.size(), 2u);  // a stays for a11 below it
+    EXPECT_EQ(a->Children.size(), 1u);
+
+    a11->Used = false;
+    root.RemoveUnused();  // a11 goes, then a1 and a, which are left empty
+    ASSERT_EQ(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children.begin()->first, 110u);
+    ASSERT_EQ(view.TopCount(), 1);
+    EXPECT_EQ(view.Top(0)->DataAs<CSubTypeNode>(), b);
+
+    root.Id = 6;
+    root.Depth = 3;
+    root.FontSize = 9;
+    root.Clear();
+    EXPECT_TRUE(root.Children.empty());
+    EXPECT_EQ(root.Id, 0u);
+    EXPECT_EQ(root.Depth, 0u);
+    EXPECT_EQ(root.FontSize, 10u);
+    EXPECT_EQ(root.Name, "kept");
+}
+
+TEST(SubTypeTreeTest, EntriesOfADamagedBaseWithACycleOfParentsAreShownOnce)
+{
+    LogCapture log;
+    BaseBuilder base;
+    const uint32_t first = base.AddCategory(kIncome, "First");
+    const uint32_t second = base.AddCategory(first, "Second");
+    base.AddCategory(second, "Third");
+    // Damage: the record of Second carries the root's id, so the root lies below First.
+    const uint32_t offset = base->SubTypeIndexes.at(second)->Offset;
+    base->Close();
+    std::string bytes = testing_support::ReadFileBytes(base.Path());
+    bytes.replace(offset + 4, 4, std::string("\x01\x00\x00\x00", 4));
+    testing_support::WriteFileBytes(base.Path(), bytes);
+    ASSERT_TRUE(base->Open(base.Path()));
+
+    TTreeView view;
+    CSubTypeTree tree(&view);
+    tree.Rebuild(base.Base(), kIncome, 0);
+    EXPECT_EQ(TreeText(view), "First");
+    tree.Refresh(base.Base(), kIncome);
+    EXPECT_EQ(TreeText(view), "First");
+}
+
+// ---- The directory ------------------------------------------------------------------------------
+
+TEST_F(CategoriesTest, DirectoryShowsTheTabsRootInNameOrderWithTheLookOfEachDepth)
+{
+    const uint32_t week = base.AddCategory(march, "Week");
+    const uint32_t day = base.AddCategory(week, "Day");
+    base.AddCategory(day, "Hour");
+    RunDirectory(0, [&](TFormTypes& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Categories"));
+        EXPECT_EQ(form.size(), QSize(603, 473));
+        EXPECT_EQ(form.minimumSize(), QSize(450, 450));
+        EXPECT_EQ(form.CategoryTab->TabIndex(), 0);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Bonus {Monthly {March {Week {Day {Hour}}}}, Yearly}, Salary");
+        struct Look {
+            const char* name;
+            uint32_t depth, band, size;
+        };
+        const Look looks[] = {{"Bonus", 1, 3, 10}, {"Monthly", 2, 4, 10}, {"March", 3, 5, 9},
+                              {"Week", 4, 6, 9},   {"Day", 5, 7, 9},     {"Hour", 6, 7, 9}};
+        for (const Look& look : looks) {
+            SCOPED_TRACE(look.name);
+            const TTreeNode* item = FindItem(*form.SubTypeTree, look.name);
+            ASSERT_NE(item, nullptr);
+            const CSubTypeNode& node = NodeOf(item);
+            EXPECT_EQ(node.Depth, look.depth);
+            EXPECT_EQ(node.ImageIndex, look.band);
+            EXPECT_EQ(node.FontSize, look.size);
+            EXPECT_EQ(node.FontColor, 0u);
+            EXPECT_EQ(node.FontStyle, 0u);
+            EXPECT_EQ(item->Text(), "");  // the name is drawn, not the item's text
+        }
+        EXPECT_TRUE(form.BtAdd->isEnabled());
+        EXPECT_FALSE(form.BtAddSub->isEnabled());
+        EXPECT_FALSE(form.BtEdit->isEnabled());
+        EXPECT_FALSE(form.BtDelete->isEnabled());
+        ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Salary"));
+        EXPECT_TRUE(form.BtEdit->isEnabled());
+        EXPECT_TRUE(form.BtDelete->isEnabled());
+        EXPECT_FALSE(form.BtAddSub->isEnabled());
+        EXPECT_TRUE(form.Edit1->isEnabled());
+        EXPECT_FALSE(form.AddSub1->isEnabled());
+        Click(form.BtExit);
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+}
+
+TEST_F(CategoriesTest, EachTabShowsItsRootAndATabSwitchRebuildsTheTree)
+{
+    struct Case {
+        int tab;
+        int shownTab;
+        const char* shown;
+    };
+    const Case cases[] = {{1, 1, "Food, Rent"}, {2, 2, ""},       {3, 3, "Anna"},
+                          {4, 4, "Garden"},     {5, 0, "Bonus {Monthly {March}, Yearly}, Salary"},
+                          {-1, 0, "Bonus {Monthly {March}, Yearly}, Salary"}};
+    for (const Case& c : cases) {
+        RunDirectory(c.tab, [&c](TFormTypes& form) {
+            EXPECT_EQ(form.CategoryTab->TabIndex(), c.shownTab) << c.tab;
+            EXPECT_EQ(TreeText(*form.SubTypeTree), c.shown) << c.tab;
+        });
+    }
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeNode* bonusItem = FindItem(*form.SubTypeTree, "Bonus");
+        TTreeView::Expand(bonusItem);
+        ClickItem(*form.SubTypeTree, bonusItem);
+        ClickTab(*form.CategoryTab, 3);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Anna");
+        EXPECT_FALSE(form.BtEdit->isEnabled());
+        ClickTab(*form.CategoryTab, 0);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Bonus {Monthly {March}, Yearly}, Salary");
+        EXPECT_FALSE(FindItem(*form.SubTypeTree, "Bonus")->isExpanded());
+        EXPECT_EQ(form.SubTypeTree->Selected(), nullptr);
+    });
+}
+
+TEST_F(CategoriesTest, AddOnAnEmptyRootMakesATopLevelEntry)
+{
+    RunDirectory(2, [&](TFormTypes& form) {
+        EXPECT_EQ(form.SubTypeTree->TopCount(), 0);
+        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+            EXPECT_EQ(editor.EdName->Text(), "");
+            EXPECT_FALSE(editor.BtOk->isEnabled());
+            TypeText(editor.EdName, "Loan");
+            EXPECT_TRUE(editor.BtOk->isEnabled());
+            Click(editor.BtOk);
+        });
+        Click(form.BtAdd);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Loan");
+        EXPECT_EQ(NodeOf(form.SubTypeTree->Top(0)).Depth, 1u);
+    });
+    EXPECT_EQ(ChildNames(kTransfer), std::vector<AnsiString>{"Loan"});
+}
+
+TEST_F(CategoriesTest, AddPlacesTheNewEntryBesideTheSelectionAfterItsSiblings)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        ClickItem(tree, FindItem(tree, "March"));
+        ExpectEditor("April");
+        Click(form.BtAdd);
+        ClickItem(tree, FindItem(tree, "Monthly"));
+        ExpectEditor("Daily");  // sorts first by name, still shown last
+        Click(form.BtAdd);
+        ClickItem(tree, FindItem(tree, "Salary"));
+        ExpectEditor("Gift");
+        Click(form.BtAdd);
+        EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March, April}, Yearly, Daily}, Salary, Gift");
+        EXPECT_TRUE(FindItem(tree, "Monthly")->isExpanded());
+        const CSubTypeNode& april = NodeOf(FindItem(tree, "April"));
+        EXPECT_EQ(april.Depth, 3u);
+        EXPECT_EQ(april.FontSize, 9u);
+        EXPECT_EQ(april.ImageIndex, 5u);
+        EXPECT_EQ(form.focusWidget(), &tree);
+    });
+    EXPECT_EQ(ChildNames(monthly), (std::vector<AnsiString>{"April", "March"}));
+    EXPECT_EQ(ChildNames(bonus), (std::vector<AnsiString>{"Daily", "Monthly", "Yearly"}));
+    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Gift", "Salary"}));
+}
+
+TEST_F(CategoriesTest, CancelledAddChangesNothing)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+            TypeText(editor.EdName, "Never");
+            PressEscape(editor);
+        });
+        Click(form.BtAdd);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Bonus {Monthly {March}, Yearly}, Salary");
+    });
+    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Salary"}));
+}
+
+TEST_F(CategoriesTest, EditRenamesTheEntryInPlaceAndKeepsItsParent)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        TTreeNode* item = FindItem(tree, "Monthly");
+        TTreeView::Expand(FindItem(tree, "Bonus"));
+        TTreeView::Expand(item);
+        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+            EXPECT_EQ(editor.EdName->Text(), "Monthly");
+            EXPECT_FALSE(editor.CBShowQuantity->Checked());
+            editor.EdName->selectAll();
+            TypeText(editor.EdName, "Per month");
+            QTest::mouseClick(editor.LbShowQuantity, Qt::LeftButton);
+            Click(editor.BtOk);
+        });
+        DoubleClickItem(tree, item);  // a double click edits, as Edit does
+        EXPECT_EQ(FindItem(tree, "Per month"), item);
+        EXPECT_TRUE(item->isExpanded());
+        EXPECT_EQ(tree.Selected(), item);
+
+        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+            TypeText(editor.EdName, " again");
+            Click(editor.BtCancel);
+        });
+        Click(form.BtEdit);
+        EXPECT_EQ(NodeOf(item).Name, "Per month");
+    });
+    const CSubTypeItem edited = base->GetSubType(monthly);
+    EXPECT_EQ(edited.Name, "Per month");
+    EXPECT_EQ(edited.Body.ShowTotalQuantity, 1);
+    EXPECT_EQ(edited.Body.ParentId, bonus);
+}
+
+TEST_F(CategoriesTest, DeletingAnEntryWithoutSubEntriesAsksOkOrCancel)
+{
+    for (const int answer : {mrCancel, mrOk}) {
+        RunDirectory(0, [&](TFormTypes& form) {
+            TTreeView& tree = *form.SubTypeTree;
+            TTreeNode* bonusItem = FindItem(tree, "Bonus");
+            TTreeView::Expand(bonusItem);
+            ClickItem(tree, FindItem(tree, "Yearly"));
+            script.OnMessage(answer);
+            Click(form.BtDelete);
+            EXPECT_EQ(TreeText(tree),
+                      answer == mrOk ? "Bonus {Monthly {March}}, Salary" : "Bonus {Monthly {March}, Yearly}, Salary");
+            EXPECT_EQ(FindItem(tree, "Bonus"), bonusItem);  // refreshed in place
+            EXPECT_TRUE(bonusItem->isExpanded());
+            EXPECT_EQ(tree.Selected() != nullptr, answer == mrCancel);
+            EXPECT_EQ(form.BtDelete->isEnabled(), answer == mrCancel);
+            EXPECT_EQ(form.focusWidget(), &tree);
+        });
+        ASSERT_FALSE(script.Messages().empty());
+        EXPECT_EQ(script.Messages().back().Text, "Delete item \"Yearly\"?");
+        EXPECT_EQ(script.Messages().back().Type, TMsgDlgType::Confirmation);
+        EXPECT_EQ(script.Messages().back().Buttons, mbOK | mbCancel);
+        EXPECT_EQ(base->GetSubType(yearly).Id == yearly, answer == mrCancel);
+    }
+}
+
+TEST_F(CategoriesTest, DeletingAnEntryWithSubEntriesOffersItAloneOrWithAll)
+{
+    struct Case {
+        int answer;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {mrCancel, "Bonus {Monthly {March}, Yearly}, Salary"},
+        {mrOk, "Salary, Monthly {March}, Yearly"},  // the entry alone: its sub-entries move up a level
+        {mrAll, "Salary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        BaseBuilder fresh;
+        const uint32_t bonusId = fresh.AddCategory(kIncome, "Bonus");
+        const uint32_t monthlyId = fresh.AddCategory(bonusId, "Monthly");
+        fresh.AddCategory(monthlyId, "March");
+        fresh.AddCategory(bonusId, "Yearly");
+        fresh.AddCategory(kIncome, "Salary");
+        UiScript local;
+        local.OnForm<TFormTypes>([&](TFormTypes& form) {
+            TTreeView& tree = *form.SubTypeTree;
+            ClickItem(tree, FindItem(tree, "Monthly"));
+            local.OnMessage(mrCancel);
+            Click(form.BtDelete);  // Monthly has March below it
+            ClickItem(tree, FindItem(tree, "Salary"));
+            ClickItem(tree, FindItem(tree, "Bonus"));
+            local.OnMessage(c.answer);
+            Click(form.BtDelete);
+            EXPECT_EQ(TreeText(tree), c.shown);
+        });
+        TFormTypes form;
+        form.Execute(&fresh.Base(), &skin, 0);
+        ASSERT_EQ(local.Messages().size(), 2u);
+        EXPECT_EQ(local.Messages()[1].Text, "Delete only item \"Bonus\", or delete it with all sub items?");
+        EXPECT_EQ(local.Messages()[1].Buttons, mbOK | mbCancel | mbAll);
+        EXPECT_EQ(fresh->GetSubType(bonusId).Id == bonusId, c.answer == mrCancel);
+    }
+}
+
+TEST_F(CategoriesTest, RightClickSelectsTheEntryAndOpensTheMenuOfTheButtons)
+{
+    RunDirectory(1, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        script.OnMenu("Delete").OnMessage(mrOk);
+        ClickItem(tree, FindItem(tree, "Rent"), Qt::RightButton);
+        ASSERT_EQ(script.Menus().size(), 1u);
+        EXPECT_EQ(script.Menus()[0], (std::vector<QString>{"Add...", "AddSub...", "Edit...", "Delete"}));
+        EXPECT_EQ(TreeText(tree), "Food");
+
+        // Below the last row no entry is hit: nothing is selected and no menu opens.
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(60, tree.viewport()->height() - 5));
+        EXPECT_EQ(script.Menus().size(), 1u);
+    });
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Delete item \"Rent\"?"});
+}
+
+TEST_F(CategoriesTest, RowsAreDrawnFromTheSkinBandOfTheirDepthAndBandZeroWhenSelected)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        TTreeView::Expand(FindItem(tree, "Bonus"));
+        TTreeView::Expand(FindItem(tree, "Monthly"));
+        ClickItem(tree, FindItem(tree, "Salary"));
+        const QImage shot = tree.viewport()->grab().toImage();
+        const QImage bands = skin.toImage();
+        const std::pair<const char*, int> rows[] = {{"Bonus", 3}, {"Monthly", 4}, {"March", 5}, {"Salary", 0}};
+        for (const auto& [name, band] : rows) {
+            SCOPED_TRACE(name);
+            const TTreeNode* item = FindItem(tree, name);
+            const QRect text = tree.TextRect(item);
+            const int middleY = text.top() + 10;
+            // The middle of the band, right of the name, stretched to the row's end.
+            const QColor expected = bands.pixelColor(kSkinWidth / 2, band * kBandHeight + 10);
+            EXPECT_EQ(shot.pixelColor(tree.viewport()->width() - 30, middleY), expected);
+            // Nothing of it in the 7 pixels after the indentation.
+            EXPECT_NE(shot.pixelColor(text.left() + 3, middleY), expected);
+        }
+    });
+}
+
+TEST_F(CategoriesTest, DirectoryAndEditorTakeTheirTextsFromTheLanguageFile)
+{
+    const LanguageScope language(IdTexts({1, 2, 4, 5, 6, 8, 9, 7000, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008,
+                                          7009, 8000, 8001}));
+    RunDirectory(1, [&](TFormTypes& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("#7000"));
+        const std::pair<QAbstractButton*, QAction*> pairs[] = {
+            {form.BtAdd, form.Add1}, {form.BtAddSub, form.AddSub1}, {form.BtEdit, form.Edit1}, {form.BtDelete, form.Delete1}};
+        const char* const ids[] = {"#4", "#7001", "#5", "#6"};
+        for (size_t i = 0; i < std::size(pairs); ++i) {
+            EXPECT_EQ(pairs[i].first->text(), QString::fromLatin1(ids[i]));
+            EXPECT_EQ(pairs[i].second->text(), QString::fromLatin1(ids[i]));
+        }
+        EXPECT_EQ(form.BtExit->text(), QStringLiteral("#8"));
+        for (int tab = 0; tab < 5; ++tab)
+            EXPECT_EQ(form.CategoryTab->TabBar()->tabText(tab), QStringLiteral("#%1").arg(7002 + tab));
+        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+            EXPECT_EQ(editor.windowTitle(), QStringLiteral("#8000"));
+            EXPECT_EQ(editor.LbName->text(), QStringLiteral("#9"));
+            EXPECT_EQ(editor.LbShowQuantity->text(), QStringLiteral("#8001"));
+            EXPECT_EQ(editor.BtOk->text(), QStringLiteral("#1"));
+            EXPECT_EQ(editor.BtCancel->text(), QStringLiteral("#2"));
+            Click(editor.BtCancel);
+        });
+        Click(form.BtAdd);
+        ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food"));
+        script.OnMessage(mrCancel);
+        Click(form.BtDelete);
+        base.AddCategory(food, "Bread");
+        form.RefreshTree();
+        script.OnMessage(mrCancel);
+        Click(form.BtDelete);
+    });
+    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"#7007 \"Food\"?", "#7008 \"Food\", #7009"}));
+}
+
+// ---- The editor ---------------------------------------------------------------------------------
+
+TEST_F(CategoriesTest, EditorSavesANewEntryUnderItsParentOrAnExistingOneInPlace)
+{
+    TFormEditType editor;
+    EXPECT_EQ(editor.size(), QSize(353, 145));
+    EXPECT_EQ(editor.EdName->MaxLength(), 1023);
+
+    script.OnForm<TFormEditType>([](TFormEditType& form) {
+        EXPECT_EQ(form.focusWidget(), form.EdName);
+        TypeText(form.EdName, "Pocket money");
+        QTest::mouseClick(form.LbShowQuantity, Qt::LeftButton);
+        EXPECT_TRUE(form.CBShowQuantity->Checked());
+        PressEnter(form);
+    });
+    const uint32_t added = editor.Execute(&base.Base(), bonus, 0);
+    EXPECT_GT(added, 100u);
+    CSubTypeItem item = base->GetSubType(added);
+    EXPECT_EQ(item.Name, "Pocket money");
+    EXPECT_EQ(item.Body.ParentId, bonus);
+    EXPECT_EQ(item.Body.ShowTotalQuantity, 1);
+
+    script.OnForm<TFormEditType>([](TFormEditType& form) {
+        EXPECT_TRUE(form.CBShowQuantity->Checked());
+        form.EdName->selectAll();
+        PressKey(form.EdName, Qt::Key_Delete);
+        EXPECT_FALSE(form.BtOk->isEnabled());
+        TypeText(form.EdName, "Allowance");
+        Click(form.BtOk);
+    });
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, added), added);
+    item = base->GetSubType(added);
+    EXPECT_EQ(item.Name, "Allowance");
+    EXPECT_EQ(item.Body.ParentId, kIncome);
+
+    script.OnForm<TFormEditType>([](TFormEditType& form) { CloseBox(form); });
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, added), 0u);
+}
+
+TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
+{
+    script.OnForm<TFormEditType>([](TFormEditType& form) {
+        TypeText(form.EdName, "Ghost");
+        Click(form.BtOk);
+    });
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, 5000), 0u);  // no entry 5000 in the base
+    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Salary"}));
+}
+
+// ---- The chooser --------------------------------------------------------------------------------
+
+TEST_F(CategoriesTest, ChooserOpensOnTheCurrentEntry)
+{
+    const uint32_t result = RunChooser(march, kIncome, [&](TFormSelectType& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Select"));
+        EXPECT_EQ(form.BtEmpty->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(form.BtEdit->text(), QStringLiteral("Edit"));
+        EXPECT_EQ(form.minimumSize(), QSize(305, 300));
+        TTreeView& tree = *form.SubTypeTree;
+        EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March}, Yearly}, Salary");
+        ASSERT_NE(tree.Selected(), nullptr);
+        EXPECT_EQ(NodeOf(tree.Selected()).Id, march);
+        EXPECT_TRUE(FindItem(tree, "Monthly")->isExpanded());  // the current entry is in sight
+        PressEnter(form);
+    });
+    EXPECT_EQ(result, march);
+}
+
+TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
+{
+    struct Case {
+        const char* what;
+        uint32_t current;
+        std::function<void(TFormSelectType&)> answer;
+        uint32_t expected;
+    };
+    const auto pick = [](const char* name) {
+        return [name](TFormSelectType& form) { ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, name)); };
+    };
+    const Case cases[] = {
+        {"None", food, [](TFormSelectType& form) { Click(form.BtEmpty); }, 0},
+        {"Escape", food, [](TFormSelectType& form) { PressEscape(form); }, 0},
+        {"close box after a pick",
+         food,
+         [&](TFormSelectType& form) {
+             pick("Rent")(form);
+             CloseBox(form);
+         },
+         food},
+        {"OK on a pick",
+         food,
+         [&](TFormSelectType& form) {
+             pick("Rent")(form);
+             Click(form.BtOK);
+         },
+         rent},
+        {"OK without a selection", 9999, [](TFormSelectType& form) { Click(form.BtOK); }, 9999},
+        {"double click on a leaf",
+         0,
+         [](TFormSelectType& form) { DoubleClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food")); },
+         food},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunChooser(c.current, kExpense, c.answer), c.expected);
+    }
+}
+
+TEST_F(CategoriesTest, ChooserDoubleClickOpensACollapsedEntryFirst)
+{
+    const uint32_t result = RunChooser(0, kIncome, [&](TFormSelectType& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        TTreeNode* bonusItem = FindItem(tree, "Bonus");
+        DoubleClickItem(tree, bonusItem);
+        EXPECT_TRUE(bonusItem->isExpanded());
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        DoubleClickItem(tree, bonusItem);
+    });
+    EXPECT_EQ(result, bonus);
+}
+
+TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheCurrentEntry)
+{
+    const std::pair<uint32_t, int> rootTabs[] = {{kIncome, 0}, {kExpense, 1}, {kTransfer, 2}, {kFamily, 3}, {kSections, 4}, {77, 0}};
+    for (const auto& [root, tab] : rootTabs)
+        EXPECT_EQ(TabOfRoot(root), tab) << root;
+
+    base.AddCategory(kFamily, "Carl");
+    const uint32_t result = RunChooser(anna, kFamily, [&](TFormSelectType& form) {
+        script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+            EXPECT_EQ(directory.CategoryTab->TabIndex(), 3);
+            ExpectEditor("Ben");
+            Click(directory.BtAdd);
+            Click(directory.BtExit);
+        });
+        ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Carl"));
+        Click(form.BtEdit);
+        EXPECT_EQ(TreeText(*form.SubTypeTree), "Anna, Ben, Carl");
+        ASSERT_NE(form.SubTypeTree->Selected(), nullptr);
+        EXPECT_EQ(NodeOf(form.SubTypeTree->Selected()).Id, anna);
+        EXPECT_EQ(form.focusWidget(), form.SubTypeTree);
+        Click(form.BtOK);
+    });
+    EXPECT_EQ(result, anna);
+}
+
+TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
+{
+    RunChooser(0, kIncome, [](TFormSelectType& form) {
+        EXPECT_EQ(form.size(), QSize(339, 433));
+        form.resize(420, 510);
+    });
+    EXPECT_EQ(settings.Store().GetInt("CategoriesWindowWidth", 0), 420);
+    EXPECT_EQ(settings.Store().GetInt("CategoriesWindowHeight", 0), 510);
+    RunChooser(0, kIncome, [](TFormSelectType& form) {
+        EXPECT_EQ(form.size(), QSize(420, 510));
+        EXPECT_EQ(form.BtOK->geometry().right(), 420 - 9);  // anchored to the corner
+        Click(form.BtEmpty);
+    });
+
+    // Junk in the settings gives the smallest size the window allows.
+    settings.Store().SetInt("CategoriesWindowWidth", -40);
+    settings.Store().SetInt("CategoriesWindowHeight", 12);
+    RunChooser(0, kIncome, [](TFormSelectType& form) { EXPECT_EQ(form.size(), QSize(305, 300)); });
+}
+
+// ---- Missing arguments ----------------------------------------------------------------------------
+
+TEST_F(CategoriesTest, DialogsWithoutDatabaseOrSkinShowNothing)
+{
+    TFormTypes directory;
+    directory.Execute(nullptr, &skin, 0);
+    directory.Execute(&base.Base(), nullptr, 0);
+    EXPECT_EQ(log.Count("[Types Directory] Not initialized!"), 2);
+
+    TFormSelectType chooser;
+    EXPECT_EQ(chooser.Execute(nullptr, &skin, food, kExpense), 0u);
+    EXPECT_EQ(chooser.Execute(&base.Base(), nullptr, food, kExpense), 0u);
+    EXPECT_EQ(log.Count("[Select Type] Not initialized!"), 2);
+
+    EXPECT_EQ(TFormEditType().Execute(nullptr, kIncome, salary), 0u);
+    EXPECT_TRUE(log.Contains("[Edit type form] NULL database reference!"));
+
+    directory.RefreshTree();
+    EXPECT_TRUE(log.Contains("[Types Directory] NULL DataBase reference!"));
+}

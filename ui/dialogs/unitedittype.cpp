@@ -1,0 +1,88 @@
+#include "ui/dialogs/unitedittype.h"
+
+#include <QMouseEvent>
+
+#include "database/plinqdb.h"
+#include "platform/gui/convert.h"
+#include "services/include.h"
+
+namespace {
+
+constexpr int kNameLength = 1023;
+
+}  // namespace
+
+TFormEditType::TFormEditType(QWidget* owner)
+    : TForm(owner), LbName(new TLabel(this)), EdName(new TEdit(this)), CBShowQuantity(new TCheckBox(this)),
+      LbShowQuantity(new TLabel(this)), BtOk(new TButton(this)), BtCancel(new TButton(this))
+{
+    setFixedSize(353, 145);
+    LbName->setGeometry(8, 8, 337, 16);
+    EdName->setGeometry(8, 26, 337, 22);
+    EdName->SetMaxLength(kNameLength);
+    CBShowQuantity->setGeometry(8, 62, 17, 17);
+    LbShowQuantity->setGeometry(28, 62, 317, 17);
+    BtOk->setGeometry(190, 112, 75, 25);
+    BtOk->setDefault(true);
+    BtOk->SetModalResult(mrOk);
+    BtCancel->setGeometry(270, 112, 75, 25);
+    BtCancel->SetCancel(true);
+    BtCancel->SetModalResult(mrCancel);
+
+    setWindowTitle(ToQString(Translate(8000, "Category")));
+    LbName->setText(ToQString(Translate(9, "Name")));
+    LbShowQuantity->setText(ToQString(Translate(8001, "Show total quantity")));
+    BtOk->setText(ToQString(Translate(1, "OK")));
+    BtCancel->setText(ToQString(Translate(2, "Cancel")));
+
+    LbShowQuantity->installEventFilter(this);
+    connect(EdName, &TEdit::Change, this, &TFormEditType::EdNameChange);
+    connect(this, &TForm::Activate, this, &TFormEditType::FormActivate);
+}
+
+uint32_t TFormEditType::Execute(CDataBase* db, uint32_t parentId, uint32_t id)
+{
+    if (!db) {
+        LogError("[Edit type form] NULL database reference!");
+        return 0;
+    }
+    CSubTypeItem item = db->GetSubType(id);
+    EdName->SetText(item.Name);
+    CBShowQuantity->SetChecked(item.Body.ShowTotalQuantity != 0);
+    EdNameChange();
+    if (ShowModal() != mrOk)
+        return 0;
+
+    item.Name = EdName->Text();
+    item.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
+    item.Body.ParentId = parentId;
+    if (id > kInitialLastId)  // below are the roots and "none": a new entry
+        return db->EditSubType(item) ? id : 0;
+    return db->AddSubType(item);
+}
+
+void TFormEditType::EdNameChange()
+{
+    BtOk->setEnabled(!EdName->Text().empty());
+}
+
+void TFormEditType::LbShowQuantityClick()
+{
+    CBShowQuantity->SetChecked(!CBShowQuantity->Checked());
+}
+
+void TFormEditType::FormActivate()
+{
+    EdName->setFocus();
+}
+
+// The label beside the check box toggles it as a click on the box would.
+bool TFormEditType::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LbShowQuantity && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && LbShowQuantity->rect().contains(mouse->position().toPoint()))
+            LbShowQuantityClick();
+    }
+    return TForm::eventFilter(watched, event);
+}

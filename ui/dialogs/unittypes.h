@@ -1,0 +1,68 @@
+#pragma once
+// The directory of categories, family members and sections: one root per tab; entries are added
+// beside the selected one, edited and deleted.
+#include <cstdint>
+
+#include "platform/ansistring.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/form.h"
+#include "platform/gui/treeview.h"
+#include "ui/main/subtypenode.h"
+
+class CDataBase;
+class QAction;
+class QMenu;
+class QPixmap;
+
+// The tabs in order, and the root each shows: income 1, expense 2, transfer 3, family members 6,
+// sections 5. A tab outside the range gives root 0; a root without a tab gives tab 0.
+uint32_t RootOfTab(int tab);
+int TabOfRoot(uint32_t rootId);
+
+class TFormTypes : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFormTypes(QWidget* owner = nullptr);
+
+    // Shows the directory on a tab (0 income, 1 expense, 2 transfer categories, 3 family members,
+    // 4 sections). skin is the main window's ImgLines. Without both nothing is shown.
+    void Execute(CDataBase* db, const QPixmap* skin, int tab);
+
+    TTabControl* CategoryTab;
+    TTreeView* SubTypeTree;
+    TButton* BtAdd;
+    TButton* BtAddSub;  // adding below the selection is not offered: always disabled
+    TButton* BtEdit;
+    TButton* BtDelete;
+    TButton* BtExit;
+    QMenu* TypesMenu;
+    QAction* Add1;
+    QAction* AddSub1;
+    QAction* Edit1;
+    QAction* Delete1;
+
+    void CategoryTabChange();
+    void SubTypeTreeCustomDrawItem(QPainter& painter, TTreeNode& item, const QRect& row, unsigned state);
+    void SubTypeTreeMouseDown(Qt::MouseButton button, const QPoint& point);
+    void SubTypeTreeGetSelectedIndex();
+    void BtAddClick();
+    void BtEditClick();
+    void BtDeleteClick();
+
+    // Brings the tree of the current root up to date with the base, in place.
+    void RefreshTree();
+    // Lets the user create an entry under parent and shows it there.
+    void AddSubType(CSubTypeNode& parent);
+
+private:
+    void PlaceControls();
+    void TranslateTexts();
+
+    CDataBase* db_ = nullptr;
+    CSubTypeTree tree_;
+    uint32_t rootId_ = 1;
+    AnsiString deleteItem_;          // an entry without sub-entries
+    AnsiString deleteOnlyItem_;      // an entry with sub-entries: the entry alone...
+    AnsiString deleteWithSubItems_;  // ...or with everything below it
+};
