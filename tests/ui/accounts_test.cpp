@@ -1,0 +1,414 @@
+// The accounts list and the account editor, driven through the real forms on a real base.
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/gui/drawing.h"
+#include "platform/gui/skin.h"
+#include "ui/basebuilder.h"
+#include "ui/dialogs/unitaccounts.h"
+#include "ui/dialogs/uniteditaccount.h"
+#include "ui/dialogscopes.h"
+#include "ui/main/accounticons.h"
+#include "ui/paintrecorder.h"
+#include "ui/ui_script.h"
+
+using namespace ui_testing;
+using testing_support::FixedClock;
+using testing_support::LogCapture;
+using testing_support::ReadFileBytes;
+
+namespace {
+
+class AccountsTest : public ::testing::Test {
+protected:
+    // Runs the list on the base; `script` holds the answers of the user.
+    void Run(UiScript& script)
+    {
+        TFormAccounts form;
+        form.Execute(&Base.Base(), &Skin, &Icons);
+        EXPECT_TRUE(script.Done());
+    }
+
+    // Runs the editor on the account `id` with `answer` as the user; returns what Execute returned.
+    uint32_t Edit(uint32_t id, std::function<void(TFormEditAccount&)> answer)
+    {
+        TFormEditAccount editor;
+        UiScript script;
+        script.OnForm<TFormEditAccount>(std::move(answer));
+        return editor.Execute(&Base.Base(), &Icons, id);
+    }
+
+    std::vector<AnsiString> Names()
+    {
+        std::vector<AnsiString> names;
+        for (const CAccountItem& account : Base->GetAccountItems())
+            names.push_back(account.Name);
+        return names;
+    }
+
+    static void Retype(TEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        TypeText(edit, text);
+    }
+
+    FixedClock Clock{Day(2024, 3, 15) + 0.5};  // the base shows March 2024
+    SettingsScope Settings;
+    LogCapture Log;
+    BaseBuilder Base;
+    const QPixmap Skin = CreateImgLines();
+    const TImageList Icons = CreateAccountIcons();
+};
+
+}  // namespace
+
+TEST(AccountsFormTest, TextsAndLayout)
+{
+    const LanguageScope language(IdTexts({5000, 4, 5, 6, 8, 6000, 9, 6001, 1, 2, 6002, 6003, 6004, 6005, 6006, 6007}));
+    TFormAccounts list;
+    EXPECT_EQ(list.windowTitle(), "#5000");
+    EXPECT_EQ(list.BtAdd->text(), "#4");
+    EXPECT_EQ(list.Add1->text(), "#4");
+    EXPECT_EQ(list.BtEdit->text(), "#5");
+    EXPECT_EQ(list.Edit1->text(), "#5");
+    EXPECT_EQ(list.BtDel->text(), "#6");
+    EXPECT_EQ(list.Delete1->text(), "#6");
+    EXPECT_EQ(list.BtExit->text(), "#8");
+    EXPECT_EQ(list.size(), QSize(392, 366));
+    EXPECT_EQ(list.BtExit->ModalResult(), mrOk);
+
+    TFormEditAccount editor;
+    EXPECT_EQ(editor.windowTitle(), "#6000");
+    EXPECT_EQ(editor.EdName->EditLabel()->text(), "#9");
+    EXPECT_EQ(editor.LbCurrency->text(), "#6001");
+    EXPECT_EQ(editor.BtOk->text(), "#1");
+    EXPECT_EQ(editor.BtCancel->text(), "#2");
+    EXPECT_EQ(editor.LbComment->text(), "#6002");
+    EXPECT_EQ(editor.CBBudgetEnabled->text(), "#6003");
+    EXPECT_EQ(editor.LbFromDate->text(), "#6004");
+    EXPECT_EQ(editor.LbToDate->text(), "#6005");
+    EXPECT_EQ(editor.LbSum->text(), "#6006");
+    EXPECT_EQ(editor.LbIcon->text(), "#6007");
+    EXPECT_EQ(editor.size(), QSize(609, 289));
+    EXPECT_EQ(editor.IconsList->width(), 60);
+    EXPECT_EQ(editor.EdName->MaxLength(), 1023);
+    EXPECT_EQ(editor.MComment->MaxLength(), 1023);
+}
+
+TEST_F(AccountsTest, MissingArgumentsLogAndShowNothing)
+{
+    TFormAccounts form;
+    form.Execute(nullptr, &Skin, &Icons);
+    form.Execute(&Base.Base(), nullptr, &Icons);
+    form.Execute(&Base.Base(), &Skin, nullptr);
+    EXPECT_EQ(Log.Count("[Accounts] Not initialized!"), 3);
+
+    TFormEditAccount editor;
+    EXPECT_EQ(editor.Execute(nullptr, &Icons, kCash), 0u);
+    EXPECT_EQ(editor.Execute(&Base.Base(), nullptr, kCash), 0u);
+    EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, 555), 0u) << "no account 555: nothing to edit";
+}
+
+TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
+{
+    Base.Clear();
+    UiScript script;
+    script
+        .OnForm<TFormAccounts>([&](TFormAccounts& f) {
+            EXPECT_EQ(f.LBAccounts->Count(), 0);
+            EXPECT_FALSE(f.BtEdit->isEnabled());
+            EXPECT_FALSE(f.BtDel->isEnabled());
+            Click(f.BtAdd);  // refused: no editor
+            Base.AddCurrency("¥", "Yen");
+            Click(f.BtAdd);
+            ASSERT_EQ(f.LBAccounts->Count(), 1);
+            EXPECT_EQ(f.LBAccounts->ItemIndex(), 0);
+            EXPECT_TRUE(f.BtEdit->isEnabled());
+        })
+        .OnMessage(mrOk)
+        .OnForm<TFormEditAccount>([](TFormEditAccount& f) {
+            EXPECT_EQ(f.focusWidget(), f.EdName);
+            EXPECT_EQ(f.CBCurrency->Text(), "Yen");
+            EXPECT_FALSE(f.BtOk->isEnabled());
+            TypeText(f.EdName, "Wallet");
+            ClickRow(f.IconsList, aiCoins);
+            TypeText(f.MComment, "Small change");
+            Click(f.BtOk);
+        });
+    Run(script);
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{
+                                         "Can't create account, currencies list is empty. Create at least one "
+                                         "currency first."});
+    EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
+    ASSERT_EQ(Names(), std::vector<AnsiString>{"Wallet"});
+    const CAccountItem& wallet = Base->GetAccountItems()[0];
+    EXPECT_EQ(wallet.Comment, "Small change");
+    EXPECT_EQ(wallet.Body.IconIndex, uint32_t{aiCoins});
+    EXPECT_EQ(wallet.Body.CurrencyId, Base->GetCurrencyItems()[0].Id);
+}
+
+TEST_F(AccountsTest, DeleteAsksWithTheNameAndDeletesOnYes)
+{
+    Base.AddAccount("Bank", kEuro);
+    UiScript script;
+    script
+        .OnForm<TFormAccounts>([](TFormAccounts& f) {
+            ClickRow(f.LBAccounts, 1);  // Cash
+            Click(f.BtDel);
+            EXPECT_EQ(f.LBAccounts->Count(), 2);
+            Click(f.BtDel);
+            EXPECT_EQ(f.LBAccounts->Count(), 1);
+            EXPECT_EQ(f.LBAccounts->ItemIndex(), 0);
+        })
+        .OnMessage(mrNo)
+        .OnMessage(mrYes);
+    Run(script);
+    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete account \"Cash\"?", "Delete account \"Cash\"?"}));
+    EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(script.Messages()[0].Buttons, unsigned{mbYes | mbNo});
+    EXPECT_EQ(Names(), std::vector<AnsiString>{"Bank"});
+}
+
+TEST_F(AccountsTest, BudgetIsStoredAndShownAgain)
+{
+    const uint32_t saved = Edit(kCash, [](TFormEditAccount& f) {
+        // No budget yet: the shown month is proposed.
+        EXPECT_FALSE(f.CBBudgetEnabled->Checked());
+        EXPECT_EQ(f.EdFromDate->Date(), Day(2024, 3, 1));
+        EXPECT_EQ(f.EdToDate->Date(), Day(2024, 3, 31));
+        EXPECT_EQ(f.EdSum->Text(), "0.00");
+        EXPECT_FALSE(f.EdFromDate->isEnabled());
+        EXPECT_FALSE(f.EdToDate->isEnabled());
+        EXPECT_FALSE(f.EdSum->isEnabled());
+
+        Click(f.CBBudgetEnabled);
+        EXPECT_TRUE(f.EdFromDate->isEnabled());
+        EXPECT_TRUE(f.EdToDate->isEnabled());
+        EXPECT_TRUE(f.EdSum->isEnabled());
+        f.EdFromDate->SetDate(Day(2024, 1, 1));
+        f.EdToDate->SetDate(Day(2024, 6, 30));
+        Retype(f.EdSum, "1234.5");
+        Click(f.BtOk);
+    });
+    EXPECT_EQ(saved, kCash);
+    Base.Reopen();
+    CAccountItem cash = Base->GetAccount(kCash);
+    EXPECT_EQ(cash.Body.BudgetEnabled, 1);
+    EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1));
+    EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 6, 30));
+    EXPECT_EQ(cash.Body.BudgetSum, Money(123450));
+
+    Edit(kCash, [](TFormEditAccount& f) {
+        EXPECT_TRUE(f.CBBudgetEnabled->Checked());
+        EXPECT_TRUE(f.EdSum->isEnabled());
+        EXPECT_EQ(f.EdFromDate->Date(), Day(2024, 1, 1));
+        EXPECT_EQ(f.EdToDate->Date(), Day(2024, 6, 30));
+        EXPECT_EQ(f.EdSum->Text(), "1,234.50");
+        Click(f.CBBudgetEnabled);
+        EXPECT_FALSE(f.EdSum->isEnabled());
+        Click(f.BtOk);
+    });
+    cash = Base->GetAccount(kCash);
+    EXPECT_EQ(cash.Body.BudgetEnabled, 0);
+    EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1)) << "a budget switched off keeps its period";
+    EXPECT_EQ(cash.Body.BudgetSum, Money(123450));
+}
+
+TEST_F(AccountsTest, BudgetSumKeepsTheLastTextThatReadsAsASum)
+{
+    Edit(kCash, [](TFormEditAccount& f) {
+        Click(f.CBBudgetEnabled);
+        struct Step {
+            std::function<void(TEdit*)> Input;
+            AnsiString Shown;
+        };
+        const Step steps[] = {
+            {[](TEdit* e) { Retype(e, "75"); }, "75"},
+            {[](TEdit* e) { TypeText(e, "a"); }, "75"},
+            {[](TEdit* e) { TypeText(e, ".2"); }, "75.2"},
+            {[](TEdit* e) { TypeText(e, "-"); }, "75.2"},
+            {[](TEdit* e) { e->selectAll(); PressKey(e, Qt::Key_Backspace); }, "75.2"},
+            {[](TEdit* e) { Retype(e, "x"); }, "75.2"},
+        };
+        for (const Step& step : steps) {
+            step.Input(f.EdSum);
+            EXPECT_EQ(f.EdSum->Text(), step.Shown);
+        }
+        Click(f.BtOk);
+    });
+    EXPECT_EQ(Base->GetAccount(kCash).Body.BudgetSum, Money(7520));
+}
+
+TEST_F(AccountsTest, StoredSumThatDoesNotReadBackShowsZero)
+{
+    // A damaged file may hold a negative budget: the field must not loop on it.
+    CAccountItem cash = Base->GetAccount(kCash);
+    cash.Body.BudgetSum = Money(-500);
+    ASSERT_TRUE(Base->EditAccount(cash));
+    Edit(kCash, [](TFormEditAccount& f) {
+        EXPECT_EQ(f.EdSum->Text(), "0.00");
+        Click(f.BtCancel);
+    });
+}
+
+TEST_F(AccountsTest, EditorShowsAndStoresTheAccount)
+{
+    const uint32_t bank = Base.AddAccount("Bank", kEuro, aiBank, "Main account");
+    Edit(bank, [](TFormEditAccount& f) {
+        EXPECT_EQ(f.EdName->Text(), "Bank");
+        EXPECT_EQ(f.MComment->Text(), "Main account");
+        EXPECT_EQ(f.CBCurrency->Text(), "Euro");
+        EXPECT_EQ(f.IconsList->Count(), aiCount);
+        EXPECT_EQ(f.IconsList->ItemIndex(), aiBank);
+        EXPECT_TRUE(f.BtOk->isEnabled());
+
+        f.EdName->selectAll();
+        PressKey(f.EdName, Qt::Key_Delete);
+        EXPECT_FALSE(f.BtOk->isEnabled());
+        TypeText(f.EdName, "Bank & Co");
+        f.CBCurrency->setFocus();
+        PressKey(f.CBCurrency, Qt::Key_Up);  // Dollar
+        EXPECT_TRUE(f.BtOk->isEnabled());
+        ClickRow(f.IconsList, aiSafe);
+        Click(f.BtOk);
+    });
+    Base.Reopen();
+    const CAccountItem saved = Base->GetAccount(bank);
+    EXPECT_EQ(saved.Name, "Bank & Co");
+    EXPECT_EQ(saved.Comment, "Main account");
+    EXPECT_EQ(saved.Body.CurrencyId, kDollar);
+    EXPECT_EQ(saved.Body.IconIndex, uint32_t{aiSafe});
+}
+
+TEST_F(AccountsTest, AccountWithoutItsCurrencyOrIconStartsOnTheFirstRows)
+{
+    const uint32_t lost = Base.AddAccount("Lost", 999, 4000);
+    Edit(lost, [](TFormEditAccount& f) {
+        EXPECT_EQ(f.CBCurrency->ItemIndex(), 0);
+        EXPECT_EQ(f.IconsList->ItemIndex(), 0);
+        Click(f.BtOk);
+    });
+    EXPECT_EQ(Base->GetAccount(lost).Body.CurrencyId, kDollar);
+    EXPECT_EQ(Base->GetAccount(lost).Body.IconIndex, 0u);
+}
+
+TEST_F(AccountsTest, CancelLeavesTheBaseAndTheListAsTheyWere)
+{
+    const std::string before = ReadFileBytes(Base.Path());
+    UiScript script;
+    script
+        .OnForm<TFormAccounts>([](TFormAccounts& f) {
+            DoubleClickRow(f.LBAccounts, 0);
+            Click(f.BtAdd);
+            EXPECT_EQ(f.LBAccounts->Count(), 1);
+        })
+        .OnForm<TFormEditAccount>([](TFormEditAccount& f) {
+            Retype(f.EdName, "Changed");
+            Click(f.CBBudgetEnabled);
+            PressEscape(f);
+        })
+        .OnForm<TFormEditAccount>([](TFormEditAccount& f) {
+            TypeText(f.EdName, "New");
+            CloseBox(f);
+        });
+    Run(script);
+    EXPECT_EQ(ReadFileBytes(Base.Path()), before);
+}
+
+TEST_F(AccountsTest, RightButtonSelectsTheRowAndOffersTheMenu)
+{
+    Base.AddAccount("Bank", kEuro);
+    UiScript script;
+    script
+        .OnForm<TFormAccounts>([](TFormAccounts& f) {
+            ClickRow(f.LBAccounts, 1, Qt::RightButton);  // Cash; the menu answers at once
+        })
+        .OnMenu("Edit")
+        .OnForm<TFormEditAccount>([](TFormEditAccount& f) {
+            EXPECT_EQ(f.EdName->Text(), "Cash");
+            Retype(f.EdName, "Pocket");
+            Click(f.BtOk);
+        });
+    Run(script);
+    EXPECT_EQ(script.Menus().front(), (std::vector<QString>{"Add", "Edit", "Delete"}));
+    EXPECT_EQ(Names(), (std::vector<AnsiString>{"Bank", "Pocket"}));
+}
+
+TEST_F(AccountsTest, RowsAreCardsWithIconNameAndBalance)
+{
+    const uint32_t card = Base.AddAccount("Card", kEuro, aiCard);
+    Base.Base().SetInterval(Day(2024, 3, 1), Day(2024, 3, 31));
+    Base.AddTransaction(Day(2024, 3, 2), 0, kCash, Money(123450));
+    Base.AddTransaction(Day(2024, 3, 3), card, 0, Money(2000));
+    UiScript script;
+    script.OnForm<TFormAccounts>([&](TFormAccounts& f) {
+        // Rows by name: Card -20.00 €, Cash 1,234.50 $.
+        const QRect row(0, 50, 280, 50);
+        PaintRecorder device;
+        {
+            QPainter painter(&device);
+            f.LBAccountsDrawItem(painter, 1, row, odSelected);
+            f.LBAccountsDrawItem(painter, 2, row, 0);  // beyond the list: nothing
+        }
+        const auto background = device.PicturesOf(Skin);
+        ASSERT_EQ(background.size(), 3u);
+        EXPECT_EQ(background[0].Source, QRectF(0, 220, 50, 50));
+        EXPECT_EQ(background[0].Target, QRectF(0, 50, 50, 50));
+        EXPECT_EQ(background[1].Source, QRectF(50, 220, 92, 50));
+        EXPECT_EQ(background[1].Target, QRectF(50, 50, 180, 50));
+        EXPECT_EQ(background[2].Source, QRectF(142, 220, 50, 50));
+        EXPECT_EQ(background[2].Target, QRectF(230, 50, 50, 50));
+
+        const auto icon = device.PicturesOf(Icons.Image(aiWallet));
+        ASSERT_EQ(icon.size(), 1u);
+        EXPECT_EQ(icon[0].Target.topLeft(), QPointF(9, 59));
+
+        const QFont font = FontPt(12, true);
+        const QFontMetrics metrics(font);
+        const auto* name = device.TextOf("Cash");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->Colour, QColor(Qt::white));
+        EXPECT_EQ(name->Font, font);
+        EXPECT_EQ(name->Baseline, QPointF(52, 58 + metrics.ascent()));
+        const auto* balance = device.TextOf("1,234.50 $");
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(balance->Baseline.x() + metrics.horizontalAdvance(balance->String), 280 - 8);
+        EXPECT_EQ(balance->Baseline.y(), 76 + metrics.ascent());
+    });
+    Run(script);
+}
+
+TEST_F(AccountsTest, BalanceColourShowsANegativeBalanceAlsoOnTheSelectedRow)
+{
+    struct Case {
+        int64_t Cents;
+        bool Selected;
+        uint32_t Colour;
+    };
+    const Case cases[] = {
+        {100, false, 0x007000}, {100, true, 0xA0FFA0}, {0, false, 0x007000},
+        {0, true, 0xA0FFA0},    {-1, false, 0x0000CC}, {-1, true, 0x0000CC},
+    };
+    for (const Case& c : cases) {
+        BaseBuilder base;
+        if (c.Cents > 0)
+            base.AddTransaction(base->GetIntervalBegin(), 0, kCash, Money(c.Cents));
+        if (c.Cents < 0)
+            base.AddTransaction(base->GetIntervalBegin(), kCash, 0, Money(-c.Cents));
+        UiScript script;
+        script.OnForm<TFormAccounts>([&](TFormAccounts& f) {
+            PaintRecorder device;
+            {
+                QPainter painter(&device);
+                f.LBAccountsDrawItem(painter, 0, QRect(0, 0, 280, 50), c.Selected ? unsigned{odSelected} : 0u);
+            }
+            ASSERT_EQ(device.Texts().size(), 2u);
+            EXPECT_EQ(device.Texts()[1].Colour, WinColor(c.Colour)) << c.Cents << (c.Selected ? " selected" : "");
+        });
+        TFormAccounts form;
+        form.Execute(&base.Base(), &Skin, &Icons);
+    }
+}

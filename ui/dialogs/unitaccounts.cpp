@@ -1,0 +1,192 @@
+#include "ui/dialogs/unitaccounts.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include "platform/formatsettings.h"
+#include "platform/gui/anchors.h"
+#include "platform/gui/convert.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/skin.h"
+#include "services/include.h"
+#include "ui/dialogs/uniteditaccount.h"
+
+namespace {
+
+constexpr int kCardHeight = 50;
+constexpr uint32_t kBalanceSelected = 0xA0FFA0;  // light green on the dark selected card
+constexpr uint32_t kBalance = 0x007000;          // dark green
+constexpr uint32_t kNegativeBalance = 0x0000CC;  // red, selected or not
+
+}  // namespace
+
+TFormAccounts::TFormAccounts(QWidget* owner)
+    : TForm(owner), LBAccounts(new TListBox(this)), BtAdd(new TButton(this)), BtEdit(new TButton(this)),
+      BtDel(new TButton(this)), BtExit(new TButton(this)), PopupMenu1(new QMenu(this)),
+      Add1(PopupMenu1->addAction(QString())), Edit1(PopupMenu1->addAction(QString())),
+      Delete1(PopupMenu1->addAction(QString()))
+{
+    setMinimumSize(392, 366);  // a window of 400 x 400 with its frame
+    resize(392, 366);
+    LBAccounts->setGeometry(8, 8, 293, 350);
+    BtAdd->setGeometry(309, 8, 75, 25);
+    BtEdit->setGeometry(309, 40, 75, 25);
+    BtDel->setGeometry(309, 72, 75, 25);
+    BtExit->setGeometry(309, 333, 75, 25);
+    BtExit->setDefault(true);
+    BtExit->SetModalResult(mrOk);
+    SetAnchors(LBAccounts, akLeft | akTop | akRight | akBottom);
+    for (TButton* button : {BtAdd, BtEdit, BtDel})
+        SetAnchors(button, akTop | akRight);
+    SetAnchors(BtExit, akRight | akBottom);
+
+    LBAccounts->SetOwnerDraw(kCardHeight, [this](QPainter& painter, int index, const QRect& rect, unsigned state) {
+        LBAccountsDrawItem(painter, index, rect, state);
+    });
+    connect(LBAccounts, &TListBox::Click, this, &TFormAccounts::LBAccountsClick);
+    connect(LBAccounts, &TListBox::DblClick, this, &TFormAccounts::BtEditClick);
+    connect(LBAccounts, &TListBox::MouseDown, this, &TFormAccounts::LBAccountsMouseDown);
+    connect(BtAdd, &TButton::Click, this, &TFormAccounts::BtAddClick);
+    connect(BtEdit, &TButton::Click, this, &TFormAccounts::BtEditClick);
+    connect(BtDel, &TButton::Click, this, &TFormAccounts::BtDelClick);
+    connect(Add1, &QAction::triggered, this, &TFormAccounts::BtAddClick);
+    connect(Edit1, &QAction::triggered, this, &TFormAccounts::BtEditClick);
+    connect(Delete1, &QAction::triggered, this, &TFormAccounts::BtDelClick);
+
+    setWindowTitle(ToQString(Translate(5000, "Accounts")));
+    const QString add = ToQString(Translate(4, "Add"));
+    BtAdd->setText(add);
+    Add1->setText(add);
+    const QString edit = ToQString(Translate(5, "Edit"));
+    BtEdit->setText(edit);
+    Edit1->setText(edit);
+    const QString remove = ToQString(Translate(6, "Delete"));
+    BtDel->setText(remove);
+    Delete1->setText(remove);
+    BtExit->setText(ToQString(Translate(8, "Close")));
+    DeleteQuestion = Translate(5001, "Delete account");
+    NoCurrencyRefusal =
+        Translate(5003, "Can't create account, currencies list is empty. Create at least one currency first.");
+}
+
+void TFormAccounts::Execute(CDataBase* base, const QPixmap* skin, const TImageList* icons)
+{
+    Base = base;
+    Skin = skin;
+    Icons = icons;
+    if (!Base || !Skin || !Icons) {
+        LogError("[Accounts] Not initialized!");
+        return;
+    }
+    Refresh();
+    ShowModal();
+}
+
+void TFormAccounts::Refresh()
+{
+    LBAccounts->clear();
+    Accounts = Base->GetAccountItems();
+    for (size_t i = 0; i < Accounts.size(); ++i)
+        LBAccounts->AddItem("");
+    if (!Accounts.empty())
+        LBAccounts->SetItemIndex(0);
+    UpdateButtons();
+}
+
+void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
+{
+    if (!Skin || !Icons || index < 0 || static_cast<size_t>(index) >= Accounts.size())
+        return;
+    const CAccountItem& account = Accounts[static_cast<size_t>(index)];
+    const bool selected = (state & odSelected) != 0;
+    DrawBand(painter, *Skin, selected ? kCardSelected : kCard, rect, kCardCap);
+    Icons->Draw(painter, rect.left() + 9, rect.top() + 9, static_cast<int>(account.Body.IconIndex));
+
+    painter.setFont(FontPt(12, true));
+    painter.setPen(selected ? Qt::white : Qt::black);
+    TextOut(painter, rect.left() + 52, rect.top() + 8, account.Name);
+
+    const AnsiString balance = CurrToStrF(account.Balance, TFloatFormat::Number, 2) + " " +
+                               Base->GetCurrency(account.Body.CurrencyId).Name;
+    const bool negative = account.Balance < Currency();
+    painter.setPen(WinColor(negative ? kNegativeBalance : selected ? kBalanceSelected : kBalance));
+    const int right = rect.left() + rect.width();
+    TextOut(painter, right - 8 - TextWidth(painter, balance), rect.top() + 26, balance);
+}
+
+void TFormAccounts::LBAccountsClick()
+{
+    UpdateButtons();
+}
+
+void TFormAccounts::LBAccountsMouseDown(Qt::MouseButton button, const QPoint& point)
+{
+    if (button != Qt::RightButton)
+        return;
+    const int row = LBAccounts->ItemAtPos(point);
+    if (row >= 0 && static_cast<size_t>(row) < Accounts.size())
+        LBAccounts->SetItemIndex(row);
+    UpdateButtons();
+    PopupMenu(*PopupMenu1, LBAccounts->viewport()->mapToGlobal(point));
+}
+
+void TFormAccounts::BtAddClick()
+{
+    if (Base->GetCurrencyItems().empty()) {
+        MessageDlg(NoCurrencyRefusal, TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    TFormEditAccount editor(this);
+    if (editor.Execute(Base, Icons, 0) != 0)
+        Refresh();
+}
+
+void TFormAccounts::BtEditClick()
+{
+    const CAccountItem* account = SelectedAccount();
+    if (!account)
+        return;
+    TFormEditAccount editor(this);
+    if (editor.Execute(Base, Icons, account->Id) != 0)
+        Refresh();
+}
+
+void TFormAccounts::BtDelClick()
+{
+    const CAccountItem* account = SelectedAccount();
+    if (!account)
+        return;
+    const AnsiString question = DeleteQuestion + " \"" + account->Name + "\"?";
+    if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    Base->DelAccount(account->Id);
+    Refresh();
+}
+
+void TFormAccounts::FormResize()
+{
+    LBAccounts->viewport()->update();
+}
+
+void TFormAccounts::resizeEvent(QResizeEvent* event)
+{
+    TForm::resizeEvent(event);
+    FormResize();
+}
+
+const CAccountItem* TFormAccounts::SelectedAccount() const
+{
+    const int row = LBAccounts->ItemIndex();
+    if (row < 0 || static_cast<size_t>(row) >= Accounts.size())
+        return nullptr;
+    return &Accounts[static_cast<size_t>(row)];
+}
+
+void TFormAccounts::UpdateButtons()
+{
+    const bool selected = SelectedAccount() != nullptr;
+    BtEdit->setEnabled(selected);
+    BtDel->setEnabled(selected);
+    Edit1->setEnabled(selected);
+    Delete1->setEnabled(selected);
+}

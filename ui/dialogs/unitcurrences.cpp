@@ -1,0 +1,221 @@
+#include "ui/dialogs/unitcurrences.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/gui/anchors.h"
+#include "platform/gui/convert.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/skin.h"
+#include "services/include.h"
+#include "ui/dialogs/uniteditcurrences.h"
+#include "ui/dialogs/unitexchangerate.h"
+
+namespace {
+
+constexpr int kShortNameColumn = 75;  // from the right edge of a row
+
+// The caption broken into lines at blanks so that each line fits the button.
+QString WrappedCaption(const QString& caption, const QPushButton& button)
+{
+    constexpr int kPadding = 8;  // the style's margin and frame on either side
+    const QFontMetrics metrics(button.font());
+    const int width = button.width() - 2 * kPadding;
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + QLatin1Char(' ') + word) <= width)
+            lines.back() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TFormCurrences::TFormCurrences(QWidget* owner)
+    : TForm(owner), LbName(new TLabel(this)), LbShortName(new TLabel(this)), LBCurrences(new TListBox(this)),
+      BtAdd(new TButton(this)), BtEdit(new TButton(this)), BtDel(new TButton(this)), BtExRate(new TButton(this)),
+      BtExit(new TButton(this)), PopupMenu1(new QMenu(this)), Add1(PopupMenu1->addAction(QString())),
+      Edit1(PopupMenu1->addAction(QString())), Delete1(PopupMenu1->addAction(QString()))
+{
+    setMinimumSize(342, 316);  // a window of 350 x 350 with its frame
+    resize(377, 361);
+    LBCurrences->setGeometry(8, 24, 252, 329);
+    // The headings stand over the columns of the rows (inside the list's frame).
+    LbName->setGeometry(18, 6, 150, 16);
+    LbShortName->setGeometry(258 - kShortNameColumn, 6, kShortNameColumn, 16);
+    BtAdd->setGeometry(268, 24, 101, 25);
+    BtEdit->setGeometry(268, 56, 101, 25);
+    BtDel->setGeometry(268, 88, 101, 25);
+    BtExRate->setGeometry(268, 128, 101, 40);
+    BtExit->setGeometry(268, 328, 101, 25);
+    BtExit->setDefault(true);
+    BtExit->SetModalResult(mrOk);
+    SetAnchors(LbShortName, akTop | akRight);
+    SetAnchors(LBCurrences, akLeft | akTop | akRight | akBottom);
+    for (TButton* button : {BtAdd, BtEdit, BtDel, BtExRate})
+        SetAnchors(button, akTop | akRight);
+    SetAnchors(BtExit, akRight | akBottom);
+
+    LBCurrences->SetOwnerDraw(kBandHeight, [this](QPainter& painter, int index, const QRect& rect, unsigned state) {
+        LBCurrencesDrawItem(painter, index, rect, state);
+    });
+    connect(LBCurrences, &TListBox::Click, this, &TFormCurrences::LBCurrencesClick);
+    connect(LBCurrences, &TListBox::DblClick, this, &TFormCurrences::BtEditClick);
+    connect(LBCurrences, &TListBox::MouseDown, this, &TFormCurrences::LBCurrencesMouseDown);
+    connect(BtAdd, &TButton::Click, this, &TFormCurrences::BtAddClick);
+    connect(BtEdit, &TButton::Click, this, &TFormCurrences::BtEditClick);
+    connect(BtDel, &TButton::Click, this, &TFormCurrences::BtDelClick);
+    connect(BtExRate, &TButton::Click, this, &TFormCurrences::BtExRateClick);
+    connect(Add1, &QAction::triggered, this, &TFormCurrences::BtAddClick);
+    connect(Edit1, &QAction::triggered, this, &TFormCurrences::BtEditClick);
+    connect(Delete1, &QAction::triggered, this, &TFormCurrences::BtDelClick);
+
+    setWindowTitle(ToQString(Translate(3000, "Currencies")));
+    LbName->setText(ToQString(Translate(9, "Name")));
+    LbShortName->setText(ToQString(Translate(3001, "Short name")));
+    const QString add = ToQString(Translate(4, "Add"));
+    BtAdd->setText(add);
+    Add1->setText(add);
+    const QString edit = ToQString(Translate(5, "Edit"));
+    BtEdit->setText(edit);
+    Edit1->setText(edit);
+    const QString remove = ToQString(Translate(6, "Delete"));
+    BtDel->setText(remove);
+    Delete1->setText(remove);
+    BtExit->setText(ToQString(Translate(8, "Close")));
+    DeleteQuestion = Translate(3002, "Delete currency");
+    BtExRate->setText(WrappedCaption(ToQString(Translate(3003, "Edit exchange rate")), *BtExRate));
+    DeleteRefusal = Translate(3004, "Can't delete currency, at least one account use it. Delete account(s) first.");
+}
+
+void TFormCurrences::Execute(CDataBase* base, const QPixmap* skin)
+{
+    Base = base;
+    Skin = skin;
+    if (!Base || !Skin) {
+        LogError("[Currences] Not initialized!");
+        return;
+    }
+    Accounts = Base->GetAccountItems();
+    Refresh();
+    ShowModal();
+}
+
+void TFormCurrences::Refresh()
+{
+    LBCurrences->clear();
+    Currences = Base->GetCurrencyItems();
+    for (size_t i = 0; i < Currences.size(); ++i)
+        LBCurrences->AddItem("");
+    if (!Currences.empty())
+        LBCurrences->SetItemIndex(0);
+    UpdateButtons();
+}
+
+void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
+{
+    if (!Skin || index < 0 || static_cast<size_t>(index) >= Currences.size())
+        return;
+    const bool selected = (state & odSelected) != 0;
+    const int band = selected ? sbSelected : (index % 2 == 0 ? sbRowEven : sbRowOdd);
+    DrawBand(painter, *Skin, SkinBand(band), rect, kRowCap);
+    painter.setPen(selected ? Qt::white : Qt::black);
+    const CCurrencyItem& currency = Currences[static_cast<size_t>(index)];
+    const int right = rect.left() + rect.width();
+    TextRectOut(painter, rect, rect.left() + 8, rect.top() + 1, currency.FullName);
+    TextRectOut(painter, rect, right - kShortNameColumn, rect.top() + 1, currency.Name);
+}
+
+void TFormCurrences::LBCurrencesClick()
+{
+    UpdateButtons();
+}
+
+void TFormCurrences::LBCurrencesMouseDown(Qt::MouseButton button, const QPoint& point)
+{
+    if (button != Qt::RightButton)
+        return;
+    const int row = LBCurrences->ItemAtPos(point);
+    if (row >= 0 && static_cast<size_t>(row) < Currences.size())
+        LBCurrences->SetItemIndex(row);
+    UpdateButtons();
+    PopupMenu(*PopupMenu1, LBCurrences->viewport()->mapToGlobal(point));
+}
+
+void TFormCurrences::BtAddClick()
+{
+    TFormEditCurrency editor(this);
+    if (editor.Execute(Base, 0) != 0)
+        Refresh();
+}
+
+void TFormCurrences::BtEditClick()
+{
+    const CCurrencyItem* currency = SelectedCurrency();
+    if (!currency)
+        return;
+    TFormEditCurrency editor(this);
+    if (editor.Execute(Base, currency->Id) != 0)
+        Refresh();
+}
+
+void TFormCurrences::BtDelClick()
+{
+    const CCurrencyItem* currency = SelectedCurrency();
+    if (!currency)
+        return;
+    if (UsedByAnAccount(currency->Id)) {
+        MessageDlg(DeleteRefusal, TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    const AnsiString question = DeleteQuestion + " \"" + currency->FullName + "\"?";
+    if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    Base->DelCurrency(currency->Id);
+    Refresh();
+}
+
+void TFormCurrences::BtExRateClick()
+{
+    TFormExchangeRate rates(this);
+    rates.Execute(Base, Skin);
+}
+
+void TFormCurrences::FormResize()
+{
+    LBCurrences->viewport()->update();
+}
+
+void TFormCurrences::resizeEvent(QResizeEvent* event)
+{
+    TForm::resizeEvent(event);
+    FormResize();
+}
+
+const CCurrencyItem* TFormCurrences::SelectedCurrency() const
+{
+    const int row = LBCurrences->ItemIndex();
+    if (row < 0 || static_cast<size_t>(row) >= Currences.size())
+        return nullptr;
+    return &Currences[static_cast<size_t>(row)];
+}
+
+bool TFormCurrences::UsedByAnAccount(uint32_t currencyId) const
+{
+    return std::any_of(Accounts.begin(), Accounts.end(),
+                       [currencyId](const CAccountItem& account) { return account.Body.CurrencyId == currencyId; });
+}
+
+void TFormCurrences::UpdateButtons()
+{
+    const bool selected = SelectedCurrency() != nullptr;
+    BtEdit->setEnabled(selected);
+    BtDel->setEnabled(selected);
+    Edit1->setEnabled(selected);
+    Delete1->setEnabled(selected);
+}

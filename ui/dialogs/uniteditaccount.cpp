@@ -1,0 +1,211 @@
+#include "ui/dialogs/uniteditaccount.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/gui/convert.h"
+#include "services/include.h"
+#include "ui/dialogs/moneytext.h"
+
+namespace {
+
+constexpr int kMaxTextLength = 1023;
+constexpr int kIconRowHeight = 36;
+constexpr int kMoneyDigits = 2;
+
+}  // namespace
+
+TFormEditAccount::TFormEditAccount(QWidget* owner)
+    : TForm(owner), LbIcon(new TLabel(this)), IconsList(new TListBox(this)), EdName(new TLabeledEdit(this)),
+      LbCurrency(new TLabel(this)), CBCurrency(new TComboBox(this)), LbComment(new TLabel(this)),
+      MComment(new TMemo(this)), Bevel1(new QFrame(this)), CBBudgetEnabled(new TCheckBox(this)),
+      LbFromDate(new TLabel(this)), EdFromDate(new TDateTimePicker(this)), LbToDate(new TLabel(this)),
+      EdToDate(new TDateTimePicker(this)), LbSum(new TLabel(this)), EdSum(new TEdit(this)), BtOk(new TButton(this)),
+      BtCancel(new TButton(this))
+{
+    PlaceControls();
+    TranslateTexts();
+    EdName->SetMaxLength(kMaxTextLength);
+    MComment->SetMaxLength(kMaxTextLength);
+    EdFromDate->SetDateFormat(TDateTimePicker::dfLong);
+    EdToDate->SetDateFormat(TDateTimePicker::dfLong);
+    IconsList->SetOwnerDraw(kIconRowHeight, [this](QPainter& painter, int index, const QRect& rect, unsigned state) {
+        IconsListDrawItem(painter, index, rect, state);
+    });
+
+    connect(EdName, &TEdit::Change, this, &TFormEditAccount::EdNameChange);
+    connect(CBCurrency, &TComboBox::Change, this, &TFormEditAccount::CBCurrencyChange);
+    connect(CBBudgetEnabled, &TCheckBox::Click, this, &TFormEditAccount::CBBudgetEnabledClick);
+    connect(EdSum, &TEdit::Change, this, &TFormEditAccount::EdSumChange);
+    connect(this, &TForm::Activate, this, &TFormEditAccount::FormActivate);
+}
+
+void TFormEditAccount::PlaceControls()
+{
+    setFixedSize(609, 289);
+    LbIcon->setGeometry(8, 8, 60, 16);
+    IconsList->setGeometry(8, 26, 60, 255);
+
+    EdName->setGeometry(78, 26, 250, 22);
+    LbCurrency->setGeometry(78, 56, 250, 16);
+    CBCurrency->setGeometry(78, 74, 250, 22);
+    LbComment->setGeometry(78, 104, 250, 16);
+    MComment->setGeometry(78, 122, 250, 159);
+
+    Bevel1->setGeometry(338, 8, 2, 241);
+    Bevel1->setFrameShape(QFrame::VLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    CBBudgetEnabled->setGeometry(350, 26, 251, 20);
+    LbFromDate->setGeometry(350, 56, 251, 16);
+    EdFromDate->setGeometry(350, 74, 251, 22);
+    LbToDate->setGeometry(350, 104, 251, 16);
+    EdToDate->setGeometry(350, 122, 251, 22);
+    LbSum->setGeometry(350, 152, 251, 16);
+    EdSum->setGeometry(350, 170, 251, 22);
+
+    BtOk->setGeometry(446, 256, 75, 25);
+    BtOk->setDefault(true);
+    BtOk->SetModalResult(mrOk);
+    BtCancel->setGeometry(526, 256, 75, 25);
+    BtCancel->SetCancel(true);
+    BtCancel->SetModalResult(mrCancel);
+}
+
+void TFormEditAccount::TranslateTexts()
+{
+    setWindowTitle(ToQString(Translate(6000, "Edit Account")));
+    EdName->EditLabel()->setText(ToQString(Translate(9, "Name")));
+    LbCurrency->setText(ToQString(Translate(6001, "Currency")));
+    BtOk->setText(ToQString(Translate(1, "OK")));
+    BtCancel->setText(ToQString(Translate(2, "Cancel")));
+    LbComment->setText(ToQString(Translate(6002, "Comment")));
+    CBBudgetEnabled->setText(ToQString(Translate(6003, "Set up a budget")));
+    LbFromDate->setText(ToQString(Translate(6004, "From date")));
+    LbToDate->setText(ToQString(Translate(6005, "To date")));
+    LbSum->setText(ToQString(Translate(6006, "Sum")));
+    LbIcon->setText(ToQString(Translate(6007, "Icon")));
+}
+
+uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uint32_t id)
+{
+    if (!base || !icons)
+        return 0;
+    const bool existing = id > 100;
+    CAccountItem item;
+    if (existing) {
+        item = base->GetAccount(id);
+        if (item.Id != id)
+            return 0;  // no such account (any more): nothing to edit
+    }
+
+    Icons = icons;
+    IconsList->clear();
+    for (int i = 0; i < Icons->Count(); ++i)
+        IconsList->AddItem("");
+    const uint32_t icon = item.Body.IconIndex;
+    IconsList->SetItemIndex(icon < static_cast<uint32_t>(IconsList->Count()) ? static_cast<int>(icon) : 0);
+    EdName->SetText(item.Name);
+    MComment->SetText(item.Comment);
+    ShowBudget(item, *base);
+
+    // The list is copied: the currency of the chosen row is read from it after the dialog.
+    const TCurrencyItems currencies = base->GetCurrencyItems();
+    CBCurrency->clear();
+    for (const CCurrencyItem& currency : currencies)
+        CBCurrency->AddItem(currency.FullName);
+    const auto current = std::find_if(currencies.begin(), currencies.end(), [&item](const CCurrencyItem& currency) {
+        return currency.Id == item.Body.CurrencyId;
+    });
+    if (!currencies.empty())
+        CBCurrency->SetItemIndex(current == currencies.end() ? 0 : static_cast<int>(current - currencies.begin()));
+
+    UpdateOkButton();
+    UpdateBudgetControls();
+    if (ShowModal() != mrOk)
+        return 0;
+
+    item.Name = EdName->Text();
+    item.Comment = MComment->Text();
+    if (IconsList->ItemIndex() >= 0)
+        item.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
+    const int currencyRow = CBCurrency->ItemIndex();
+    if (currencyRow >= 0 && static_cast<size_t>(currencyRow) < currencies.size())
+        item.Body.CurrencyId = currencies[static_cast<size_t>(currencyRow)].Id;
+    StoreBudget(item);
+    if (!existing)
+        return base->AddAccount(item);
+    return base->EditAccount(item) ? item.Id : 0;
+}
+
+// The stored budget; an account that never had one proposes the shown interval.
+void TFormEditAccount::ShowBudget(const CAccountItem& item, CDataBase& base)
+{
+    const CAccountRecord& body = item.Body;
+    const bool hasPeriod = body.BudgetBegin != 0.0 || body.BudgetEnd != 0.0;
+    CBBudgetEnabled->SetChecked(body.BudgetEnabled != 0);
+    EdFromDate->SetDate(hasPeriod ? body.BudgetBegin : base.GetIntervalBegin());
+    EdToDate->SetDate(hasPeriod ? body.BudgetEnd : base.GetIntervalEnd());
+    // A text that the sum field takes first, so that a stored sum it refuses falls back to it.
+    EdSum->SetText(EditableMoney(Currency(), kMoneyDigits));
+    EdSum->SetText(EditableMoney(body.BudgetSum, kMoneyDigits));
+}
+
+void TFormEditAccount::StoreBudget(CAccountItem& item) const
+{
+    CAccountRecord& body = item.Body;
+    body.BudgetEnabled = CBBudgetEnabled->Checked() ? 1 : 0;
+    body.BudgetBegin = EdFromDate->Date();
+    body.BudgetEnd = EdToDate->Date();
+    uint8_t error = 0;
+    body.BudgetSum = StrToMoney(EdSum->Text(), error, kMoneyDigits);
+}
+
+void TFormEditAccount::EdNameChange()
+{
+    UpdateOkButton();
+}
+
+void TFormEditAccount::CBCurrencyChange()
+{
+    UpdateOkButton();
+}
+
+void TFormEditAccount::CBBudgetEnabledClick()
+{
+    UpdateBudgetControls();
+}
+
+void TFormEditAccount::EdSumChange()
+{
+    uint8_t error = 0;
+    StrToMoney(EdSum->Text(), error, kMoneyDigits);
+    if (error != 0)
+        EdSum->Undo();  // the field keeps the last text that reads as a sum
+}
+
+void TFormEditAccount::IconsListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
+{
+    const QPalette::ColorRole background = (state & odSelected) != 0 ? QPalette::Highlight : QPalette::Base;
+    painter.fillRect(rect, IconsList->palette().color(background));
+    if (Icons)
+        Icons->Draw(painter, rect.left() + 2, rect.top() + 2, index);
+}
+
+void TFormEditAccount::FormActivate()
+{
+    EdName->setFocus();
+}
+
+void TFormEditAccount::UpdateBudgetControls()
+{
+    const bool enabled = CBBudgetEnabled->Checked();
+    EdFromDate->setEnabled(enabled);
+    EdToDate->setEnabled(enabled);
+    EdSum->setEnabled(enabled);
+}
+
+void TFormEditAccount::UpdateOkButton()
+{
+    BtOk->setEnabled(CBCurrency->ItemIndex() >= 0 && !EdName->Text().empty());
+}

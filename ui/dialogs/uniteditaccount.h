@@ -1,0 +1,58 @@
+#pragma once
+// Creates or edits one account: its name, currency, comment, icon and budget (a sum for a period
+// of days).
+#include <QFrame>
+#include <cstdint>
+
+#include "database/plinqdb.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/form.h"
+
+class TFormEditAccount : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFormEditAccount(QWidget* owner = nullptr);
+
+    // Edits the account `id`, or a new one for an id of 100 or less, with its icon chosen from
+    // `icons`. Returns the id saved: the account's own id after an edit, the new id after an add;
+    // 0 when cancelled, without a base or icons, or when the base refuses the change.
+    uint32_t Execute(CDataBase* base, const TImageList* icons, uint32_t id);
+
+    TLabel* LbIcon;
+    TListBox* IconsList;
+    TLabeledEdit* EdName;
+    TLabel* LbCurrency;
+    TComboBox* CBCurrency;
+    TLabel* LbComment;
+    TMemo* MComment;
+    QFrame* Bevel1;
+    TCheckBox* CBBudgetEnabled;
+    TLabel* LbFromDate;
+    TDateTimePicker* EdFromDate;
+    TLabel* LbToDate;
+    TDateTimePicker* EdToDate;
+    TLabel* LbSum;
+    TEdit* EdSum;
+    TButton* BtOk;
+    TButton* BtCancel;
+
+    void EdNameChange();
+    void CBCurrencyChange();
+    void CBBudgetEnabledClick();
+    void EdSumChange();
+    void IconsListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state);
+    void FormActivate();
+    // Enables the budget's dates and sum exactly while the budget is set up.
+    void UpdateBudgetControls();
+
+private:
+    void PlaceControls();
+    void TranslateTexts();
+    void ShowBudget(const CAccountItem& item, CDataBase& base);
+    void StoreBudget(CAccountItem& item) const;
+    void UpdateOkButton();
+
+    const TImageList* Icons = nullptr;
+};

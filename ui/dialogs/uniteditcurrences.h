@@ -1,0 +1,32 @@
+#pragma once
+// Creates or edits one currency: its full name and its short name (symbol) of at most three
+// characters.
+#include <cstdint>
+
+#include "database/plinqdb.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/form.h"
+
+class TFormEditCurrency : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFormEditCurrency(QWidget* owner = nullptr);
+
+    // Edits the currency `id`, or a new one for an id of 100 or less. Returns the id saved: the
+    // currency's own id after an edit, the new id after an add; 0 when cancelled, without a base
+    // or when the base refuses the change.
+    uint32_t Execute(CDataBase* base, uint32_t id);
+
+    TLabeledEdit* EdFullName;
+    TLabeledEdit* EdName;
+    TButton* BtOk;
+    TButton* BtCancel;
+
+    void EdFullNameChange();
+    void EdNameChange();
+    void FormActivate();
+
+private:
+    void UpdateOkButton();
+};
