@@ -132,6 +132,8 @@ void TFormAccounts::LBAccountsMouseDown(Qt::MouseButton button, const QPoint& po
 
 void TFormAccounts::BtAddClick()
 {
+    if (!Base)
+        return;
     if (Base->GetCurrencyItems().empty()) {
         MessageDlg(NoCurrencyRefusal, TMsgDlgType::Warning, mbOK);
         return;

@@ -20,8 +20,6 @@ public:
     // Shows the accounts of the base, their rows drawn on the skin picture with the icons. Without
     // any of the three it logs an error and shows nothing.
     void Execute(CDataBase* base, const QPixmap* skin, const TImageList* icons);
-    // Reads the accounts again and selects the first.
-    void Refresh();
 
     TListBox* LBAccounts;
     TButton* BtAdd;
@@ -45,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reads the accounts again and selects the first.
+    void Refresh();
     // The account of the selected row; nullptr when no row of the list is selected.
     const CAccountItem* SelectedAccount() const;
     void UpdateButtons();

@@ -19,8 +19,6 @@ public:
     // Shows the currencies of the base, their rows drawn on the skin picture. Without a base or a
     // skin it logs an error and shows nothing.
     void Execute(CDataBase* base, const QPixmap* skin);
-    // Reads the currencies again and selects the first.
-    void Refresh();
 
     TLabel* LbName;
     TLabel* LbShortName;
@@ -48,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reads the currencies again and selects the first.
+    void Refresh();
     // The currency of the selected row; nullptr when no row of the list is selected.
     const CCurrencyItem* SelectedCurrency() const;
     bool UsedByAnAccount(uint32_t currencyId) const;

@@ -100,26 +100,13 @@ uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uin
     }
 
     Icons = icons;
-    IconsList->clear();
-    for (int i = 0; i < Icons->Count(); ++i)
-        IconsList->AddItem("");
-    const uint32_t icon = item.Body.IconIndex;
-    IconsList->SetItemIndex(icon < static_cast<uint32_t>(IconsList->Count()) ? static_cast<int>(icon) : 0);
+    ShowIcons(item.Body.IconIndex);
     EdName->SetText(item.Name);
     MComment->SetText(item.Comment);
     ShowBudget(item, *base);
-
-    // The list is copied: the currency of the chosen row is read from it after the dialog.
+    // A copy: the currency of the chosen row is read from it after the dialog.
     const TCurrencyItems currencies = base->GetCurrencyItems();
-    CBCurrency->clear();
-    for (const CCurrencyItem& currency : currencies)
-        CBCurrency->AddItem(currency.FullName);
-    const auto current = std::find_if(currencies.begin(), currencies.end(), [&item](const CCurrencyItem& currency) {
-        return currency.Id == item.Body.CurrencyId;
-    });
-    if (!currencies.empty())
-        CBCurrency->SetItemIndex(current == currencies.end() ? 0 : static_cast<int>(current - currencies.begin()));
-
+    ShowCurrencies(currencies, item.Body.CurrencyId);
     UpdateOkButton();
     UpdateBudgetControls();
     if (ShowModal() != mrOk)
@@ -136,6 +123,29 @@ uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uin
     if (!existing)
         return base->AddAccount(item);
     return base->EditAccount(item) ? item.Id : 0;
+}
+
+// One row per picture; an index beyond them selects the first.
+void TFormEditAccount::ShowIcons(uint32_t iconIndex)
+{
+    IconsList->clear();
+    for (int i = 0; i < Icons->Count(); ++i)
+        IconsList->AddItem("");
+    const bool known = iconIndex < static_cast<uint32_t>(IconsList->Count());
+    IconsList->SetItemIndex(known ? static_cast<int>(iconIndex) : 0);
+}
+
+// The full names in the list's order; a currency that is not among them selects the first.
+void TFormEditAccount::ShowCurrencies(const TCurrencyItems& currencies, uint32_t currencyId)
+{
+    CBCurrency->clear();
+    for (const CCurrencyItem& currency : currencies)
+        CBCurrency->AddItem(currency.FullName);
+    if (currencies.empty())
+        return;
+    const auto current = std::find_if(currencies.begin(), currencies.end(),
+                                      [currencyId](const CCurrencyItem& currency) { return currency.Id == currencyId; });
+    CBCurrency->SetItemIndex(current == currencies.end() ? 0 : static_cast<int>(current - currencies.begin()));
 }
 
 // The stored budget; an account that never had one proposes the shown interval.

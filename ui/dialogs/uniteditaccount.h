@@ -50,6 +50,8 @@ public:
 private:
     void PlaceControls();
     void TranslateTexts();
+    void ShowIcons(uint32_t iconIndex);
+    void ShowCurrencies(const TCurrencyItems& currencies, uint32_t currencyId);
     void ShowBudget(const CAccountItem& item, CDataBase& base);
     void StoreBudget(CAccountItem& item) const;
     void UpdateOkButton();
