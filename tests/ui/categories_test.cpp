@@ -586,6 +586,20 @@ TEST_F(CategoriesTest, ChooserOpensOnTheCurrentEntry)
     EXPECT_EQ(result, march);
 }
 
+TEST_F(CategoriesTest, ChooserScrollsALongListToTheCurrentEntry)
+{
+    uint32_t last = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        last = base.AddCategory(kExpense, AnsiString("Shop ") + letter);
+    settings.Store().SetInt("CategoriesWindowHeight", 320);
+    RunChooser(last, kExpense, [](TFormSelectType& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        ASSERT_NE(tree.Selected(), nullptr);
+        EXPECT_EQ(NodeOf(tree.Selected()).Name, "Shop Z");
+        EXPECT_TRUE(tree.viewport()->rect().contains(tree.TextRect(tree.Selected())));
+    });
+}
+
 TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
 {
     struct Case {

@@ -102,6 +102,8 @@ void TFormSelectType::SubTypeTreeDblClick()
 
 void TFormSelectType::BtEditClick()
 {
+    if (!db_)
+        return;  // not opened through Execute
     {
         TFormTypes directory(this);
         directory.Execute(db_, tree_.Skin(), TabOfRoot(rootId_));

@@ -136,7 +136,7 @@ TFormTypes::TFormTypes(QWidget* owner)
 
     connect(CategoryTab, &TTabControl::Change, this, &TFormTypes::CategoryTabChange);
     connect(SubTypeTree, &TTreeView::MouseDown, this, &TFormTypes::SubTypeTreeMouseDown);
-    connect(SubTypeTree, &TTreeView::DblClick, this, &TFormTypes::BtEditClick);
+    connect(SubTypeTree, &TTreeView::DblClick, this, &TFormTypes::SubTypeTreeDblClick);
     connect(SubTypeTree, &QTreeWidget::currentItemChanged, this, &TFormTypes::SubTypeTreeGetSelectedIndex);
     connect(BtAdd, &TButton::Click, this, &TFormTypes::BtAddClick);
     connect(BtEdit, &TButton::Click, this, &TFormTypes::BtEditClick);
@@ -216,8 +216,6 @@ void TFormTypes::RefreshTree()
         return;
     }
     tree_.Refresh(*db_, rootId_);
-    BtAdd->setEnabled(true);
-    Add1->setEnabled(true);
     SubTypeTreeGetSelectedIndex();
 }
 
@@ -234,6 +232,11 @@ void TFormTypes::SubTypeTreeMouseDown(Qt::MouseButton button, const QPoint& poin
     SubTypeTree->Select(item);
     if (button == Qt::RightButton)
         PopupMenu(*TypesMenu, SubTypeTree->viewport()->mapToGlobal(point));
+}
+
+void TFormTypes::SubTypeTreeDblClick()
+{
+    BtEditClick();
 }
 
 void TFormTypes::SubTypeTreeGetSelectedIndex()

@@ -45,6 +45,7 @@ public:
     void CategoryTabChange();
     void SubTypeTreeCustomDrawItem(QPainter& painter, TTreeNode& item, const QRect& row, unsigned state);
     void SubTypeTreeMouseDown(Qt::MouseButton button, const QPoint& point);
+    void SubTypeTreeDblClick();
     void SubTypeTreeGetSelectedIndex();
     void BtAddClick();
     void BtEditClick();

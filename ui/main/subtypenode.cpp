@@ -95,9 +95,7 @@ void CSubTypeTree::Rebuild(CDataBase& db, uint32_t rootId, uint32_t selectId)
     Clear();
     Root.Id = rootId;
     std::set<uint32_t> met{rootId};
-    FillTree(db, Root, rootId, 0, selectId, met);
-    if (TTreeNode* selected = view_->Selected())
-        view_->scrollToItem(selected);  // opens the parents of the current entry
+    FillTree(db, Root, rootId, 0, selectId, met);  // the view scrolls to the selection, opening its parents
 }
 
 void CSubTypeTree::Refresh(CDataBase& db, uint32_t rootId)
