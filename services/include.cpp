@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/formatsettings.h"
 #include "services/localizationkit.h"
 #include "services/logger.h"
 #include "services/settingsstorage.h"
@@ -81,6 +82,10 @@ Currency StrToMoney(const AnsiString& text, uint8_t& error, int32_t decimals)
     const char decimal = settings.GetDecimalSeparator();
     const char altDecimal = settings.GetAltDecimalSeparator();
     const char thousand = settings.GetThousandSeparator();
+    // A grouping character of several bytes (a no-break space) stands for a blank: the program's own
+    // formatting writes it, so typed or shown money reads back.
+    const AnsiString& wideThousand = FormatSettings().ThousandSeparator;
+    const bool skipWideThousand = wideThousand.size() > 1;
 
     // Whole units beyond this cannot be held; counting stops just past it.
     constexpr int64_t maxUnits = std::numeric_limits<int64_t>::max() / Currency::Scale;
@@ -92,6 +97,8 @@ Currency StrToMoney(const AnsiString& text, uint8_t& error, int32_t decimals)
             units = std::min(units * 10 + (c - '0'), maxUnits + 1);
         else if (c == decimal || c == altDecimal)
             break;
+        else if (skipWideThousand && text.compare(pos, wideThousand.size(), wideThousand) == 0)
+            pos += wideThousand.size() - 1;
         else if (c != ' ' && c != thousand)
             error = 255;
     }

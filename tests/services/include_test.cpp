@@ -92,6 +92,8 @@ TEST_F(MoneyTest, EitherSeparatorEndsTheIntegerPartWhereBlanksGroup)
     ExpectMoney({
         {"1 000,5", 2, 10005000, 0},
         {"1 000.5", 2, 10005000, 0},
+        {"1\xc2\xa0" "000,5", 2, 10005000, 0},  // the grouping the program itself writes
+        {"1\xc2" "000", 2, 10000000, 255},      // a stray half of it is not
     });
 }
 
