@@ -6,7 +6,6 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "ui/basebuilder.h"
-#include "ui/dialogs/moneytext.h"
 #include "ui/dialogs/unitexchangerate.h"
 #include "ui/dialogscopes.h"
 #include "ui/paintrecorder.h"
@@ -183,32 +182,19 @@ TEST_F(ExchangeRateTest, RowsAreDrawnFromTheSkinBands)
     });
 }
 
-TEST(EditableMoneyTest, ThousandsSeparatorsOnlyWhereTheyReadBack)
+TEST_F(ExchangeRateTest, ALargeRateReadsBackWhereTheLocaleGroupsWithANoBreakSpace)
 {
-    struct Case {
-        AnsiString Decimal;
-        AnsiString Thousand;
-        int64_t Raw;
-        int Digits;
-        AnsiString Expected;
-    };
-    const Case cases[] = {
-        {".", ",", 12345000, 4, "1,234.5000"},
-        {",", ".", 12345000, 2, "1.234,50"},
-        {",", "\xC2\xA0", 12345000, 2, "1234,50"},  // a no-break space
-        {",", "\xC2\xA0", 9990000, 4, "999,0000"},
-        {".", "", 12345000, 2, "1234.50"},
-    };
-    for (const Case& c : cases) {
-        TFormatSettings format;
-        format.DecimalSeparator = c.Decimal;
-        format.ThousandSeparator = c.Thousand;
-        const TFormatSettings saved = FormatSettings();
-        SetFormatSettings(format);
-        {
-            const SettingsScope settings;  // takes its separators from the format
-            EXPECT_EQ(EditableMoney(Currency::FromRaw(c.Raw), c.Digits), c.Expected);
-        }
-        SetFormatSettings(saved);
-    }
+    const FormatScope format([](TFormatSettings& f) {
+        f.DecimalSeparator = ",";
+        f.ThousandSeparator = "\xC2\xA0";
+    });
+    const SettingsScope settings;  // its separators follow the format
+    Base->SetExchangeRate(kDollar, kEuro, 1234.5);
+    Run([&](TFormExchangeRate& f) {
+        Choose(f, kDollarRow, kEuroRow);
+        EXPECT_EQ(f.EdRateValue->Text(), "1\xC2\xA0" "234,5000");
+        f.EdRateValue->end(false);
+        TypeText(f.EdRateValue, "1");  // four places: the fifth is cut off
+        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 1234.5);
+    });
 }

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
-#include "ui/dialogs/moneytext.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ void TFormEditAccount::ShowBudget(const CAccountItem& item, CDataBase& base)
     EdFromDate->SetDate(hasPeriod ? body.BudgetBegin : base.GetIntervalBegin());
     EdToDate->SetDate(hasPeriod ? body.BudgetEnd : base.GetIntervalEnd());
     // A text that the sum field takes first, so that a stored sum it refuses falls back to it.
-    EdSum->SetText(EditableMoney(Currency(), kMoneyDigits));
-    EdSum->SetText(EditableMoney(body.BudgetSum, kMoneyDigits));
+    EdSum->SetText(CurrToStrF(Currency(), TFloatFormat::Number, kMoneyDigits));
+    EdSum->SetText(CurrToStrF(body.BudgetSum, TFloatFormat::Number, kMoneyDigits));
 }
 
 void TFormEditAccount::StoreBudget(CAccountItem& item) const

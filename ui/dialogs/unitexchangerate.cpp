@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
+#include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
-#include "ui/dialogs/moneytext.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void TFormExchangeRate::CurrenciesList1Click()
         return;
     const Currency rate = Currency::FromDoubleSaturated(Base->GetExchangeRate(left, right));
     StoreRate = false;
-    EdRateValue->SetText(EditableMoney(rate, kRateDigits));
+    EdRateValue->SetText(CurrToStrF(rate, TFloatFormat::Number, kRateDigits));
     StoreRate = true;
 }
 
