@@ -11,8 +11,26 @@
 #include <string>
 
 #include "platform/gui/skin.h"
+#include "ui/dialogs/unitabout.h"
+#include "ui/dialogs/unitaccounts.h"
+#include "ui/dialogs/unitapplicationsettings.h"
 #include "ui/dialogs/unitcalendar.h"
+#include "ui/dialogs/unitcurrences.h"
+#include "ui/dialogs/unitdbmanager.h"
+#include "ui/dialogs/unitdbsettings.h"
+#include "ui/dialogs/uniteditaccount.h"
+#include "ui/dialogs/uniteditcurrences.h"
+#include "ui/dialogs/uniteditsheduler.h"
+#include "ui/dialogs/unitedittype.h"
+#include "ui/dialogs/unitexchangerate.h"
+#include "ui/dialogs/unitexport.h"
+#include "ui/dialogs/unitimport.h"
 #include "ui/dialogs/unitpasswordcheck.h"
+#include "ui/dialogs/unitprintwizard.h"
+#include "ui/dialogs/unitreports.h"
+#include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittypes.h"
+#include "ui/main/accounticons.h"
 
 namespace {
 
@@ -47,11 +65,40 @@ TFactory PictureOf(std::function<QPixmap()> create, int scale)
     };
 }
 
+QPixmap AccountIconStrip()
+{
+    const TImageList icons = CreateAccountIcons();
+    QPixmap strip(icons.Width() * icons.Count(), icons.Height());
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (int i = 0; i < icons.Count(); ++i)
+        icons.Draw(painter, i * icons.Width(), 0, i);
+    return strip;
+}
+
 const std::map<std::string, TFactory>& Factories()
 {
     static const std::map<std::string, TFactory> factories = {
+        {"TAboutBox", FormOf<TAboutBox>()},
+        {"TFormAccounts", FormOf<TFormAccounts>()},
+        {"TFormApplicationSettings", FormOf<TFormApplicationSettings>()},
         {"TFormCalendar", FormOf<TFormCalendar>()},
+        {"TFormCurrences", FormOf<TFormCurrences>()},
+        {"TFormDBManager", FormOf<TFormDBManager>()},
+        {"TFormDBSettings", FormOf<TFormDBSettings>()},
+        {"TFormEditAccount", FormOf<TFormEditAccount>()},
+        {"TFormEditCurrency", FormOf<TFormEditCurrency>()},
+        {"TFormEditSheduler", FormOf<TFormEditSheduler>()},
+        {"TFormEditType", FormOf<TFormEditType>()},
+        {"TFormExchangeRate", FormOf<TFormExchangeRate>()},
+        {"TFormExport", FormOf<TFormExport>()},
+        {"TFormImport", FormOf<TFormImport>()},
         {"TFormPasswordCheck", FormOf<TFormPasswordCheck>()},
+        {"TFormReports", FormOf<TFormReports>()},
+        {"TFormSelectType", FormOf<TFormSelectType>()},
+        {"TFormTypes", FormOf<TFormTypes>()},
+        {"TPrintWizardForm", FormOf<TPrintWizardForm>()},
+        {"AccountIcons", PictureOf(AccountIconStrip, 2)},
         {"ImgLines", PictureOf(CreateImgLines, 2)},
         {"GradientLine", PictureOf(CreateGradientLine, 4)},
     };
