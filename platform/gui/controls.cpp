@@ -1,6 +1,7 @@
 #include "platform/gui/controls.h"
 
 #include <QButtonGroup>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -316,6 +317,68 @@ AnsiString TComboBox::ItemText(int index) const
 AnsiString TComboBox::Text() const
 {
     return ToAnsi(currentText());
+}
+
+TEditComboBox::TEditComboBox(QWidget* parent) : QComboBox(parent), edit_(new TEdit(this))
+{
+    setEditable(true);
+    setLineEdit(edit_);
+    setInsertPolicy(NoInsert);
+    auto* completer = new QCompleter(model(), this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionColumn(modelColumn());
+    setCompleter(completer);
+    SetAutoDropDown(false);
+}
+
+AnsiString TEditComboBox::Text() const
+{
+    return edit_->Text();
+}
+
+void TEditComboBox::SetText(const AnsiString& text)
+{
+    edit_->SetText(text);
+}
+
+int TEditComboBox::MaxLength() const
+{
+    return edit_->MaxLength();
+}
+
+void TEditComboBox::SetMaxLength(int characters)
+{
+    edit_->SetMaxLength(characters);
+}
+
+void TEditComboBox::AddItem(const AnsiString& text)
+{
+    const QString item = ToQString(text);
+    int at = count();
+    while (at > 0 && QString::compare(itemText(at - 1), item, Qt::CaseInsensitive) > 0)
+        --at;
+    const QString kept = edit_->text();  // inserting into an empty list would show the item
+    insertItem(at, item);
+    edit_->setText(kept);
+}
+
+AnsiString TEditComboBox::ItemText(int index) const
+{
+    return ToAnsi(itemText(index));
+}
+
+void TEditComboBox::ClearItems()
+{
+    const QString kept = edit_->text();
+    clear();
+    edit_->setText(kept);
+}
+
+void TEditComboBox::SetAutoDropDown(bool on)
+{
+    autoDropDown_ = on;
+    // The unfiltered popup is the whole list, dropped down under the edit while the user types.
+    completer()->setCompletionMode(on ? QCompleter::UnfilteredPopupCompletion : QCompleter::InlineCompletion);
 }
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent), delegate_(new TRowDelegate(this))

@@ -159,6 +159,36 @@ signals:
     void Change();
 };
 
+// An editable combo box: a text of the user's own, with a sorted list of suggestions. Its edit is
+// a TEdit, so its maximum length limits typing only. With automatic drop-down on, typing shows the
+// list with the first suggestion that starts with the typed text highlighted; the focus stays in
+// the edit. Enter picks a highlighted suggestion; otherwise it goes on to the form (the default
+// button). Typed texts are never added to the list.
+class TEditComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TEditComboBox(QWidget* parent = nullptr);
+
+    AnsiString Text() const;
+    void SetText(const AnsiString& text);
+    int MaxLength() const;
+    void SetMaxLength(int characters);  // 0: no limit
+
+    // Inserts a suggestion in its sorted place (case-insensitive, as a sorted system list).
+    void AddItem(const AnsiString& text);
+    AnsiString ItemText(int index) const;
+    // Removes every suggestion; the text stays.
+    void ClearItems();
+
+    bool AutoDropDown() const { return autoDropDown_; }
+    void SetAutoDropDown(bool on);
+
+private:
+    TEdit* edit_;
+    bool autoDropDown_ = false;
+};
+
 // A list box, owner-drawn on request.
 class TListBox : public QListWidget {
     Q_OBJECT
