@@ -269,6 +269,26 @@ TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTarg
     EXPECT_EQ(stored.Body.Quantity, 1.0);
 }
 
+TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
+{
+    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t euros = base.AddAccount("Euro card", kEuro);
+    ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.5));
+    const uint32_t id = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Money(5000));
+    const Outcome saved = RunOpen(id, false, kPlain, [](TFormTransfer& f) {
+        ASSERT_EQ(f.TabTransaction->TabCount(), 0);
+        ChooseRow(f.CBToAccount, 2);  // Card, Cash, Euro card
+        EXPECT_EQ(Shown(f.EdQuantity), "0.5000");
+        EXPECT_TRUE(f.EdSumm->isEnabled());
+        EXPECT_EQ(Shown(f.EdSumm), "25.00");
+        Click(f.BtOk);
+    });
+    const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+    EXPECT_EQ(stored.ToAccountId, euros);
+    EXPECT_EQ(stored.FromAmount, Money(5000));
+    EXPECT_EQ(stored.ToAmount, Money(2500));
+}
+
 TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
 {
     const uint32_t euros = base.AddAccount("Euro card", kEuro);
@@ -718,6 +738,7 @@ TEST_F(TransferTest, CancelEscapeAndTheCloseBoxStoreNothing)
 
 TEST_F(TransferTest, MissingBaseSkinOrRecordGiveZeroWithoutShowingAnything)
 {
+    const LogCapture log;
     TFormTransfer editor;
     EXPECT_EQ(editor.New(kCash, nullptr, 0, kPlain, &skin), 0);
     EXPECT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, nullptr), 0);
@@ -725,6 +746,11 @@ TEST_F(TransferTest, MissingBaseSkinOrRecordGiveZeroWithoutShowingAnything)
     EXPECT_EQ(editor.Open(&base.Base(), 101, false, kPlain, nullptr), 0);
     EXPECT_EQ(editor.Open(&base.Base(), 5555, false, kPlain, &skin), 0);
     EXPECT_EQ(editor.Open(&base.Base(), 5555, true, kPlanned, &skin), 0);
+    EXPECT_FALSE(log.Contains("[Transfer] not initialized!"));
+
+    TFormTransfer unopened;
+    unopened.LoadRecord();
+    EXPECT_TRUE(log.Contains("[Transfer] not initialized!"));
 }
 
 TEST_F(TransferTest, UnknownRecordKindIsLoggedAndStoresNothing)

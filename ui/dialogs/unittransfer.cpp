@@ -50,8 +50,6 @@ constexpr int kRightColumn = 329;
 constexpr int kColumnWidth = 300;
 constexpr int kLabelToControl = 18;
 
-const QColor kNavy = WinColor(0x800000);
-
 Currency ReadMoney(const TEdit* edit, uint8_t& status, int digits)
 {
     return StrToMoney(edit->Text(), status, digits);
@@ -90,7 +88,7 @@ TFormTransfer::TFormTransfer(QWidget* owner)
 {
     QPalette navy = palette();
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        navy.setColor(role, kNavy);
+        navy.setColor(role, WinColor(0x800000));
     setPalette(navy);
 
     PlaceControls();
@@ -276,9 +274,9 @@ uint8_t TFormTransfer::Open(CDataBase* db, uint32_t id, bool copy, uint8_t kind,
         return 0;
 
     const CTransactionRecord& body = WorkingRecord.Body;
-    TransactionKind = body.ToAccountId < kLastReservedId    ? kExpense
-                      : body.FromAccountId < kLastReservedId ? kIncome
-                                                             : kTransfer;
+    TransactionKind = body.ToAccountId <= kLastReservedId    ? kExpense
+                      : body.FromAccountId <= kLastReservedId ? kIncome
+                                                              : kTransfer;
     LbTransactionName->SetCaption(texts_.Kinds[TransactionKind]);
     if (copy) {
         TabTransaction->SetTabIndex(TransactionKind);
@@ -757,7 +755,7 @@ bool TFormTransfer::Apply()
 
     if (RecordKind == RecordType::Transaction) {
         GetSettings()->SetWorkingDate(EDDate->Date());
-        if (WorkingRecord.Id < kLastReservedId) {
+        if (WorkingRecord.Id <= kLastReservedId) {
             WorkingRecord.Id = db_->AddTransaction(WorkingRecord);
             return WorkingRecord.Id != 0;
         }
@@ -770,7 +768,7 @@ bool TFormTransfer::Apply()
         item.Comment = WorkingRecord.Comment;
         item.Body.Schedule = Schedule;
         item.Body.Template = WorkingRecord.Body;
-        if (item.Id < kLastReservedId) {
+        if (item.Id <= kLastReservedId) {
             WorkingRecord.Id = db_->AddPlnTransaction(item);
             return WorkingRecord.Id != 0;
         }

@@ -17,8 +17,6 @@
 #include "ui/dialogs/typebutton.h"
 #include "ui/dialogs/uniteditsheduler.h"
 
-class QPixmap;
-
 // The three linked money fields. On a transfer they hold the source sum, the rate and the target
 // sum.
 enum EFieldType : uint8_t {
