@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "services/include.h"
@@ -39,6 +40,7 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
     }
     if (!BaseOpen())
         return 0;
+    CWriteBatch batch(*this);
     const uint32_t slotSize = StringSlotSize(slotClass);
     TFreeIndexes& freeSlots = FreeStringSlots[slotClass - RecordType::FirstStringSlot];
     const bool reuse = !freeSlots.empty();
@@ -64,8 +66,8 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
         WriteRecord(offset, header, EncodeStringSlot(text, slotSize));
         if (reuse)
             freeSlots.pop();
-        StringIndexes[header.Id] = offset;
-        return header.Id;
+        StringIndexes.Set(header.Id, offset, std::string_view(text.data(), std::min(text.find('\0'), text.size())));
+        return batch.End() ? header.Id : 0;
     } catch (const EFileError& e) {
         LogError("[AddString] Can't write string: " + AnsiString(e.what()));
         return 0;
@@ -90,13 +92,15 @@ AnsiString CAbstractDB::GetString(uint32_t id)
 {
     if (id < kInitialLastId || !BaseOpen())
         return {};
-    const auto found = StringIndexes.find(id);
-    if (found == StringIndexes.end()) {
+    const CTextEntry* entry = StringIndexes.Find(id);
+    if (entry == nullptr) {
         LogWarning("[GetString] Can't find string ID: " + IntToStr(id));
         return {};
     }
+    if (entry->Held)
+        return AnsiString(StringIndexes.HeldText(*entry));
     try {
-        const CRecordHeader header = ReadRecordHeader(found->second);
+        const CRecordHeader header = ReadRecordHeader(entry->Offset);
         const uint32_t slotSize = StringSlotSize(header.Type);
         if (slotSize == 0) {
             LogError("[GetString] Unexpected String type: " + IntToStr(header.Type));
@@ -107,6 +111,7 @@ AnsiString CAbstractDB::GetString(uint32_t id)
         const size_t end = text.find('\0');
         if (end != AnsiString::npos)
             text.resize(end);
+        StringIndexes.Keep(id, *entry, text);
         return text;
     } catch (const EFileError& e) {
         LogError("[GetString] Can't read string ID: " + IntToStr(id) + ". " + e.what());
@@ -120,20 +125,21 @@ bool CAbstractDB::DelString(uint32_t id)
         return true;
     if (!BaseOpen())
         return false;
-    const auto found = StringIndexes.find(id);
-    if (found == StringIndexes.end()) {
+    const CTextEntry* entry = StringIndexes.Find(id);
+    if (entry == nullptr) {
         LogWarning("[DelString] Can't find string ID: " + IntToStr(id));
         return false;
     }
+    CWriteBatch batch(*this);
     try {
-        MarkRecordFree(found->second);
+        MarkRecordFree(entry->Offset);
     } catch (const EFileError& e) {
         LogError("[DelString] Can't free string ID: " + IntToStr(id) + ". " + e.what());
         return false;
     }
     // The slot waits for the next load before it is reused.
-    StringIndexes.erase(found);
-    return true;
+    StringIndexes.erase(id);
+    return batch.End();
 }
 
 uint32_t CAbstractDB::EditString(uint32_t oldId, const AnsiString& text)
@@ -144,9 +150,11 @@ uint32_t CAbstractDB::EditString(uint32_t oldId, const AnsiString& text)
     }
     if (!BaseOpen())
         return 0;
+    CWriteBatch batch(*this);
     if (!DelString(oldId))
         LogWarning("[EditString] Can't find string ID: " + IntToStr(oldId) + ". String Added.");
-    return AddString(text);
+    const uint32_t id = AddString(text);
+    return batch.End() ? id : 0;
 }
 
 bool CAbstractDB::WriteCounters()
@@ -157,15 +165,78 @@ bool CAbstractDB::WriteCounters()
     PutField<0>(counters, LastItemId);
     PutField<4>(counters, LastStringId);
     try {
-        Stream->SetPosition(kCountersOffset);
-        Stream->WriteBuffer(counters.data(), counters.size());
+        WriteBytes(kCountersOffset, counters.data(), counters.size());
         return true;
     } catch (const EFileError& e) {
         LogError("[WriteCounters] Can't write counters, base closed. " + AnsiString(e.what()));
-        Opened = false;
-        Stream.reset();
+        GiveUpStream();
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing and durability
+
+CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : Base(&base)
+{
+    if (base.BatchDepth++ == 0)
+        base.BatchStartCount = base.ChangeCount;
+}
+
+CAbstractDB::CWriteBatch::~CWriteBatch()
+{
+    End();
+}
+
+bool CAbstractDB::CWriteBatch::End()
+{
+    if (Base == nullptr)
+        return true;
+    CAbstractDB& base = *std::exchange(Base, nullptr);
+    if (--base.BatchDepth > 0 || base.ChangeCount == base.BatchStartCount)
+        return true;  // an inner batch, or nothing written: nothing to wait for
+    return base.SyncChanges();
+}
+
+bool CAbstractDB::SyncChanges()
+{
+    if (ChangeCount == SyncedCount || !Stream)
+        return true;
+    try {
+        Stream->Sync();
+    } catch (const EFileError& e) {
+        LogError("[Sync] Can't write the base to disk, base closed. " + AnsiString(e.what()));
+        GiveUpStream();
+        return false;
+    }
+    SyncedCount = ChangeCount;
+    return true;
+}
+
+void CAbstractDB::WriteBytes(int64_t offset, const void* bytes, int64_t count)
+{
+    ++ChangeCount;  // counted first: a write that fails half-way may have changed the file
+    Stream->SetPosition(offset);
+    Stream->WriteBuffer(bytes, count);
+}
+
+void CAbstractDB::Resize(int64_t size)
+{
+    ++ChangeCount;
+    Stream->SetSize(size);
+}
+
+void CAbstractDB::ReleaseStream()
+{
+    SyncChanges();
+    Stream.reset();
+}
+
+void CAbstractDB::GiveUpStream()
+{
+    Opened = false;
+    Stream.reset();
+    SyncedCount = ChangeCount;  // nothing left that could be synced
 }
 
 void CAbstractDB::ClearStrings()
@@ -190,8 +261,7 @@ CRecordHeader CAbstractDB::ReadRecordHeader(uint32_t offset)
 void CAbstractDB::WriteRecordHeader(uint32_t offset, const CRecordHeader& header)
 {
     const TRecordHeaderBytes bytes = Encode(header);
-    Stream->SetPosition(offset);
-    Stream->WriteBuffer(bytes.data(), bytes.size());
+    WriteBytes(offset, bytes.data(), bytes.size());
 }
 
 void CAbstractDB::MarkRecordFree(uint32_t offset)
@@ -222,19 +292,16 @@ void CAbstractDB::WriteRecord(uint32_t offset, const CRecordHeader& header, std:
 
     const int64_t sizeBefore = Stream->Size();
     try {
-        Stream->SetPosition(offset);
-        Stream->WriteBuffer(record.data(), static_cast<int64_t>(record.size()));
+        WriteBytes(offset, record.data(), static_cast<int64_t>(record.size()));
     } catch (const EFileError&) {
         try {
             if (Stream->Size() > sizeBefore)
-                Stream->SetSize(sizeBefore);
+                Resize(sizeBefore);
         } catch (const EFileError&) {
             // The load scan pads and frees a record cut short at the end of the file.
         }
         throw;
     }
-    if (header.State != RecordState::Free) {
-        Stream->SetPosition(offset);
-        Stream->WriteBuffer(&header.State, 1);
-    }
+    if (header.State != RecordState::Free)
+        WriteBytes(offset, &header.State, 1);
 }

@@ -3,20 +3,91 @@
 // file header mirrors, and the text store. Every text of a base lives in the file as a string
 // record in one of seven slot sizes, addressed by a text id; record bodies hold only text ids.
 // Texts are read from the file on every lookup; only the id-to-offset map is held in memory.
+//
+// Durability: every operation that changes the base runs in a write batch, and the outermost batch
+// syncs the file (fdatasync) when it ends if it wrote anything, so a change is on stable storage
+// when its operation returns. View state (the shown interval) is written without a sync of its own
+// and reaches the disk with the next change or when the base is closed.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <span>
 #include <stack>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "database/records.h"
 #include "platform/ansistring.h"
 #include "platform/filestream.h"
 
-// Text id to the file offset of its string record; live texts only.
-using TStringIndexes = std::map<uint32_t, uint32_t>;
+// Where a live text is: its string record, and the text itself when it is held in memory.
+struct CTextEntry {
+    uint32_t Offset = 0;     // of the string record; 0 only in a hole of the map
+    uint32_t HeldStart = 0;  // where the held text stands in the index's text blocks
+    uint8_t HeldLength = 0;
+    bool Held = false;
+    bool operator==(const CTextEntry&) const = default;
+};
+
+// Text id to its entry; live texts only.
+class CTextIndex : public TFlatIdMap<CTextEntry> {
+public:
+    static constexpr size_t kHeldLimit = 64;  // bytes: the texts of the two smallest slot classes
+
+    // Sets where the text of id is; text is what its slot holds up to the first zero byte, held
+    // when it is short enough. Without a text its slot is read when it is looked up.
+    void Set(uint32_t id, uint32_t offset, std::string_view text) { Assign(id, Hold(offset, text)); }
+    void Set(uint32_t id, uint32_t offset) { Assign(id, CTextEntry{offset}); }
+    // Holds the text read from the slot of a live entry, when it is short enough.
+    void Keep(uint32_t id, const CTextEntry& entry, std::string_view text)
+    {
+        if (text.size() <= kHeldLimit)
+            Assign(id, Hold(entry.Offset, text));
+    }
+    // A bulk load: see TFlatIdMap::Load. Of equal ids the one loaded last stays.
+    void Load(uint32_t id, uint32_t offset) { TFlatIdMap::Load(id, CTextEntry{offset}); }
+    void FinishLoading()
+    {
+        TFlatIdMap::FinishLoading(EKeep::Last, [](const value_type&) {});
+    }
+
+    std::string_view HeldText(const CTextEntry& entry) const
+    {
+        return {Blocks[entry.HeldStart / kBlockSize].get() + entry.HeldStart % kBlockSize, entry.HeldLength};
+    }
+    void clear()
+    {
+        TFlatIdMap::clear();
+        Blocks = decltype(Blocks)();
+        UsedInLastBlock = kBlockSize;
+    }
+
+private:
+    // Held texts stand back to back in blocks that never move; a text never straddles two.
+    static constexpr uint32_t kBlockSize = 1 << 16;
+
+    // The bytes of a text that is erased or replaced stay in their block until the base is closed.
+    CTextEntry Hold(uint32_t offset, std::string_view text)
+    {
+        if (text.size() > kHeldLimit)
+            return CTextEntry{offset};
+        if (UsedInLastBlock + text.size() > kBlockSize) {
+            Blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+            UsedInLastBlock = 0;
+        }
+        const auto start = static_cast<uint32_t>((Blocks.size() - 1) * kBlockSize + UsedInLastBlock);
+        std::copy(text.begin(), text.end(), Blocks.back().get() + UsedInLastBlock);
+        UsedInLastBlock += static_cast<uint32_t>(text.size());
+        return CTextEntry{offset, start, static_cast<uint8_t>(text.size()), true};
+    }
+
+    std::vector<std::unique_ptr<char[]>> Blocks;
+    uint32_t UsedInLastBlock = kBlockSize;
+};
+using TStringIndexes = CTextIndex;
 // File offsets of free records of one kind or slot class; the one pushed last is reused first.
 using TFreeIndexes = std::stack<uint32_t, std::deque<uint32_t>>;
 
@@ -37,6 +108,23 @@ public:
     // (logged).
     AnsiString GetString(uint32_t id);
 
+    // Changes made while a batch is open reach stable storage together, when the outermost batch
+    // ends. A tool that writes many records opens one around them all, to sync once at the end.
+    class CWriteBatch {
+    public:
+        explicit CWriteBatch(CAbstractDB& base);
+        ~CWriteBatch();  // ends the batch unless End did (a failed sync is logged)
+        CWriteBatch(const CWriteBatch&) = delete;
+        CWriteBatch& operator=(const CWriteBatch&) = delete;
+
+        // Ends the batch. False when it was the outermost, something was written and the sync
+        // failed: the base is then given up, as after any failed write of the counters.
+        bool End();
+
+    private:
+        CAbstractDB* Base;  // null once ended
+    };
+
 protected:
     // Stores a text and returns its text id; 0 for an empty text, a text of 65536 bytes or more,
     // no open base or a failed write. A free slot collected by the load scan is reused with its
@@ -52,6 +140,15 @@ protected:
     bool WriteCounters();
 
     bool BaseOpen() const { return Opened && Stream; }
+    // Writes that change the file; all of them raise EFileError. Only the probes that rewrite what
+    // the file holds (the open checks) write to the stream directly.
+    void WriteBytes(int64_t offset, const void* bytes, int64_t count);
+    void Resize(int64_t size);
+    // Syncs what was written since the last sync, then releases the stream.
+    void ReleaseStream();
+    // Gives the base up after a failed write or sync: what is in memory may no longer be what the
+    // file holds, so every later open check fails until a base is opened again.
+    void GiveUpStream();
     // Forgets every text and free slot (used when a base is closed or loaded afresh).
     void ClearStrings();
 
@@ -76,4 +173,12 @@ protected:
 
 private:
     bool TakeNewStringId(uint32_t& id);
+    // Syncs the file when something was written since the last sync; false (logged, the base
+    // given up) when that fails.
+    bool SyncChanges();
+
+    int BatchDepth = 0;
+    uint64_t ChangeCount = 0;       // change writes so far
+    uint64_t BatchStartCount = 0;   // ChangeCount when the outermost batch began
+    uint64_t SyncedCount = 0;       // ChangeCount at the last sync
 };

@@ -103,6 +103,8 @@ CDataBase::~CDataBase()
 void CDataBase::NewBase(const AnsiString& fileName)
 {
     Close();
+    // The header and the default records reach the disk together.
+    CWriteBatch batch(*this);
     if (FileExists(fileName))
         ClearFileAttributes(fileName);  // a read-only file can be replaced
     try {
@@ -139,6 +141,7 @@ bool CDataBase::Open(const AnsiString& fileName)
     Close();
     LogDetail("Reading file: " + fileName);
     FileName = fileName;
+    CWriteBatch batch(*this);  // a conversion and the repairs of the scan are synced once
     if (!LoadBase()) {
         ResetToClosed();
         return false;
@@ -157,9 +160,9 @@ bool CDataBase::LoadBase()
         bool converted = false;
         if (!CheckHeader(converted))
             return false;
-        WriteAt(*Stream, kProbeOffset, Word(LastStringId));
+        WriteAt(*Stream, kProbeOffset, Word(LastStringId));  // a probe, not a change
         if (converted)
-            WriteAt(*Stream, kVersionOffset, Word(kBaseVersion));
+            WriteHeaderBytes(kVersionOffset, Word(kBaseVersion));
         ReadHeaderFields();
         Stream->SetPosition(HeaderSize);
         if (LoadRecords()) {
@@ -271,7 +274,7 @@ void CDataBase::WriteSelections()
     PutField<0>(selections, SelectedAccountIndex);
     PutField<4>(selections, SelectedCurrencyRow);
     try {
-        WriteAt(*Stream, kSelectionsOffset, selections);
+        WriteHeaderBytes(kSelectionsOffset, selections);
     } catch (const EFileError& e) {
         LogError("[Close] Can't write the selections. " + AnsiString(e.what()));
     }
@@ -288,7 +291,7 @@ void CDataBase::ResetToClosed()
     HeaderSize = kBaseHeaderSize;
     IntervalBegin = 0.0;
     IntervalEnd = 0.0;
-    Stream.reset();
+    ReleaseStream();
     FileName.clear();
     LastItemId = kInitialLastId;
     LastStringId = kInitialLastId;
@@ -320,8 +323,9 @@ bool CDataBase::SetInterval(TDateTime begin, TDateTime end)
     TBytes<16> interval{};
     PutField<0>(interval, first);
     PutField<8>(interval, last);
+    // View state: handed to the operating system, on disk with the next change or the close.
     try {
-        WriteAt(*Stream, kIntervalOffset, interval);
+        WriteHeaderBytes(kIntervalOffset, interval);
     } catch (const EFileError& e) {
         LogError("[SetInterval] Can't write the interval. " + AnsiString(e.what()));
         return false;
@@ -350,7 +354,7 @@ bool CDataBase::ReadSlotId(int8_t slot, uint32_t& id)
 bool CDataBase::WriteSlotId(int8_t slot, uint32_t id)
 {
     try {
-        WriteAt(*Stream, TextSlotOffset(slot), Word(id));
+        WriteHeaderBytes(TextSlotOffset(slot), Word(id));
         return true;
     } catch (const EFileError& e) {
         LogError("[SetLocalizedString] Can't write slot " + IntToStr(slot) + ". " + e.what());
@@ -374,6 +378,7 @@ bool CDataBase::SetLocalizedString(int8_t slot, const AnsiString& text)
     uint32_t oldId = 0;
     if (!IsTextSlot(slot) || !CheckOpened("SetLocalizedString") || !ReadSlotId(slot, oldId))
         return false;
+    CWriteBatch batch(*this);
     // The old text goes only once the slot names the new one.
     const uint32_t newId = AddString(text);
     if (newId == 0 && !text.empty())
@@ -383,7 +388,7 @@ bool CDataBase::SetLocalizedString(int8_t slot, const AnsiString& text)
         return false;
     }
     DelString(oldId);
-    return true;
+    return batch.End();
 }
 
 AnsiString CDataBase::GetPassword()

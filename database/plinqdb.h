@@ -189,6 +189,11 @@ private:
     void LogSummary();
     void WriteSelections();
     void ResetToClosed();
+    template <size_t N>
+    void WriteHeaderBytes(int64_t offset, const TBytes<N>& bytes)
+    {
+        WriteBytes(offset, bytes.data(), N);
+    }
     bool ReadSlotId(int8_t slot, uint32_t& id);
     bool WriteSlotId(int8_t slot, uint32_t id);
 
@@ -207,6 +212,10 @@ private:
     void FreeTexts(TBody body);
     void DelSubTypeDescendants(uint32_t id);
     std::vector<uint32_t> SubTypeChildren(uint32_t parentId);
+
+    // Account sums
+    void SumAccountsByDays();
+    void SumAccountsByTransactions();
 
     // Planned transactions
     void BookRule(uint32_t id, const CPlnTransactionRecord& stored, int64_t limitDay);

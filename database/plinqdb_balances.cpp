@@ -22,18 +22,46 @@ const TAccountItems& CDataBase::GetAccountItems()
     AccountItems = TAccountItems();
     if (!CheckOpened("GetAccountItems"))
         return AccountItems;
+    const CIndexToItem toItem(this);
+    for (const auto& entry : AccountIndexes)
+        AccountItems.push_back(toItem(entry));
+    if (TransactionDays.SumsExact())
+        SumAccountsByDays();
+    else
+        SumAccountsByTransactions();
+
+    TPlnSummaries forecast;
+    CalcPlnTransactions(true, IntervalBegin, IntervalEnd, forecast);
+    for (CAccountItem& item : AccountItems) {
+        item.PlannedIncoming = forecast[item.Id].Incoming;
+        item.PlannedOutgoing = forecast[item.Id].Outgoing;
+    }
+    SortByName(AccountItems, [](const CAccountItem& item) -> const AnsiString& { return item.Name; });
+    return AccountItems;
+}
+
+// Balances count every transaction up to the interval end, however old: the interval begin plays
+// no part, and a budget period may lie outside the interval. The stored budget dates are compared
+// as they are, so a time of day on the begin date leaves that day out.
+void CDataBase::SumAccountsByDays()
+{
+    const int64_t endDay = DayOf(IntervalEnd);
+    for (CAccountItem& item : AccountItems) {
+        item.Balance = TransactionDays.Balance(item.Id, endDay);
+        if (item.Body.BudgetEnabled != 0)
+            item.BudgetSpent = TransactionDays.TakenBetween(item.Id, item.Body.BudgetBegin, item.Body.BudgetEnd);
+    }
+}
+
+// The same sums, one transaction after the other in id order with saturating arithmetic: what
+// the day sums cannot give once amounts are so large that a running total may reach the ends of
+// the Currency range (only a damaged file holds such amounts).
+void CDataBase::SumAccountsByTransactions()
+{
     std::map<uint32_t, Currency> balances;
     std::map<uint32_t, CAccountBudget> budgets;
-    const CIndexToItem toItem(this);
-    for (const auto& entry : AccountIndexes) {
-        AccountItems.push_back(toItem(entry));
-        const CAccountRecord& account = entry.second->Body;
-        budgets[entry.first] = {account.BudgetBegin, account.BudgetEnd, Currency(), account.BudgetEnabled != 0};
-    }
-
-    // One pass over every transaction, however old: the interval begin plays no part in a balance,
-    // and a budget period may lie outside the interval. The stored budget dates are compared as
-    // they are, so a time of day on the begin date leaves that day out.
+    for (const CAccountItem& item : AccountItems)
+        budgets[item.Id] = {item.Body.BudgetBegin, item.Body.BudgetEnd, Currency(), item.Body.BudgetEnabled != 0};
     const int64_t endDay = DayOf(IntervalEnd);
     for (const auto& [id, index] : TransactionIndexes) {
         const CTransactionRecord& transaction = index->Body;
@@ -49,16 +77,8 @@ const TAccountItems& CDataBase::GetAccountItems()
             static_cast<TDateTime>(day) <= budget->second.End)
             budget->second.Spent = SaturatingAdd(budget->second.Spent, transaction.FromAmount);
     }
-
-    TPlnSummaries forecast;
-    CalcPlnTransactions(true, IntervalBegin, IntervalEnd, forecast);
-
     for (CAccountItem& item : AccountItems) {
         item.Balance = balances[item.Id];
-        item.PlannedIncoming = forecast[item.Id].Incoming;
-        item.PlannedOutgoing = forecast[item.Id].Outgoing;
         item.BudgetSpent = budgets[item.Id].Spent;
     }
-    SortByName(AccountItems, [](const CAccountItem& item) -> const AnsiString& { return item.Name; });
-    return AccountItems;
 }

@@ -96,12 +96,15 @@ void CDataBase::FreeTexts(TBody body)
 template <typename TItem>
 uint32_t CDataBase::AddRecordOf(TItem item)
 {
-    if (!CheckOpened("AddItem:") || !StoreTexts(item))
+    if (!CheckOpened("AddItem:"))
+        return 0;
+    CWriteBatch batch(*this);
+    if (!StoreTexts(item))
         return 0;
     const uint32_t id = AddItem(item.Body);
     if (id == 0)
         FreeTexts(item.Body);
-    return id;
+    return batch.End() ? id : 0;
 }
 
 template <typename TItem, typename TIndexes>
@@ -123,6 +126,7 @@ bool CDataBase::EditRecordOf(TItem item, const TIndexes& indexes)
     if (found == indexes.end())
         return false;
     const auto stored = found->second->Body;
+    CWriteBatch batch(*this);
     if (!StoreTexts(item))
         return false;
     if (!EditItem(item.Id, item.Body)) {
@@ -130,7 +134,7 @@ bool CDataBase::EditRecordOf(TItem item, const TIndexes& indexes)
         return false;
     }
     FreeTexts(stored);
-    return true;
+    return batch.End();
 }
 
 template <typename TIndexes>
@@ -140,10 +144,11 @@ bool CDataBase::DeleteRecordOf(uint32_t id, const TIndexes& indexes)
     if (found == indexes.end())
         return false;
     const auto stored = found->second->Body;
+    CWriteBatch batch(*this);
     if (!DelItem(id, stored))
         return false;
     FreeTexts(stored);
-    return true;
+    return batch.End();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +250,7 @@ bool CDataBase::DelSubType(uint32_t id, bool withChildren)
 {
     if (!CheckOpened("DelSubType"))
         return false;
+    CWriteBatch batch(*this);
     if (withChildren)
         DelSubTypeDescendants(id);
     const auto found = SubTypeIndexes.find(id);
@@ -258,7 +264,8 @@ bool CDataBase::DelSubType(uint32_t id, bool withChildren)
             EditSubType(child);
         }
     }
-    return DeleteRecordOf(id, SubTypeIndexes);
+    const bool deleted = DeleteRecordOf(id, SubTypeIndexes);
+    return batch.End() && deleted;
 }
 
 std::vector<uint32_t> CDataBase::SubTypeChildren(uint32_t parentId)

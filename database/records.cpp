@@ -27,15 +27,6 @@ TRecordHeaderBytes Encode(const CRecordHeader& header)
     return bytes;
 }
 
-void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header)
-{
-    GetField<0>(bytes, header.State);
-    GetField<1>(bytes, header.Type);
-    GetField<2>(bytes, header.Reserved);
-    GetField<4>(bytes, header.Id);
-    GetField<8>(bytes, header.Length);
-}
-
 uint8_t StringSlotClass(size_t length)
 {
     for (size_t i = 0; i < kStringSlotSizes.size(); ++i) {
@@ -45,12 +36,6 @@ uint8_t StringSlotClass(size_t length)
     return 0;
 }
 
-uint32_t StringSlotSize(uint8_t type)
-{
-    if (type < RecordType::FirstStringSlot || type > RecordType::LastStringSlot)
-        return 0;
-    return kStringSlotSizes[type - RecordType::FirstStringSlot];
-}
 
 // ---------------------------------------------------------------------------------------------
 // Initialisers
@@ -330,6 +315,18 @@ TBodyBytes<CTransactionRecord> Encode(const CTransactionRecord& body)
 
 void Decode(const TBodyBytes<CTransactionRecord>& bytes, CTransactionRecord& body)
 {
+    // The load scan decodes every transaction of the file; where the fields lie in memory as in
+    // the file, one copy does it (the three alignment bytes land in the structure's padding).
+    if constexpr (std::endian::native == std::endian::little && sizeof(CTransactionRecord) == 64 &&
+                  offsetof(CTransactionRecord, FromAccountId) == 8 && offsetof(CTransactionRecord, ToAccountId) == 12 &&
+                  offsetof(CTransactionRecord, FromAmount) == 16 && offsetof(CTransactionRecord, ToAmount) == 24 &&
+                  offsetof(CTransactionRecord, Quantity) == 32 && offsetof(CTransactionRecord, BookedFromPlanned) == 40 &&
+                  offsetof(CTransactionRecord, MemberId) == 44 && offsetof(CTransactionRecord, CategoryId) == 48 &&
+                  offsetof(CTransactionRecord, SectionId) == 52 && offsetof(CTransactionRecord, DescriptionId) == 56 &&
+                  offsetof(CTransactionRecord, CommentId) == 60) {
+        std::memcpy(&body, bytes.data(), bytes.size());
+        return;
+    }
     GetField<0>(bytes, body.Date);
     GetField<8>(bytes, body.FromAccountId);
     GetField<12>(bytes, body.ToAccountId);

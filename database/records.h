@@ -11,10 +11,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
+#include <cstring>
 #include <type_traits>
 
+#include "database/idmap.h"
 #include "platform/ansistring.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
@@ -34,17 +34,27 @@ constexpr size_t FieldWidth()
         return sizeof(T);  // integers, float, double and nested encoded blocks
 }
 
-inline void PutLittleEndian(uint8_t* out, uint64_t value, size_t width)
+template <size_t Width>
+inline void PutLittleEndian(uint8_t* out, uint64_t value)
 {
-    for (size_t i = 0; i < width; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, Width);
+    } else {
+        for (size_t i = 0; i < Width; ++i)
+            out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
 }
 
-inline uint64_t GetLittleEndian(const uint8_t* in, size_t width)
+template <size_t Width>
+inline uint64_t GetLittleEndian(const uint8_t* in)
 {
     uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value |= static_cast<uint64_t>(in[i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, in, Width);
+    } else {
+        for (size_t i = 0; i < Width; ++i)
+            value |= static_cast<uint64_t>(in[i]) << (8 * i);
+    }
     return value;
 }
 
@@ -55,13 +65,13 @@ void PutField(TBytes<N>& bytes, const T& value)
     static_assert(Offset + FieldWidth<T>() <= N, "field lies outside the encoded form");
     uint8_t* out = bytes.data() + Offset;
     if constexpr (std::is_same_v<T, Currency>)
-        PutLittleEndian(out, static_cast<uint64_t>(value.Raw), 8);
+        PutLittleEndian<8>(out, static_cast<uint64_t>(value.Raw));
     else if constexpr (std::is_same_v<T, double>)
-        PutLittleEndian(out, std::bit_cast<uint64_t>(value), 8);
+        PutLittleEndian<8>(out, std::bit_cast<uint64_t>(value));
     else if constexpr (std::is_same_v<T, float>)
-        PutLittleEndian(out, std::bit_cast<uint32_t>(value), 4);
+        PutLittleEndian<4>(out, std::bit_cast<uint32_t>(value));
     else if constexpr (std::is_integral_v<T>)
-        PutLittleEndian(out, static_cast<uint64_t>(value), sizeof(T));
+        PutLittleEndian<sizeof(T)>(out, static_cast<uint64_t>(value));
     else
         std::copy(value.begin(), value.end(), out);  // a nested encoded block
 }
@@ -73,13 +83,13 @@ void GetField(const TBytes<N>& bytes, T& value)
     static_assert(Offset + FieldWidth<T>() <= N, "field lies outside the encoded form");
     const uint8_t* in = bytes.data() + Offset;
     if constexpr (std::is_same_v<T, Currency>)
-        value = Currency::FromRaw(static_cast<int64_t>(GetLittleEndian(in, 8)));
+        value = Currency::FromRaw(static_cast<int64_t>(GetLittleEndian<8>(in)));
     else if constexpr (std::is_same_v<T, double>)
-        value = std::bit_cast<double>(GetLittleEndian(in, 8));
+        value = std::bit_cast<double>(GetLittleEndian<8>(in));
     else if constexpr (std::is_same_v<T, float>)
-        value = std::bit_cast<float>(static_cast<uint32_t>(GetLittleEndian(in, 4)));
+        value = std::bit_cast<float>(static_cast<uint32_t>(GetLittleEndian<4>(in)));
     else if constexpr (std::is_integral_v<T>)
-        value = static_cast<T>(GetLittleEndian(in, sizeof(T)));
+        value = static_cast<T>(GetLittleEndian<sizeof(T)>(in));
     else
         std::copy(in, in + value.size(), value.begin());  // a nested encoded block
 }
@@ -125,7 +135,23 @@ using TRecordHeaderBytes = TBytes<kRecordHeaderSize>;
 static_assert(sizeof(TRecordHeaderBytes) == 12);
 
 TRecordHeaderBytes Encode(const CRecordHeader& header);
-void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header);
+// Inline, and on little-endian machines one copy: the load scan decodes every header of the
+// file, and filling the fields one by one stalls the wide loads that read the header back.
+inline void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        static_assert(sizeof(CRecordHeader) == kRecordHeaderSize && offsetof(CRecordHeader, Type) == 1 &&
+                      offsetof(CRecordHeader, Reserved) == 2 && offsetof(CRecordHeader, Id) == 4 &&
+                      offsetof(CRecordHeader, Length) == 8);
+        std::memcpy(&header, bytes.data(), kRecordHeaderSize);
+    } else {
+        GetField<0>(bytes, header.State);
+        GetField<1>(bytes, header.Type);
+        GetField<2>(bytes, header.Reserved);
+        GetField<4>(bytes, header.Id);
+        GetField<8>(bytes, header.Length);
+    }
+}
 
 // Texts live in string records whose body is a slot of one of seven fixed sizes; the record type
 // (1 to 7) is the slot class. A slot holds the text, a zero byte, and always ends with a zero byte.
@@ -136,7 +162,12 @@ constexpr size_t kMaxStringLength = 65535;
 // text; 0 for a text too long to be stored.
 uint8_t StringSlotClass(size_t length);
 // The slot size of a record type 1 to 7; 0 for any other type.
-uint32_t StringSlotSize(uint8_t type);
+inline uint32_t StringSlotSize(uint8_t type)
+{
+    if (type < RecordType::FirstStringSlot || type > RecordType::LastStringSlot)
+        return 0;
+    return kStringSlotSizes[type - RecordType::FirstStringSlot];
+}
 
 // ---------------------------------------------------------------------------------------------
 // Record bodies. A body constructed without an initialiser is all zero; the Init... functions
@@ -454,13 +485,13 @@ struct CPlnTransactionIndex : CBaseIndex {
     CPlnTransactionRecord Body;
 };
 
-// Record id to index object, in ascending id order.
-using TCurrencyIndexes = std::map<uint32_t, std::unique_ptr<CCurrencyIndex>>;
-using TAccountIndexes = std::map<uint32_t, std::unique_ptr<CAccountIndex>>;
-using TSubTypeIndexes = std::map<uint32_t, std::unique_ptr<CSubTypeIndex>>;
-using TExchangeRateIndexes = std::map<uint32_t, std::unique_ptr<CExchangeRateIndex>>;
-using TTransactionIndexes = std::map<uint32_t, std::unique_ptr<CTransactionIndex>>;
-using TPlnTransactionIndexes = std::map<uint32_t, std::unique_ptr<CPlnTransactionIndex>>;
+// Record id to index object, in ascending id order; the map owns the objects.
+using TCurrencyIndexes = TIndexMap<CCurrencyIndex>;
+using TAccountIndexes = TIndexMap<CAccountIndex>;
+using TSubTypeIndexes = TIndexMap<CSubTypeIndex>;
+using TExchangeRateIndexes = TIndexMap<CExchangeRateIndex>;
+using TTransactionIndexes = TIndexMap<CTransactionIndex>;
+using TPlnTransactionIndexes = TIndexMap<CPlnTransactionIndex>;
 
 // ---------------------------------------------------------------------------------------------
 // The record type of each of the six kinds that a base holds.

@@ -1,13 +1,15 @@
 #include "database/vdbengine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 #include "platform/dialogs.h"
 #include "services/include.h"
 
-CVDBEngine::CVDBEngine() = default;
+CVDBEngine::CVDBEngine() : TransactionDays(TransactionIndexes) {}
 CVDBEngine::~CVDBEngine() = default;
 
 template <RecordBody TBody>
@@ -76,28 +78,29 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
         LogError("[AddItem] No record ID left");
         return 0;
     }
-    auto& indexes = IndexesOf<TBody>();
-    using TIndex = typename std::remove_reference_t<decltype(indexes)>::mapped_type::element_type;
+    CWriteBatch batch(*this);
     TFreeIndexes& freeRecords = FreeRecordsOf<TBody>();
     const bool reuse = !freeRecords.empty();
     const uint32_t id = LastItemId + 1;
     try {
         // A reused slot takes the new id; its old header is not read.
         const uint32_t offset = reuse ? freeRecords.top() : AppendOffset(kBodySize<TBody>);
-        auto index = std::make_unique<TIndex>(offset, body);
         const CRecordHeader header{RecordState::Live, kRecordTypeOf<TBody>, 0, id, kBodySize<TBody>};
-        WriteRecord(offset, header, Encode(index->Body));
+        WriteRecord(offset, header, Encode(body));
         if (reuse)
             freeRecords.pop();
         LastItemId = id;
-        indexes.emplace(id, std::move(index));
+        const bool added = IndexesOf<TBody>().Emplace(id, offset, body) != nullptr;
+        if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+            if (added)
+                TransactionDays.Add(id, body);
     } catch (const EFileError& e) {
         LogError("[AddItem] Can't write record: " + AnsiString(e.what()));
         return 0;
     }
     // The record is in the file even if this fails; the next load raises the lagging counter.
     WriteCounters();
-    return id;
+    return batch.End() ? id : 0;
 }
 
 template <RecordBody TBody>
@@ -105,20 +108,22 @@ bool CVDBEngine::EditItem(uint32_t id, const TBody& body)
 {
     if (!CheckOpened("EditItem"))
         return false;
-    auto& indexes = IndexesOf<TBody>();
-    const auto found = indexes.find(id);
-    if (found == indexes.end())
+    const auto found = IndexesOf<TBody>().find(id);
+    if (found == IndexesOf<TBody>().end())
         return false;
+    CWriteBatch batch(*this);
+    auto* index = found->second.get();
     const auto bytes = Encode(body);
     try {
-        Stream->SetPosition(int64_t{found->second->Offset} + kRecordHeaderSize);
-        Stream->WriteBuffer(bytes.data(), bytes.size());
+        WriteBytes(int64_t{index->Offset} + kRecordHeaderSize, bytes.data(), bytes.size());
     } catch (const EFileError& e) {
         LogError("[EditItem] Can't write record ID: " + IntToStr(id) + ". " + e.what());
         return false;
     }
-    found->second->Body = body;
-    return true;
+    if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+        TransactionDays.Change(id, index->Body, body);
+    index->Body = body;
+    return batch.End();
 }
 
 template <DeletableRecordBody TBody>
@@ -130,6 +135,7 @@ bool CVDBEngine::DelItem(uint32_t id, const TBody& /*kind*/)
     const auto found = indexes.find(id);
     if (found == indexes.end())
         return false;
+    CWriteBatch batch(*this);
     const uint32_t offset = found->second->Offset;
     try {
         MarkRecordFree(offset);  // type, id and body stay in the file
@@ -138,8 +144,10 @@ bool CVDBEngine::DelItem(uint32_t id, const TBody& /*kind*/)
         return false;
     }
     FreeRecordsOf<TBody>().push(offset);
-    indexes.erase(found);
-    return true;
+    if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+        TransactionDays.Remove(id, found->second->Body);
+    indexes.erase(id);
+    return batch.End();
 }
 
 template uint32_t CVDBEngine::AddItem<CCurrencyRecord>(const CCurrencyRecord&);
@@ -179,27 +187,9 @@ bool CVDBEngine::GetItemsInterval(TTransactionRefs::const_iterator& first, TTran
 {
     if (!CheckOpened("GetItemsInterval"))
         return false;
-    TTransactionRefs refs;
-    refs.reserve(TransactionIndexes.size());
-    for (const auto& [id, index] : TransactionIndexes)
-        refs.push_back({id, index.get()});
-    TransactionsByDay = std::move(refs);
-
-    const auto dayOf = [](const CTransactionRef& ref) { return DayOf(ref.Index->Body.Date); };
-    // Day first, then id: a strict order even for damaged dates, which DayOf maps to whole days.
-    std::sort(TransactionsByDay.begin(), TransactionsByDay.end(), [&](const CTransactionRef& a, const CTransactionRef& b) {
-        const int64_t dayA = dayOf(a);
-        const int64_t dayB = dayOf(b);
-        return dayA != dayB ? dayA < dayB : a.Id < b.Id;
-    });
-    const int64_t fromDay = dayOf(from);
-    const int64_t toDay = dayOf(to);
-    first = std::partition_point(TransactionsByDay.cbegin(), TransactionsByDay.cend(),
-                                 [&](const CTransactionRef& ref) { return dayOf(ref) < fromDay; });
-    last = std::partition_point(TransactionsByDay.cbegin(), TransactionsByDay.cend(),
-                                [&](const CTransactionRef& ref) { return dayOf(ref) <= toDay; });
-    if (last < first)
-        last = first;  // an interval that ends before it begins holds nothing
+    TransactionsByDay = TransactionDays.Interval(DayOf(from.Index->Body.Date), DayOf(to.Index->Body.Date));
+    first = TransactionsByDay.cbegin();
+    last = TransactionsByDay.cend();
     return true;
 }
 
@@ -217,6 +207,7 @@ void CVDBEngine::ClearRecords()
     FreeExchangeRateRecords = {};
     FreeTransactionRecords = {};
     FreePlnTransactionRecords = {};
+    TransactionDays.Clear();
     TransactionsByDay = TTransactionRefs();
     ClearStrings();
 }
@@ -224,83 +215,119 @@ void CVDBEngine::ClearRecords()
 // ---------------------------------------------------------------------------------------------
 // Load scan
 
-// One pass over the records of the file, from the stream position to its end. The position and
-// the size are read anew before every record, so that records appended by the migration of old
-// ones are reached in the same pass. Raises EFileError.
+// One pass over the records of the file, from the stream position to its end, read in large
+// chunks. The end of the file is followed as the scan itself moves it (the migration of old
+// records appends to the file, repairs pad it), and read anew once reached, so that records
+// appended during the scan are scanned in the same pass. Raises EFileError.
 class CVDBEngine::CLoadScan {
 public:
     explicit CLoadScan(CVDBEngine& engine) : Engine(engine), Stream(*engine.Stream) {}
 
-    void Run()
+    // True when the counters were raised and must be written.
+    bool Run()
     {
-        for (int64_t offset = Stream.Position(); offset < Stream.Size(); offset = Stream.Position())
-            ScanRecord(static_cast<uint32_t>(offset), ReadHeader(offset));
-        RaiseCounters();
+        int64_t offset = Stream.Position();
+        FileSize = Stream.Size();
+        ReserveMaps();
+        while (offset < FileSize || offset < (FileSize = Stream.Size()))
+            offset = ScanRecord(offset);
+        FinishMaps();
+        return RaiseCounters();
     }
 
 private:
-    static constexpr int64_t EndOf(uint32_t offset, uint32_t bodySize)
+    static constexpr size_t kChunkSize = size_t{1} << 18;
+
+    static constexpr int64_t EndOf(int64_t offset, uint32_t bodySize) { return offset + kRecordHeaderSize + bodySize; }
+
+    // The bytes from offset on, as many of count as the file holds, through the chunk buffer.
+    std::span<const uint8_t> Fetch(int64_t offset, size_t count)
     {
-        return int64_t{offset} + kRecordHeaderSize + bodySize;
+        if (offset < ChunkStart || offset + static_cast<int64_t>(count) > ChunkStart + static_cast<int64_t>(ChunkLength)) {
+            if (Chunk.size() < std::max(count, kChunkSize))
+                Chunk.resize(std::max(count, kChunkSize));
+            Stream.SetPosition(offset);
+            ChunkStart = offset;
+            ChunkLength = static_cast<size_t>(Stream.Read(Chunk.data(), static_cast<int64_t>(Chunk.size())));
+        }
+        const size_t skip = static_cast<size_t>(offset - ChunkStart);
+        return std::span<const uint8_t>(Chunk).subspan(skip, std::min(count, ChunkLength - skip));
     }
+
+    // Room for as many transactions and texts as the file can hold, so that the two largest maps
+    // are not copied as they grow. Only the part that is filled is ever touched.
+    void ReserveMaps()
+    {
+        constexpr int64_t kMostReserved = int64_t{1} << 23;
+        const int64_t records = FileSize - Stream.Position();
+        Engine.TransactionIndexes.reserve(static_cast<size_t>(
+            std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved)));
+        Engine.StringIndexes.reserve(
+            static_cast<size_t>(std::clamp<int64_t>(records / EndOf(0, kStringSlotSizes[0]), 0, kMostReserved)));
+    }
+
+    // The file grew or shrank by the scan's own writes.
+    void SizeChanged() { FileSize = Stream.Size(); }
 
     CRecordHeader ReadHeader(int64_t offset)
     {
         TRecordHeaderBytes bytes{};
-        const int64_t read = Stream.Read(bytes.data(), bytes.size());
-        if (read < static_cast<int64_t>(bytes.size())) {
+        const std::span<const uint8_t> read = Fetch(offset, bytes.size());
+        std::memcpy(bytes.data(), read.data(), read.size());
+        if (read.size() < bytes.size()) {
             // The rest of the header is zeros now; the body check below frees the record.
             LogWarning("[LoadRecords] Record header cut short at offset " + IntToStr(offset) + ": padded");
-            Stream.SetSize(offset + kRecordHeaderSize);
+            Engine.Resize(offset + kRecordHeaderSize);
+            SizeChanged();
         }
         CRecordHeader header;
         Decode(bytes, header);
         return header;
     }
 
-    void ScanRecord(uint32_t offset, const CRecordHeader& header)
+    // Returns the offset of the next record.
+    int64_t ScanRecord(int64_t offset)
     {
+        const CRecordHeader header = ReadHeader(offset);
+        const auto at = static_cast<uint32_t>(offset);
         switch (header.Type) {
-        case RecordType::Filler: SkipBody(offset, header); break;
-        case RecordType::Currency: ScanCurrent<CCurrencyRecord>(offset, header); break;
-        case RecordType::SubType: ScanCurrent<CSubTypeRecord>(offset, header); break;
-        case RecordType::Account: ScanCurrent<CAccountRecord>(offset, header); break;
-        case RecordType::ExchangeRate: ScanCurrent<CExchangeRateRecord>(offset, header); break;
-        case RecordType::Transaction: ScanCurrent<CTransactionRecord>(offset, header); break;
-        case RecordType::PlnTransaction: ScanCurrent<CPlnTransactionRecord>(offset, header); break;
-        case RecordType::OldAccount101: Migrate(offset, header, InitOldRecord101, ConvertRecord101To103); break;
-        case RecordType::OldTransaction200: Migrate(offset, header, InitOldRecord200, ConvertRecord200To206); break;
-        case RecordType::OldTransaction201: Migrate(offset, header, InitOldRecord201, ConvertRecord201To206); break;
-        case RecordType::OldPlnTransaction202: Migrate(offset, header, InitOldRecord201, ConvertRecord202To207); break;
-        case RecordType::OldTransaction203: Migrate(offset, header, InitOldRecord203, ConvertRecord203To206); break;
-        case RecordType::OldTransaction204: Migrate(offset, header, InitOldRecord204, ConvertRecord204To206); break;
-        case RecordType::OldPlnTransaction205: Migrate(offset, header, InitOldRecord205, ConvertRecord205To207); break;
+        case RecordType::Filler: return SkipBody(at, header);
+        case RecordType::Currency: return ScanCurrent<CCurrencyRecord>(at, header);
+        case RecordType::SubType: return ScanCurrent<CSubTypeRecord>(at, header);
+        case RecordType::Account: return ScanCurrent<CAccountRecord>(at, header);
+        case RecordType::ExchangeRate: return ScanCurrent<CExchangeRateRecord>(at, header);
+        case RecordType::Transaction: return ScanCurrent<CTransactionRecord>(at, header);
+        case RecordType::PlnTransaction: return ScanCurrent<CPlnTransactionRecord>(at, header);
+        case RecordType::OldAccount101: return Migrate(at, header, InitOldRecord101, ConvertRecord101To103);
+        case RecordType::OldTransaction200: return Migrate(at, header, InitOldRecord200, ConvertRecord200To206);
+        case RecordType::OldTransaction201: return Migrate(at, header, InitOldRecord201, ConvertRecord201To206);
+        case RecordType::OldPlnTransaction202: return Migrate(at, header, InitOldRecord201, ConvertRecord202To207);
+        case RecordType::OldTransaction203: return Migrate(at, header, InitOldRecord203, ConvertRecord203To206);
+        case RecordType::OldTransaction204: return Migrate(at, header, InitOldRecord204, ConvertRecord204To206);
+        case RecordType::OldPlnTransaction205: return Migrate(at, header, InitOldRecord205, ConvertRecord205To207);
         default:
-            if (StringSlotSize(header.Type) != 0) {
-                ScanString(offset, header);
-            } else {
-                LogWarning("Unknown record missed. Record type: " + IntToStr(header.Type));
-                SkipBody(offset, header);
-            }
+            if (StringSlotSize(header.Type) != 0)
+                return ScanString(at, header);
+            LogWarning("Unknown record missed. Record type: " + IntToStr(header.Type));
+            return SkipBody(at, header);
         }
     }
 
     // Free filler and records of unknown types are skipped by their body length. A length past
     // the end of the file is damage: it is cut to the end, so that it cannot swallow records
     // appended later, and the scan ends there.
-    void SkipBody(uint32_t offset, CRecordHeader header)
+    int64_t SkipBody(uint32_t offset, CRecordHeader header)
     {
-        const int64_t size = Stream.Size();
-        if (EndOf(offset, header.Length) > size) {
+        if (EndOf(offset, header.Length) > FileSize) {
             LogWarning("[LoadRecords] Record at offset " + IntToStr(offset) + " runs past the end of the file: cut to " +
-                       IntToStr(size) + " bytes");
-            header.Length = static_cast<uint32_t>(size - EndOf(offset, 0));
+                       IntToStr(FileSize) + " bytes");
+            header.Length = static_cast<uint32_t>(FileSize - EndOf(offset, 0));
             Engine.WriteRecordHeader(offset, header);
         }
-        Stream.SetPosition(EndOf(offset, header.Length));
+        return EndOf(offset, header.Length);
     }
 
-    void ScanString(uint32_t offset, CRecordHeader header)
+    int64_t ScanString(uint32_t offset, CRecordHeader header)
     {
         const uint32_t slotSize = StringSlotSize(header.Type);
         CompleteCutRecord(offset, header, slotSize);
@@ -308,12 +335,12 @@ private:
         if (header.State == RecordState::Free)
             Engine.FreeStringSlots[header.Type - RecordType::FirstStringSlot].push(offset);
         else
-            Engine.StringIndexes[header.Id] = offset;
-        Stream.SetPosition(EndOf(offset, slotSize));
+            Engine.StringIndexes.Load(header.Id, offset);  // the text is read when it is looked up
+        return EndOf(offset, slotSize);
     }
 
     template <RecordBody TBody>
-    void ScanCurrent(uint32_t offset, CRecordHeader header)
+    int64_t ScanCurrent(uint32_t offset, CRecordHeader header)
     {
         constexpr uint32_t bodySize = kBodySize<TBody>;
         if (header.Length == 0) {
@@ -324,23 +351,20 @@ private:
         MaxRecordId = std::max(MaxRecordId, header.Id);
         if (header.State == RecordState::Free) {
             Engine.FreeRecordsOf<TBody>().push(offset);
-        } else {
-            auto& indexes = Engine.IndexesOf<TBody>();
-            using TIndex = typename std::remove_reference_t<decltype(indexes)>::mapped_type::element_type;
-            TBody body;
-            ReadBody(offset, body);
-            if (indexes.contains(header.Id))
-                LogWarning("[LoadRecords] Duplicate record ID missed: " + IntToStr(header.Id));
-            else
-                indexes.emplace(header.Id, std::make_unique<TIndex>(offset, body));
+            return EndOf(offset, bodySize);
         }
-        Stream.SetPosition(EndOf(offset, bodySize));
+        TBody body;
+        ReadBody(offset, body);
+        Engine.IndexesOf<TBody>().Load(header.Id, offset, body);
+        if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+            Engine.TransactionDays.Load(header.Id, body);
+        return EndOf(offset, bodySize);
     }
 
     // A live old record is converted and appended at the end of the file under its id; the old
     // place, live or free, becomes filler of the old length.
     template <typename TOld, typename TNew>
-    void Migrate(uint32_t offset, CRecordHeader header, void (*init)(TOld&), TNew (*convert)(const TOld&))
+    int64_t Migrate(uint32_t offset, CRecordHeader header, void (*init)(TOld&), TNew (*convert)(const TOld&))
     {
         constexpr uint32_t oldSize = kBodySize<TOld>;
         CompleteCutRecord(offset, header, oldSize);
@@ -350,20 +374,23 @@ private:
             ReadBody(offset, old);
             const CRecordHeader converted{RecordState::Live, kRecordTypeOf<TNew>, 0, header.Id, kBodySize<TNew>};
             Engine.WriteRecord(Engine.AppendOffset(kBodySize<TNew>), converted, Encode(convert(old)));
+            SizeChanged();
         }
         header.Type = RecordType::Filler;
         header.Id = 0;
         header.Length = oldSize;
         Engine.WriteRecordHeader(offset, header);
-        Stream.SetPosition(EndOf(offset, oldSize));
+        return EndOf(offset, oldSize);
     }
 
     template <typename TBody>
     void ReadBody(uint32_t offset, TBody& body)
     {
-        TBodyBytes<TBody> bytes{};
-        Stream.SetPosition(EndOf(offset, 0));
-        Stream.ReadBuffer(bytes.data(), bytes.size());
+        TBodyBytes<TBody> bytes;
+        const std::span<const uint8_t> read = Fetch(EndOf(offset, 0), bytes.size());
+        if (read.size() < bytes.size())
+            throw EReadError("Stream read error");
+        std::memcpy(bytes.data(), read.data(), bytes.size());
         Decode(bytes, body);
     }
 
@@ -373,21 +400,42 @@ private:
     void CompleteCutRecord(uint32_t offset, CRecordHeader& header, uint32_t bodySize)
     {
         const int64_t end = EndOf(offset, bodySize);
-        if (end <= Stream.Size())
+        if (end <= FileSize)
             return;
         if (end > kMaxBaseFileSize)
             throw EWriteError("The base file would reach 4 GiB");
         LogWarning("[LoadRecords] Record cut short at offset " + IntToStr(offset) + ", type " + IntToStr(header.Type) +
                    ": padded and marked free");
-        Stream.SetSize(end);
+        Engine.Resize(end);
+        SizeChanged();
         header.State = RecordState::Free;
         Engine.WriteRecordHeader(offset, header);
     }
 
+    // Records of one id after the first are left out of the maps.
+    void FinishMaps()
+    {
+        const auto duplicate = [](uint32_t id, const auto& /*index*/) {
+            LogWarning("[LoadRecords] Duplicate record ID missed: " + IntToStr(id));
+        };
+        Engine.CurrencyIndexes.FinishLoading(duplicate);
+        Engine.AccountIndexes.FinishLoading(duplicate);
+        Engine.SubTypeIndexes.FinishLoading(duplicate);
+        Engine.ExchangeRateIndexes.FinishLoading(duplicate);
+        Engine.TransactionDays.FinishLoading();
+        Engine.TransactionIndexes.FinishLoading([&](uint32_t id, const CTransactionIndex& index) {
+            duplicate(id, index);
+            Engine.TransactionDays.Remove(id, index.Body);
+        });
+        Engine.PlnTransactionIndexes.FinishLoading(duplicate);
+        Engine.StringIndexes.FinishLoading();
+    }
+
     // A file whose counters lag behind its records (an add interrupted before the counters were
     // written) would hand out ids that are already taken.
-    void RaiseCounters()
+    bool RaiseCounters()
     {
+        const bool raised = MaxRecordId > Engine.LastItemId || MaxStringId > Engine.LastStringId;
         if (MaxRecordId > Engine.LastItemId) {
             LogWarning("[LoadRecords] Last item ID raised from " + IntToStr(Engine.LastItemId) + " to " +
                        IntToStr(MaxRecordId));
@@ -398,10 +446,15 @@ private:
                        IntToStr(MaxStringId));
             Engine.LastStringId = MaxStringId;
         }
+        return raised;
     }
 
     CVDBEngine& Engine;
     TStream& Stream;
+    int64_t FileSize = 0;
+    std::vector<uint8_t> Chunk;
+    int64_t ChunkStart = 0;
+    size_t ChunkLength = 0;
     uint32_t MaxRecordId = 0;
     uint32_t MaxStringId = 0;
 };
@@ -411,16 +464,21 @@ bool CVDBEngine::LoadRecords()
     ClearRecords();
     if (!Stream)
         return false;
+    // Migrations and repairs reach the disk together, once the scan is through.
+    CWriteBatch batch(*this);
+    bool raised = false;
     try {
         const int64_t size = Stream->Size();
         if (size > kMaxBaseFileSize) {
             LogError("[LoadRecords] File is too large: " + IntToStr(size) + " bytes");
             return false;
         }
-        CLoadScan(*this).Run();
+        raised = CLoadScan(*this).Run();
     } catch (const EFileError& e) {
+        ClearRecords();
         LogError("[LoadRecords] Can't read records. " + AnsiString(e.what()));
         return false;
     }
-    return WriteCounters();
+    // Counters that were not raised are what the header holds already.
+    return (!raised || WriteCounters()) && batch.End();
 }

@@ -8,13 +8,8 @@
 
 #include "database/abstractdb.h"
 #include "database/records.h"
+#include "database/transactiondays.h"
 #include "platform/ansistring.h"
-
-// One entry of the transaction map, as the interval query hands it out.
-struct CTransactionRef {
-    uint32_t Id = 0;
-    CTransactionIndex* Index = nullptr;
-};
 
 // One entry of the planned-transaction map.
 struct CPlnTransactionRef {
@@ -22,7 +17,6 @@ struct CPlnTransactionRef {
     CPlnTransactionIndex* Index = nullptr;
 };
 
-using TTransactionRefs = std::vector<CTransactionRef>;
 using TPlnTransactionInterval = std::vector<CPlnTransactionRef>;
 
 // Every record kind but the exchange rate can be deleted.
@@ -62,7 +56,8 @@ protected:
     // Fills the list with every planned transaction, in id order.
     bool GetItems(TPlnTransactionInterval& list);
     // Sets [first, last) to the transactions whose day lies from the day of from's date to the day
-    // of to's date, in the engine's own day-sorted list (valid until the next call or change).
+    // of to's date, sorted by day (and by id within a day), in the engine's own list (valid until
+    // the next call or change).
     bool GetItemsInterval(TTransactionRefs::const_iterator& first, TTransactionRefs::const_iterator& last,
                           const CTransactionRef& from, const CTransactionRef& to);
 
@@ -82,6 +77,9 @@ protected:
     TFreeIndexes FreeTransactionRecords;
     TFreeIndexes FreePlnTransactionRecords;
 
+    // The transactions by day and the day sums per account, in step with TransactionIndexes.
+    CTransactionDays TransactionDays;
+
 private:
     class CLoadScan;
 
@@ -90,5 +88,5 @@ private:
     template <RecordBody TBody>
     TFreeIndexes& FreeRecordsOf();
 
-    TTransactionRefs TransactionsByDay;  // the list GetItemsInterval hands out positions in
+    TTransactionRefs TransactionsByDay;  // the run GetItemsInterval hands out positions in
 };

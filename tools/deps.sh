@@ -17,7 +17,7 @@ tb_ensure_packages() {
 
 # What building and testing needs.
 TB_BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev qt6-base-dev libgl-dev libxkbcommon-dev
-                   fonts-dejavu-core fonts-liberation2 xvfb xauth)
+                   fonts-dejavu-core fonts-liberation2 xvfb xauth libsqlite3-dev)
 
 # A private runtime folder keeps Qt quiet in tests and under Xvfb.
 tb_runtime_dir() {

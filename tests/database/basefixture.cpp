@@ -25,21 +25,32 @@ uint64_t LittleEndianAt(const std::string& bytes, size_t offset, size_t width)
 
 class CFaultyStream final : public TStream {
 public:
-    CFaultyStream(std::unique_ptr<TStream> inner, CStreamFaults& faults) : inner_(std::move(inner)), faults_(faults) {}
+    CFaultyStream(std::unique_ptr<TStream> inner, CStreamFaults& faults, CStreamActivity& activity)
+        : inner_(std::move(inner)), faults_(faults), activity_(activity)
+    {
+    }
 
     int64_t Read(void* buffer, int64_t count) override { return inner_->Read(buffer, count); }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override { return inner_->Seek(offset, origin); }
     int64_t Size() override { return faults_.ReportedSize ? *faults_.ReportedSize : inner_->Size(); }
     void SetSize(int64_t size) override
     {
+        ++activity_.WritesSinceSync;
         if (faults_.FailWrites)
             throw EWriteError("injected failure");
         inner_->SetSize(size);
     }
-    void Sync() override { inner_->Sync(); }
+    void Sync() override
+    {
+        if (faults_.FailSyncs)
+            throw EWriteError("injected sync failure");
+        ++activity_.Syncs;
+        activity_.WritesSinceSync = 0;
+    }
 
     int64_t Write(const void* buffer, int64_t count) override
     {
+        ++activity_.WritesSinceSync;
         if (faults_.BeforeWrite)
             faults_.BeforeWrite(inner_->Position(), count);
         if (faults_.FailWrites)
@@ -54,6 +65,7 @@ public:
 private:
     std::unique_ptr<TStream> inner_;
     CStreamFaults& faults_;
+    CStreamActivity& activity_;
 };
 
 }  // namespace
@@ -156,7 +168,7 @@ void CTestEngine::Close()
     if (Opened)
         WriteCounters();
     ClearRecords();
-    Stream.reset();
+    ReleaseStream();
     Opened = false;
     LastItemId = 100;
     LastStringId = 100;
@@ -165,7 +177,7 @@ void CTestEngine::Close()
 CFaultInjector::CFaultInjector()
 {
     SetStreamOpener([this](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
-        return std::make_unique<CFaultyStream>(std::make_unique<TFileStream>(path, mode), Faults);
+        return std::make_unique<CFaultyStream>(std::make_unique<TFileStream>(path, mode), Faults, Activity);
     });
 }
 

@@ -77,6 +77,13 @@ struct CStreamFaults {
     std::optional<int64_t> WritableBytes;      // writes stop after this many more bytes
     std::optional<int64_t> ReportedSize;       // what Size() claims
     std::function<void(int64_t position, int64_t count)> BeforeWrite;
+    bool FailSyncs = false;                    // every sync raises
+};
+
+// What the streams were asked to do. Their syncs are counted, not passed on: the tests need no disk.
+struct CStreamActivity {
+    int Syncs = 0;
+    int WritesSinceSync = 0;  // writes and size changes after the last sync
 };
 
 // While it lives, every stream opened through OpenFileStream obeys its faults.
@@ -88,6 +95,7 @@ public:
     CFaultInjector& operator=(const CFaultInjector&) = delete;
 
     CStreamFaults Faults;
+    CStreamActivity Activity;
 };
 
 // ---- the usual test fixture ------------------------------------------------------------------
@@ -111,6 +119,7 @@ protected:
     testing_support::MessageRecorder Messages;
     CFaultInjector Injector;
     CStreamFaults& Faults = Injector.Faults;
+    CStreamActivity& Activity = Injector.Activity;
     CTestEngine Engine;
 };
 

@@ -55,6 +55,7 @@ protected:
     testing_support::MessageRecorder Messages;
     CFaultInjector Injector;
     CStreamFaults& Faults = Injector.Faults;
+    CStreamActivity& Activity = Injector.Activity;
     CObservedDataBase Base;
 };
 

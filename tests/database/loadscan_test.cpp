@@ -142,6 +142,21 @@ TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
     }
 }
 
+TEST_F(LoadScanTest, MigrationsAndRepairsAreSyncedOnceAtTheEndOfTheScan)
+{
+    // Two old records and a record that the end of the file cuts short.
+    OpenBase(Record(0, 101, 150, 16, Old101()) + Record(0, 200, 151, 48, OldOneAccount(105, 1, 1.0f)) +
+                 Record(0, 100, 152, 12, Zeros(4)),
+             152);
+    EXPECT_EQ(Activity.Syncs, 1);
+    EXPECT_EQ(Activity.WritesSinceSync, 0);
+
+    Engine.Close();
+    Activity = CStreamActivity();
+    ASSERT_TRUE(Engine.Open(Path));  // nothing left to migrate or repair
+    EXPECT_EQ(Activity.Syncs, 0);
+}
+
 TEST_F(LoadScanTest, FreeOldRecordBecomesFreeFillerWithoutCopy)
 {
     OpenBase(Record(1, 101, 150, 16, Old101()), 150);

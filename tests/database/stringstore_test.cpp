@@ -162,7 +162,7 @@ TEST_F(StringStoreTest, DamagedSlotsNeverReadPastWhatWasRead)
     OpenBase(StringRecord(0, 1, 101, std::string(16, 'x')) + Record(0, 100, 102, 12, Zeros(12)) +
                  StringRecord(0, 2, 103, "cut"),
              100, 103);
-    Engine.StringIndexes[102] = 1024 + 28;
+    Engine.StringIndexes.Set(102, 1024 + 28);
     ASSERT_EQ(Engine.StringIndexes.size(), 3u);
     EXPECT_EQ(Engine.GetString(101), std::string(16, 'x'));
     EXPECT_EQ(Engine.GetString(102), "");

@@ -1,0 +1,519 @@
+// basefile_bench: our base file against SQLite and against the disk, at several sizes.
+//
+//   basefile_bench [--sizes 10000,100000,1000000] [--runs 5] [--write-runs 3] [--ops 10000]
+//                  [--seed 1] [--dir DIR] [--keep]
+//
+// For each size it generates a household base, copies its records into SQLite, and times, as the
+// median of several runs: opening in a fresh process up to what the main window shows first,
+// switching the shown month, single adds, edits and deletes at two durabilities, the peak memory
+// after opening, and reading the whole file once from the page cache. The screens of both stores
+// are compared, so the two do the same work; a difference ends the run with an error.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/basefile/stores.h"
+#include "tools/genbase/genbase.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename TWork>
+double Time(TWork work)
+{
+    const auto start = Clock::now();
+    work();
+    return SecondsSince(start);
+}
+
+double Median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 != 0 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2.0;
+}
+
+std::string FormatTime(double seconds)
+{
+    char text[32];
+    if (seconds < 1e-3)
+        std::snprintf(text, sizeof text, "%.1f µs", seconds * 1e6);
+    else if (seconds < 1.0)
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+std::string FormatBytes(double bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    return text;
+}
+
+std::string FormatRatio(double ours, double theirs)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", ours > 0.0 ? theirs / ours : 0.0);
+    return text;
+}
+
+std::string WithSeparators(uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (int position = static_cast<int>(digits.size()) - 3; position > 0; position -= 3)
+        digits.insert(static_cast<size_t>(position), ",");
+    return digits;
+}
+
+// Peak resident memory of this process in kB.
+long PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+int64_t FileSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// Reads the whole file with large reads, as fast as the page cache gives it.
+double ReadWholeFile(const std::string& path)
+{
+    std::vector<char> buffer(1 << 20);
+    return Time([&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw std::runtime_error("cannot read " + path);
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+    });
+}
+
+struct COptions {
+    std::vector<uint32_t> Sizes = {10000, 100000, 1000000};
+    int Runs = 5;
+    int WriteRuns = 3;
+    uint32_t Operations = 10000;
+    uint64_t Seed = 1;
+    std::string Dir;
+    bool Keep = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The open workload, in a child process
+
+// What a child reports: the time from its start to the screen, its peak memory and the screen.
+struct COpenResult {
+    double Seconds = 0.0;
+    long PeakKb = 0;
+    std::string Digest;
+};
+
+int RunChild(const std::string& store, const std::string& path)
+{
+    const auto start = Clock::now();
+    std::unique_ptr<CStore> opened = store == "ours" ? OpenOurStore(path) : OpenSqliteStore(path);
+    const CScreen screen = opened->ShowStoredInterval();
+    const double seconds = SecondsSince(start);
+    std::printf("%.9f %ld %s\n", seconds, PeakResidentKb(), screen.Digest().c_str());
+    return 0;
+}
+
+COpenResult OpenInChild(const std::string& store, const std::string& path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        const char* arguments[] = {"basefile_bench", "--child", store.c_str(), path.c_str(), nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(count));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the " + store + " child failed");
+    COpenResult result;
+    std::istringstream fields(output);
+    fields >> result.Seconds >> result.PeakKb;
+    std::getline(fields >> std::ws, result.Digest);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One size
+
+struct CRow {
+    std::string Workload;
+    double Ours = 0.0;
+    double Theirs = 0.0;
+    bool Time = true;  // else bytes
+};
+
+struct CSizeReport {
+    uint32_t Transactions = 0;
+    int64_t OurFileBytes = 0;
+    int64_t SqliteFileBytes = 0;
+    double Floor = 0.0;
+    std::vector<CRow> Rows;
+};
+
+void Expect(bool condition, const std::string& what)
+{
+    if (!condition)
+        throw std::runtime_error(what);
+}
+
+class CSizeRun {
+public:
+    CSizeRun(const COptions& options, uint32_t transactions)
+        : Options(options), Transactions(transactions),
+          OurPath(options.Dir + "/base-" + std::to_string(transactions) + ".qbk"),
+          SqlitePath(options.Dir + "/base-" + std::to_string(transactions) + ".sqlite")
+    {
+    }
+
+    CSizeReport Run()
+    {
+        Prepare();
+        Report.Transactions = Transactions;
+        Report.OurFileBytes = FileSize(OurPath);
+        Report.SqliteFileBytes = FileSize(SqlitePath);
+        MeasureFloor();
+        MeasureOpen();
+        {
+            std::unique_ptr<CStore> ours = OpenOurStore(OurPath);
+            std::unique_ptr<CStore> sqlite = OpenSqliteStore(SqlitePath);
+            MeasureMonths(*ours, *sqlite);
+            for (const EDurability durability : {EDurability::OperatingSystem, EDurability::StableStorage})
+                MeasureChanges(*ours, *sqlite, durability);
+        }
+        if (!Options.Keep) {
+            std::filesystem::remove(OurPath);
+            std::filesystem::remove(SqlitePath);
+            std::filesystem::remove(SqlitePath + "-wal");
+            std::filesystem::remove(SqlitePath + "-shm");
+        }
+        return Report;
+    }
+
+private:
+    void Prepare()
+    {
+        std::printf("\n%s transactions\n", WithSeparators(Transactions).c_str());
+        CDataBase base;
+        genbase::CGenerateOptions generate;
+        generate.Transactions = Transactions;
+        generate.Seed = Options.Seed;
+        const double generating = Time([&] { Household = genbase::GenerateBase(base, OurPath, generate); });
+        Expect(Household != nullptr, "cannot generate " + OurPath);
+        std::printf("  generated in %s\n", FormatTime(generating).c_str());
+        const double copying = Time([&] { CopyToSqlite(base, SqlitePath); });
+        std::printf("  copied into SQLite in %s\n", FormatTime(copying).c_str());
+        OriginalIds = TransactionIds(base);
+        base.Close();
+    }
+
+    void MeasureFloor()
+    {
+        std::vector<double> samples;
+        for (int run = 0; run < Options.Runs + 1; ++run)
+            samples.push_back(ReadWholeFile(OurPath));
+        samples.erase(samples.begin());  // the first read may still fill the page cache
+        Report.Floor = Median(samples);
+    }
+
+    void MeasureOpen()
+    {
+        ReadWholeFile(SqlitePath);
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        std::vector<double> ourPeak;
+        std::vector<double> theirPeak;
+        for (int run = 0; run < Options.Runs; ++run) {
+            const COpenResult our = OpenInChild("ours", OurPath);
+            const COpenResult their = OpenInChild("sqlite", SqlitePath);
+            Expect(our.Digest == their.Digest,
+                   "the first screens differ:\n  ours   " + our.Digest + "\n  sqlite " + their.Digest);
+            ours.push_back(our.Seconds);
+            theirs.push_back(their.Seconds);
+            ourPeak.push_back(static_cast<double>(our.PeakKb) * 1024.0);
+            theirPeak.push_back(static_cast<double>(their.PeakKb) * 1024.0);
+        }
+        Report.Rows.push_back({"open (fresh process, first screen)", Median(ours), Median(theirs)});
+        Report.Rows.push_back({"peak memory after open", Median(ourPeak), Median(theirPeak), false});
+    }
+
+    // Twelve months back from the stored one, each switch timed on its own.
+    void MeasureMonths(CStore& ours, CStore& sqlite)
+    {
+        Expect(ours.ShowStoredInterval() == sqlite.ShowStoredInterval(), "the stored interval's screens differ");
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        DecodeDate(Household->Today(), year, month, day);
+        std::vector<double> ourSwitches;
+        std::vector<double> theirSwitches;
+        std::vector<double> ourTwelve;
+        std::vector<double> theirTwelve;
+        for (int run = 0; run < Options.Runs; ++run) {
+            double ourTotal = 0.0;
+            double theirTotal = 0.0;
+            for (int back = 1; back <= 12; ++back) {
+                const int index = year * 12 + month - 1 - back;
+                const int shownYear = index / 12;
+                const int shownMonth = index % 12 + 1;
+                const TDateTime begin = EncodeDate(shownYear, shownMonth, 1);
+                const TDateTime end = EncodeDate(shownYear, shownMonth, DaysInAMonth(shownYear, shownMonth));
+                CScreen ourScreen;
+                CScreen theirScreen;
+                ourSwitches.push_back(Time([&] { ourScreen = ours.ShowInterval(begin, end); }));
+                theirSwitches.push_back(Time([&] { theirScreen = sqlite.ShowInterval(begin, end); }));
+                Expect(ourScreen == theirScreen, "the screens of " + std::to_string(shownYear) + "-" +
+                                                     std::to_string(shownMonth) + " differ");
+                ourTotal += ourSwitches.back();
+                theirTotal += theirSwitches.back();
+            }
+            ourTwelve.push_back(ourTotal);
+            theirTwelve.push_back(theirTotal);
+        }
+        Report.Rows.push_back({"month (one switch)", Median(ourSwitches), Median(theirSwitches)});
+        Report.Rows.push_back({"month (twelve switches)", Median(ourTwelve), Median(theirTwelve)});
+    }
+
+    // Per run: adds of new transactions over the ten years, edits of existing ones, and deletes of
+    // the ones added, so that the base keeps its size from run to run.
+    void MeasureChanges(CStore& ours, CStore& sqlite, EDurability durability)
+    {
+        const char* level = durability == EDurability::OperatingSystem ? "os" : "disk";
+        std::vector<double> adds[2];
+        std::vector<double> edits[2];
+        std::vector<double> deletes[2];
+        genbase::CRandom& random = Household->Random();
+        const int64_t firstDay = DayOf(Household->FirstDay());
+        const auto days = static_cast<uint32_t>(DayOf(Household->Today()) - firstDay + 1);
+        for (int run = 0; run < Options.WriteRuns; ++run) {
+            std::vector<CTransactionItem> items;
+            std::vector<CTransactionItem> changes;
+            std::vector<uint32_t> edited;
+            for (uint32_t i = 0; i < Options.Operations; ++i) {
+                items.push_back(Household->MakeTransaction(static_cast<TDateTime>(firstDay + random.Below(days))));
+                changes.push_back(Household->MakeTransaction(Household->Today()));
+                edited.push_back(OriginalIds[random.Below(static_cast<uint32_t>(OriginalIds.size()))]);
+            }
+            std::vector<size_t> deleteOrder(Options.Operations);
+            for (size_t i = 0; i < deleteOrder.size(); ++i)
+                deleteOrder[i] = i;
+            for (size_t i = deleteOrder.size(); i > 1; --i)
+                std::swap(deleteOrder[i - 1], deleteOrder[random.Below(static_cast<uint32_t>(i))]);
+
+            CStore* stores[2] = {&ours, &sqlite};
+            for (int side = 0; side < 2; ++side) {
+                CStore& store = *stores[side];
+                store.SetDurability(durability);
+                std::vector<uint32_t> added;
+                adds[side].push_back(Time([&] {
+                    for (const CTransactionItem& item : items)
+                        added.push_back(store.Add(item));
+                }));
+                Expect(std::find(added.begin(), added.end(), 0u) == added.end(), "an add failed");
+                bool allEdited = true;
+                edits[side].push_back(Time([&] {
+                    for (size_t i = 0; i < edited.size(); ++i)
+                        allEdited &= store.Edit(edited[i], changes[i].Body.FromAmount, changes[i].Description);
+                }));
+                Expect(allEdited, "an edit failed");
+                bool allDeleted = true;
+                deletes[side].push_back(Time([&] {
+                    for (size_t i : deleteOrder)
+                        allDeleted &= store.Delete(added[i]);
+                }));
+                Expect(allDeleted, "a delete failed");
+                store.Flush();
+            }
+        }
+        const std::string count = WithSeparators(Options.Operations);
+        Report.Rows.push_back({"add " + count + " (" + level + ")", Median(adds[0]), Median(adds[1])});
+        Report.Rows.push_back({"edit " + count + " (" + level + ")", Median(edits[0]), Median(edits[1])});
+        Report.Rows.push_back({"delete " + count + " (" + level + ")", Median(deletes[0]), Median(deletes[1])});
+    }
+
+    const COptions& Options;
+    uint32_t Transactions;
+    std::string OurPath;
+    std::string SqlitePath;
+    std::unique_ptr<genbase::CHousehold> Household;
+    std::vector<uint32_t> OriginalIds;
+    CSizeReport Report;
+};
+
+void PrintReport(const CSizeReport& report)
+{
+    std::printf("\n| %s transactions | ours | SQLite | SQLite / ours |\n|---|---:|---:|---:|\n",
+                WithSeparators(report.Transactions).c_str());
+    std::printf("| file size | %s | %s | |\n", FormatBytes(static_cast<double>(report.OurFileBytes)).c_str(),
+                FormatBytes(static_cast<double>(report.SqliteFileBytes)).c_str());
+    for (const CRow& row : report.Rows) {
+        const std::string ours = row.Time ? FormatTime(row.Ours) : FormatBytes(row.Ours);
+        const std::string theirs = row.Time ? FormatTime(row.Theirs) : FormatBytes(row.Theirs);
+        std::printf("| %s | %s | %s | %s |\n", row.Workload.c_str(), ours.c_str(), theirs.c_str(),
+                    FormatRatio(row.Ours, row.Theirs).c_str());
+    }
+    const double open = report.Rows.front().Ours;
+    std::printf("| floor: read the base file once | %s | | open / floor: %.1fx |\n", FormatTime(report.Floor).c_str(),
+                report.Floor > 0.0 ? open / report.Floor : 0.0);
+}
+
+bool ParseSizes(const std::string& text, std::vector<uint32_t>& sizes)
+{
+    sizes.clear();
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(part.c_str(), &end, 10);
+        if (end == part.c_str() || *end != '\0' || value == 0 || value > 50000000)
+            return false;
+        sizes.push_back(static_cast<uint32_t>(value));
+    }
+    return !sizes.empty();
+}
+
+bool ParsePositive(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    value = static_cast<int>(parsed);
+    return end != text && *end == '\0' && parsed > 0 && parsed < 1000000;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: basefile_bench [--sizes N,N,...] [--runs R] [--write-runs R] [--ops N] [--seed S] "
+                         "[--dir DIR] [--keep]\n");
+    return 2;
+}
+
+int Main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argv[2], argv[3]);
+    COptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int number = 0;
+        if (argument == "--keep") {
+            options.Keep = true;
+            continue;
+        }
+        if (value == nullptr)
+            return Usage();
+        if (argument == "--sizes" && ParseSizes(value, options.Sizes)) {
+        } else if (argument == "--runs" && ParsePositive(value, number)) {
+            options.Runs = number;
+        } else if (argument == "--write-runs" && ParsePositive(value, number)) {
+            options.WriteRuns = number;
+        } else if (argument == "--ops" && ParsePositive(value, number)) {
+            options.Operations = static_cast<uint32_t>(number);
+        } else if (argument == "--seed" && ParsePositive(value, number)) {
+            options.Seed = static_cast<uint64_t>(number);
+        } else if (argument == "--dir") {
+            options.Dir = value;
+        } else {
+            return Usage();
+        }
+        ++i;
+    }
+    bool madeDir = false;
+    if (options.Dir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tb-bench.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        options.Dir = pattern;
+        madeDir = !options.Keep;
+    }
+    std::filesystem::create_directories(options.Dir);
+    std::printf("basefile_bench: files in %s; medians of %d runs (%d for the changes)\n", options.Dir.c_str(),
+                options.Runs, options.WriteRuns);
+    std::printf("durability: os = each change handed to the operating system (ours: inside one write batch;\n"
+                "SQLite: WAL, synchronous=OFF); disk = each change on stable storage before it returns (ours:\n"
+                "fdatasync per change; SQLite: WAL, synchronous=FULL)\n");
+    std::vector<CSizeReport> reports;
+    for (const uint32_t size : options.Sizes)
+        reports.push_back(CSizeRun(options, size).Run());
+    for (const CSizeReport& report : reports)
+        PrintReport(report);
+    if (madeDir)
+        std::filesystem::remove_all(options.Dir);
+    return 0;
+}
+
+}  // namespace
+
+std::string CScreen::Digest() const
+{
+    std::string digest = std::to_string(Transactions) + " " + std::to_string(IdSum) + " " + std::to_string(TextBytes);
+    for (const CAccountLine& account : Accounts)
+        digest += " " + std::to_string(account.Id) + ":" + std::to_string(account.Balance) + "/" +
+                  std::to_string(account.PlannedIncoming) + "/" + std::to_string(account.PlannedOutgoing) + "/" +
+                  std::to_string(account.BudgetSpent);
+    return digest;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv)
+{
+    try {
+        return bench::Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "basefile_bench: %s\n", e.what());
+        return 1;
+    }
+}

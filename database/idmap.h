@@ -1,0 +1,350 @@
+#pragma once
+// Maps from ids to values for ids that arrive in rising order: the record ids and text ids of a
+// base come from counters that only grow, and the file holds them mostly in that order.
+//
+// TFlatIdMap keeps its entries in one vector sorted by id: an id above every other is appended,
+// lookups bisect, and an erased entry stays behind as a hole (its value reset to TValue{}) until
+// holes make up half of the vector. Iteration skips holes and runs in ascending id order.
+//
+// TIndexMap<TIndex> is a TFlatIdMap of index objects that the map owns, allocated in blocks; an
+// object keeps its address from its insertion to its erasure.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <typename TValue>
+class TFlatIdMap {
+public:
+    using value_type = std::pair<uint32_t, TValue>;
+    using size_type = size_t;
+
+    // Ascending id order over the live entries.
+    class const_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = TFlatIdMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        reference operator*() const { return *Entry; }
+        pointer operator->() const { return Entry; }
+        const_iterator& operator++()
+        {
+            do
+                ++Entry;
+            while (Entry != End && IsHole(*Entry));
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // As with every container, never below begin(): a live entry stops the walk.
+        const_iterator& operator--()
+        {
+            do
+                --Entry;
+            while (IsHole(*Entry));
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return Entry == other.Entry; }
+
+    private:
+        friend class TFlatIdMap;
+        const_iterator(const value_type* entry, const value_type* end) : Entry(entry), End(end) {}
+        const value_type* Entry = nullptr;
+        const value_type* End = nullptr;
+    };
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    const_iterator begin() const
+    {
+        const value_type* entry = Entries.data();
+        const value_type* const last = entry + Entries.size();
+        while (entry != last && IsHole(*entry))
+            ++entry;
+        return {entry, last};
+    }
+    const_iterator end() const
+    {
+        const value_type* const last = Entries.data() + Entries.size();
+        return {last, last};
+    }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    size_t size() const { return Entries.size() - Holes; }
+    bool empty() const { return size() == 0; }
+    void reserve(size_t count) { Entries.reserve(count); }
+    void clear()
+    {
+        Entries = decltype(Entries)();
+        Late = decltype(Late)();
+        Holes = 0;
+    }
+
+    const_iterator find(uint32_t id) const
+    {
+        const value_type* entry = Locate(id);
+        return entry != nullptr ? const_iterator(entry, Entries.data() + Entries.size()) : end();
+    }
+    bool contains(uint32_t id) const { return Locate(id) != nullptr; }
+    size_t count(uint32_t id) const { return contains(id) ? 1 : 0; }
+    const TValue& at(uint32_t id) const
+    {
+        const value_type* entry = Locate(id);
+        if (entry == nullptr)
+            throw std::out_of_range("no entry with this id");
+        return entry->second;
+    }
+    // The value of a live id, or null.
+    const TValue* Find(uint32_t id) const
+    {
+        const value_type* entry = Locate(id);
+        return entry != nullptr ? &entry->second : nullptr;
+    }
+
+    // Adds id with value; false (and nothing changes) when the id is there already. An id above
+    // all others is appended; any other is put in its place, which moves the entries after it.
+    bool Insert(uint32_t id, TValue value)
+    {
+        if (Entries.empty() || Entries.back().first < id) {
+            Entries.emplace_back(id, std::move(value));
+            return true;
+        }
+        const auto position = LowerBound(id);
+        if (position->first == id) {
+            if (!IsHole(*position))
+                return false;
+            position->second = std::move(value);
+            --Holes;
+            return true;
+        }
+        Entries.emplace(position, id, std::move(value));
+        return true;
+    }
+    // Sets the value of id, adding the id when it is not there.
+    void Assign(uint32_t id, TValue value)
+    {
+        const auto position = LowerBound(id);
+        if (position != Entries.end() && position->first == id) {
+            if (IsHole(*position))
+                --Holes;
+            position->second = std::move(value);
+        } else {
+            Entries.emplace(position, id, std::move(value));
+        }
+    }
+
+    // Removes id; false when it is not there. Invalidates iterators.
+    bool erase(uint32_t id)
+    {
+        const auto position = LowerBound(id);
+        if (position == Entries.end() || position->first != id || IsHole(*position))
+            return false;
+        position->second = TValue{};
+        if (++Holes > Entries.size() / 2)
+            Compact();
+        return true;
+    }
+    void erase(const_iterator position) { erase(position->first); }
+
+    // A bulk load in file order: ids above all before them are appended at once, the others kept
+    // aside until FinishLoading merges them in. Of equal ids FinishLoading keeps the one loaded
+    // first, or the one loaded last, and calls dropped(entry) for each of the others.
+    void Load(uint32_t id, TValue value)
+    {
+        if (Late.empty() && (Entries.empty() || Entries.back().first < id))
+            Entries.emplace_back(id, std::move(value));
+        else
+            Late.emplace_back(id, std::move(value));
+    }
+    enum class EKeep { First, Last };
+    template <typename TDropped>
+    void FinishLoading(EKeep keep, TDropped dropped)
+    {
+        if (Late.empty())
+            return;
+        std::stable_sort(Late.begin(), Late.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+        MergeLate();
+        // Equal ids now stand in the order they were loaded.
+        auto kept = Entries.begin();
+        for (auto entry = Entries.begin(); entry != Entries.end(); ++entry) {
+            if (kept != Entries.begin() && std::prev(kept)->first == entry->first) {
+                if (keep == EKeep::Last)
+                    std::swap(std::prev(kept)->second, entry->second);
+                dropped(std::as_const(*entry));
+                continue;
+            }
+            *kept++ = std::move(*entry);
+        }
+        Entries.erase(kept, Entries.end());
+    }
+
+private:
+    static bool IsHole(const value_type& entry) { return entry.second == TValue{}; }
+
+    typename std::vector<value_type>::iterator LowerBound(uint32_t id)
+    {
+        return std::lower_bound(Entries.begin(), Entries.end(), id,
+                                [](const value_type& entry, uint32_t key) { return entry.first < key; });
+    }
+    const value_type* Locate(uint32_t id) const
+    {
+        const auto position = std::lower_bound(Entries.begin(), Entries.end(), id,
+                                               [](const value_type& entry, uint32_t key) { return entry.first < key; });
+        return position != Entries.end() && position->first == id && !IsHole(*position) ? &*position : nullptr;
+    }
+
+    // Merges the sorted late entries into the sorted entries from the back, each late entry after
+    // the entries of its id that were loaded before it.
+    void MergeLate()
+    {
+        size_t from = Entries.size();
+        size_t late = Late.size();
+        Entries.resize(Entries.size() + Late.size());
+        for (size_t to = Entries.size(); late > 0;) {
+            if (from > 0 && Entries[from - 1].first > Late[late - 1].first)
+                Entries[--to] = std::move(Entries[--from]);
+            else
+                Entries[--to] = std::move(Late[--late]);
+        }
+        Late = decltype(Late)();
+    }
+
+    void Compact()
+    {
+        Entries.erase(std::remove_if(Entries.begin(), Entries.end(), IsHole), Entries.end());
+        Holes = 0;
+    }
+
+    std::vector<value_type> Entries;
+    std::vector<value_type> Late;  // loaded out of order, until FinishLoading
+    size_t Holes = 0;
+};
+
+// How a TIndexMap hands out its objects: a pointer that reads like the std::unique_ptr the maps
+// once held (get, ->, *), but owns nothing.
+template <typename T>
+class TIndexPtr {
+public:
+    TIndexPtr() = default;
+    TIndexPtr(T* pointer) : Pointer(pointer) {}  // NOLINT: converts like a pointer
+    T* get() const { return Pointer; }
+    T* operator->() const { return Pointer; }
+    T& operator*() const { return *Pointer; }
+    explicit operator bool() const { return Pointer != nullptr; }
+    bool operator==(const TIndexPtr&) const = default;
+
+private:
+    T* Pointer = nullptr;
+};
+
+// A TFlatIdMap of index objects that the map owns. The objects are allocated in blocks and reused
+// after an erase, so that loading a million records costs a thousand allocations, not a million.
+template <typename TIndex>
+class TIndexMap : public TFlatIdMap<TIndexPtr<TIndex>> {
+    using TBase = TFlatIdMap<TIndexPtr<TIndex>>;
+    static_assert(std::is_trivially_destructible_v<TIndex>, "blocks are freed without destructors");
+
+public:
+    using index_type = TIndex;
+
+    TIndexMap() = default;
+    TIndexMap(const TIndexMap&) = delete;
+    TIndexMap& operator=(const TIndexMap&) = delete;
+
+    // Creates the index object of id from the arguments; null (and nothing created) when the id
+    // is there already.
+    template <typename... TArgs>
+    TIndex* Emplace(uint32_t id, TArgs&&... args)
+    {
+        TIndex* index = Create(std::forward<TArgs>(args)...);
+        if (!TBase::Insert(id, index)) {
+            Spare.push_back(index);
+            return nullptr;
+        }
+        return index;
+    }
+
+    bool erase(uint32_t id)
+    {
+        const TIndexPtr<TIndex>* index = TBase::Find(id);
+        if (index == nullptr)
+            return false;
+        Spare.push_back(index->get());
+        return TBase::erase(id);
+    }
+    void erase(typename TBase::const_iterator position) { erase(position->first); }
+
+    void clear()
+    {
+        TBase::clear();
+        Blocks = decltype(Blocks)();
+        Spare = decltype(Spare)();
+        UsedInLastBlock = kBlockSize;
+    }
+
+    // A bulk load, as TFlatIdMap::Load; FinishLoading keeps the first object of an id and calls
+    // duplicate(id, object) for each of the others before it releases them.
+    template <typename... TArgs>
+    TIndex* Load(uint32_t id, TArgs&&... args)
+    {
+        TIndex* index = Create(std::forward<TArgs>(args)...);
+        TBase::Load(id, index);
+        return index;
+    }
+    template <typename TDuplicate>
+    void FinishLoading(TDuplicate duplicate)
+    {
+        TBase::FinishLoading(TBase::EKeep::First, [&](const typename TBase::value_type& entry) {
+            duplicate(entry.first, std::as_const(*entry.second));
+            Spare.push_back(entry.second.get());
+        });
+    }
+
+private:
+    static constexpr size_t kBlockSize = 1024;
+    struct CBlock {
+        alignas(TIndex) std::byte Bytes[sizeof(TIndex) * kBlockSize];
+    };
+
+    template <typename... TArgs>
+    TIndex* Create(TArgs&&... args)
+    {
+        void* slot = nullptr;
+        if (!Spare.empty()) {
+            slot = Spare.back();
+            Spare.pop_back();
+        } else {
+            if (UsedInLastBlock == kBlockSize) {
+                Blocks.push_back(std::make_unique_for_overwrite<CBlock>());
+                UsedInLastBlock = 0;
+            }
+            slot = Blocks.back()->Bytes + sizeof(TIndex) * UsedInLastBlock++;
+        }
+        return ::new (slot) TIndex(std::forward<TArgs>(args)...);
+    }
+
+    std::vector<std::unique_ptr<CBlock>> Blocks;
+    size_t UsedInLastBlock = kBlockSize;
+    std::vector<TIndex*> Spare;  // objects of erased entries, reused first
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The occurrences of a planned transaction's repetition rule. All dates are compared as whole
+// days; the reference date is the rule's whole state: occurrences after its day are due.
+#include <algorithm>
+#include <cstdint>
+
+#include "database/records.h"
+#include "platform/datetime.h"
+
+inline bool HasRepetition(const CPlnSchedule& rule)
+{
+    return rule.PeriodKind >= PeriodKind::Once && rule.PeriodKind <= PeriodKind::DayOfMonth;
+}
+
+// Dates outside the years 1 to 9999 (or not numbers at all) can only come from a damaged file.
+inline bool HasValidDates(const CPlnSchedule& rule)
+{
+    return IsValidDate(rule.ReferenceDate) && (rule.PeriodKind != PeriodKind::Once || IsValidDate(rule.OnceDate));
+}
+
+// The day of the month D every M months (M x 50 + D in the period code, M = 0 counting as 1),
+// counting the months from the month of firstDay. A month without day D has no occurrence.
+template <typename TVisit>
+void ForEachMonthlyOccurrence(const CPlnSchedule& rule, int64_t firstDay, int64_t limitDay, TVisit visit)
+{
+    const int dayOfMonth = rule.PeriodCode % 50;
+    const int months = std::max(1, rule.PeriodCode / 50);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeDate(static_cast<TDateTime>(firstDay), year, month, day);
+    int lastYear = 0;
+    int lastMonth = 0;
+    DecodeDate(static_cast<TDateTime>(limitDay), lastYear, lastMonth, day);
+    const int lastIndex = lastYear * 12 + lastMonth - 1;
+    for (int index = year * 12 + month - 1; index <= lastIndex; index += months) {
+        TDateTime date = 0.0;
+        if (!TryEncodeDate(index / 12, index % 12 + 1, dayOfMonth, date))
+            continue;
+        const int64_t occurrence = DayOf(date);
+        if (occurrence >= firstDay && occurrence <= limitDay && !visit(occurrence))
+            return;
+    }
+}
+
+// Calls visit(day) for each occurrence of a rule with valid dates after its reference day up to
+// limitDay, in order, until visit returns false. The rule is a copy, so visit may change the
+// original.
+template <typename TVisit>
+void ForEachOccurrence(const CPlnSchedule rule, int64_t limitDay, TVisit visit)
+{
+    const int64_t referenceDay = DayOf(rule.ReferenceDate);
+    if (referenceDay >= limitDay)
+        return;
+    switch (rule.PeriodKind) {
+    case PeriodKind::Once: {
+        const int64_t onceDay = DayOf(rule.OnceDate);
+        if (onceDay > referenceDay && onceDay <= limitDay)
+            visit(onceDay);
+        return;
+    }
+    case PeriodKind::EveryNDays: {
+        const int64_t days = rule.PeriodCode;
+        if (days == 0)  // only a damaged file holds it: never due
+            return;
+        for (int64_t day = referenceDay + days; day <= limitDay; day += days)
+            if (!visit(day))
+                return;
+        return;
+    }
+    case PeriodKind::Weekdays:
+        if (std::ranges::all_of(rule.Weekdays, [](uint8_t flag) { return flag == 0; }))
+            return;
+        for (int64_t day = referenceDay + 1; day <= limitDay; ++day)
+            if (rule.Weekdays[WeekdayIndex(static_cast<TDateTime>(day))] != 0 && !visit(day))
+                return;
+        return;
+    case PeriodKind::DayOfMonth:
+        ForEachMonthlyOccurrence(rule, referenceDay + 1, limitDay, visit);
+        return;
+    default:
+        return;
+    }
+}
