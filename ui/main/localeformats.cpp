@@ -70,6 +70,9 @@ AnsiString ShortDatePattern(const QString& qtFormat)
 TFormatSettings FormatSettingsOf(const QLocale& locale)
 {
     TFormatSettings settings;
+    // Without a locale of the user's (LANG unset or "C") the English formats stand.
+    if (locale.language() == QLocale::C)
+        return settings;
     settings.DecimalSeparator = ToAnsi(locale.decimalPoint());
     settings.ThousandSeparator = ToAnsi(locale.groupSeparator());
     settings.ShortDateFormat = ShortDatePattern(locale.dateFormat(QLocale::ShortFormat));

@@ -165,7 +165,7 @@ void SetEnabled(std::initializer_list<QAction*> items, bool enabled)
         item->setEnabled(enabled);
 }
 
-// "OS version: 6.1.0" from a kernel version such as "6.1.0-18-amd64"; empty when there is none.
+// The numbers of the kernel version ("6.1.0" of "6.1.0-18-amd64"); empty when there are none.
 AnsiString KernelVersion()
 {
     const QString kernel = QSysInfo::kernelVersion();

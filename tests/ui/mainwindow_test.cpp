@@ -1,0 +1,627 @@
+// The main window's life cycle, driven headless: its folders, the first activation, opening bases,
+// the update reminder, the texts and what it stores when it closes.
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QTabBar>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database/plinqdb.h"
+#include "platform/files.h"
+#include "platform/formatsettings.h"
+#include "platform/gui/convert.h"
+#include "services/include.h"
+#include "services/settingsstorage.h"
+#include "services/weblinks.h"
+#include "support/testsupport.h"
+#include "tools/demobases/demobases.h"
+#include "ui/basebuilder.h"
+#include "ui/dialogs/unitpasswordcheck.h"
+#include "ui/main/unitmain.h"
+#include "ui/ui_script.h"
+
+using namespace ui_testing;
+using testing_support::FixedClock;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+// An environment variable set (or unset, with nothing) for as long as it lives.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* previous = std::getenv(name))
+            previous_ = previous;
+        Set(value);
+    }
+    ~EnvironmentScope() { Set(previous_); }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TDateTime Today()
+{
+    return Day(2025, 3, 14);
+}
+
+// A base as NewBase makes it; when named, an account of that name shows which base it is.
+void MakeBase(const std::string& path, const AnsiString& accountName = "")
+{
+    CDataBase base;
+    base.NewBase(path);
+    ASSERT_EQ(base.GetFileName(), path);
+    if (!accountName.empty()) {
+        CAccountItem account;
+        account.Name = accountName;
+        account.Body.CurrencyId = kDollar;
+        ASSERT_NE(base.AddAccount(account), 0u);
+    }
+}
+
+bool HasAccount(CDataBase& base, const AnsiString& name)
+{
+    const TAccountItems& accounts = base.GetAccountItems();
+    return std::any_of(accounts.begin(), accounts.end(), [&](const CAccountItem& a) { return a.Name == name; });
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() { EXPECT_TRUE(CreateDir(WorkFolder())); }
+
+    // Where the base files live: the work folder below the user's documents.
+    std::string WorkFolder() const { return documents_.Path() + "/Tallybrook Data/"; }
+    std::string IniFile() const { return appData_.File(ChangeFileExt(ExtractFileName(ProgramFileName()), ".ini")); }
+
+    std::unique_ptr<TFormMain> MakeWindow() { return std::make_unique<TFormMain>(nullptr, install_.Path()); }
+    // A window whose update reminder stays quiet: the last check was today.
+    std::unique_ptr<TFormMain> QuietWindow()
+    {
+        auto window = MakeWindow();
+        GetSettings()->SetLastUpdatesCheck(Today());
+        return window;
+    }
+
+    TempDir install_;  // the program's folder: Lang/ and Data/
+    TempDir appData_;
+    TempDir documents_;
+    EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
+    EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
+    EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
+    FixedClock clock_{Today()};
+};
+
+// ---- The first activation --------------------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstActivationOpensTheDemonstrationBaseCopiedIntoTheWorkFolder)
+{
+    ASSERT_TRUE(CreateDir(install_.File("Data")));
+    ASSERT_TRUE(demobases::WriteDemoBase(install_.File("Data/demo2.qbk"), demobases::Households().front(), Today()));
+    auto window = QuietWindow();
+    EXPECT_FALSE(window->BtNew->isEnabled());
+    EXPECT_EQ(window->StatusBar1->PanelText(0), "No file opened");
+
+    window->FormActivate();
+
+    EXPECT_EQ(window->DataBase->GetFileName(), WorkFolder() + "demo2.qbk");
+    EXPECT_EQ(ReadFileBytes(WorkFolder() + "demo2.qbk").size(), ReadFileBytes(install_.File("Data/demo2.qbk")).size());
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../demo2.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpenedList(), std::vector<AnsiString>{WorkFolder() + "demo2.qbk"});
+    EXPECT_EQ(window->StatusBar1->PanelText(0), "Ready");
+    EXPECT_EQ(window->LbCurrentDate->Caption(), "March, 2025");
+    EXPECT_EQ(window->BtCalendar->text(), "March, 2025");
+    for (QWidget* control : {static_cast<QWidget*>(window->BtAccountsDir), static_cast<QWidget*>(window->BtPrevMonth),
+                             static_cast<QWidget*>(window->TransactionsTab)})
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(window->BtSaveBase->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheUsersCopyInTheWorkFolderIsNeverReplaced)
+{
+    ASSERT_TRUE(CreateDir(install_.File("Data")));
+    MakeBase(install_.File("Data/demo2.qbk"), "Shipped");
+    MakeBase(WorkFolder() + "demo2.qbk", "Mine");
+    auto window = QuietWindow();
+
+    window->FormActivate();
+
+    ASSERT_EQ(window->DataBase->GetFileName(), WorkFolder() + "demo2.qbk");
+    EXPECT_TRUE(HasAccount(*window->DataBase, "Mine"));
+    EXPECT_FALSE(HasAccount(*window->DataBase, "Shipped"));
+}
+
+TEST_F(MainWindowTest, ActivationRunsItsStepsOnlyOnce)
+{
+    auto window = MakeWindow();  // no base, and never checked for updates
+    {
+        UiScript script;
+        script.OnMessage(mrOk).OnMessage(mrNo);
+        window->FormActivate();
+        EXPECT_EQ(script.MessageTexts(),
+                  (std::vector<AnsiString>{"Can't open file: ../demo2.qbk",
+                                           "Check for New Version? (Internet connection required)"}));
+    }
+    // Coming back from a dialog or another program neither reopens nor asks again.
+    MakeBase(WorkFolder() + "demo2.qbk");
+    UiScript quiet;
+    window->FormActivate();
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activation);
+    EXPECT_TRUE(window->DataBase->GetFileName().empty());
+    EXPECT_TRUE(quiet.Messages().empty());
+}
+
+TEST_F(MainWindowTest, AMaximisedWindowIsRestoredMaximised)
+{
+    auto window = QuietWindow();
+    GetSettings()->SetWindowMaximized(true);
+    MakeBase(WorkFolder() + "demo2.qbk");
+    window->FormActivate();
+    EXPECT_TRUE(window->isMaximized());
+}
+
+// ---- Opening bases ---------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, PathsInTheWorkFolderAreStoredRelativeToIt)
+{
+    const std::string elsewhere = documents_.File("elsewhere.qbk");
+    MakeBase(WorkFolder() + "mine.qbk");
+    MakeBase(elsewhere);
+    struct TCase {
+        std::string Given;
+        std::string Opened;
+        std::string Stored;
+    };
+    const TCase cases[] = {
+        {"../mine.qbk", WorkFolder() + "mine.qbk", "../mine.qbk"},
+        {WorkFolder() + "mine.qbk", WorkFolder() + "mine.qbk", "../mine.qbk"},
+        {elsewhere, elsewhere, elsewhere},
+    };
+    auto window = QuietWindow();
+    for (const TCase& c : cases) {
+        window->OpenBase(c.Given);
+        EXPECT_EQ(window->DataBase->GetFileName(), c.Opened) << c.Given;
+        EXPECT_EQ(GetSettings()->GetLastOpened(""), c.Stored) << c.Given;
+        EXPECT_EQ(GetSettings()->GetLastOpenedList().front(), c.Opened) << c.Given;
+    }
+}
+
+TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
+{
+    MakeBase(WorkFolder() + "mine.qbk");
+    auto window = QuietWindow();
+    window->OpenBase("../mine.qbk");
+    UiScript script;
+    script.OnMessage(mrOk);
+
+    window->OpenBase("../gone.qbk");
+
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't open file: ../gone.qbk"});
+    EXPECT_TRUE(window->DataBase->GetFileName().empty());
+    EXPECT_EQ(window->StatusBar1->PanelText(0), "No file opened");
+    EXPECT_TRUE(window->LbCurrentDate->Caption().empty());
+    EXPECT_FALSE(window->BtNew->isEnabled());
+    EXPECT_FALSE(window->BtSections->isChecked());
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../gone.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpenedList(),
+              (std::vector<AnsiString>{WorkFolder() + "gone.qbk", WorkFolder() + "mine.qbk"}));
+}
+
+TEST_F(MainWindowTest, AnEmptyPathOnlyClosesTheBase)
+{
+    MakeBase(WorkFolder() + "mine.qbk");
+    auto window = QuietWindow();
+    window->OpenBase("../mine.qbk");
+
+    window->OpenBase("");
+
+    EXPECT_TRUE(window->DataBase->GetFileName().empty());
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../mine.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpenedList().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ABaseWithAPasswordOpensOnlyWithIt)
+{
+    {
+        CDataBase base;
+        base.NewBase(WorkFolder() + "locked.qbk");
+        ASSERT_TRUE(base.SetPassword("s3cret"));
+    }
+    struct TCase {
+        const char* What;
+        std::function<void(TFormPasswordCheck&)> Answer;
+        bool Opened;
+        std::vector<AnsiString> Messages;
+    };
+    const TCase cases[] = {
+        {"the password",
+         [](TFormPasswordCheck& f) {
+             TypeText(f.EdPassword, QStringLiteral("s3cret"));
+             Click(f.BtOk);
+         },
+         true, {}},
+        {"another case",
+         [](TFormPasswordCheck& f) {
+             TypeText(f.EdPassword, QStringLiteral("S3cret"));
+             Click(f.BtOk);
+         },
+         false, {"Invalid password!"}},
+        {"cancelled", [](TFormPasswordCheck& f) { Click(f.BtCancel); }, false, {}},
+    };
+    auto window = QuietWindow();
+    for (const TCase& c : cases) {
+        UiScript script;
+        script.OnForm<TFormPasswordCheck>(c.Answer);
+        for (size_t i = 0; i < c.Messages.size(); ++i)
+            script.OnMessage(mrOk);
+        window->OpenBase("../locked.qbk");
+        EXPECT_EQ(!window->DataBase->GetFileName().empty(), c.Opened) << c.What;
+        EXPECT_EQ(window->BtAccountsDir->isEnabled(), c.Opened) << c.What;
+        EXPECT_EQ(script.MessageTexts(), c.Messages) << c.What;
+        EXPECT_EQ(window->StatusBar1->PanelText(0), c.Opened ? "Ready" : "No file opened") << c.What;
+        EXPECT_EQ(GetSettings()->GetLastOpened(""), "../locked.qbk") << c.What;
+    }
+}
+
+// ---- Recent files and the update reminder ----------------------------------------------------
+
+TEST_F(MainWindowTest, ReopenMenuShowsPathsAsTheyAre)
+{
+    auto window = QuietWindow();
+    window->BuildReopenMenu();
+    ASSERT_EQ(window->ReopenMenu->actions().size(), 1);
+    QAction* none = window->ReopenMenu->actions().front();
+    EXPECT_EQ(none->objectName(), "OpenNone");
+    EXPECT_EQ(none->text(), "<none>");
+    EXPECT_FALSE(none->isEnabled());
+
+    const std::string path = documents_.File("R&D budget.qbk");
+    MakeBase(path);
+    window->OpenBase(path);
+    window->OpenBase("");
+
+    ASSERT_EQ(window->ReopenMenu->actions().size(), 1);
+    QAction* item = window->ReopenMenu->actions().front();
+    EXPECT_EQ(item->objectName(), "OpenLast_0");
+    EXPECT_EQ(item->text(), EscapeAmpersands(path));
+    EXPECT_EQ(item->statusTip(), ToQString(path));
+    item->trigger();
+    EXPECT_EQ(window->DataBase->GetFileName(), path);
+}
+
+TEST_F(MainWindowTest, UpdateReminderComesAfterAWeekOrWhenNeverChecked)
+{
+    MakeBase(WorkFolder() + "demo2.qbk");
+    struct TCase {
+        TDateTime Today;
+        TDateTime LastCheck;  // 0: never
+        bool Asks;
+    };
+    const TCase cases[] = {
+        {Today(), 0, true},
+        {Today(), Today() - 7, false},
+        {Today(), Today() - 8, true},
+        {Day(2007, 5, 27), 0, false},
+        {Day(2007, 5, 28), 0, true},
+    };
+    for (const TCase& c : cases) {
+        clock_.Set(c.Today);
+        auto window = MakeWindow();
+        GetSettings()->SetLastUpdatesCheck(c.LastCheck);
+        UiScript script;
+        if (c.Asks)
+            script.OnMessage(mrNo);
+        window->FormActivate();
+        // A No counts as a check as well.
+        EXPECT_EQ(GetSettings()->GetLastUpdatesCheck(), c.Asks ? c.Today : c.LastCheck) << DateToStr(c.Today);
+        EXPECT_TRUE(script.Urls().empty());
+    }
+}
+
+TEST_F(MainWindowTest, UpdateQueryNamesTheProductAndVersion)
+{
+    const std::string query = WebLinks::UpdateUrl + "?product=" + WebLinks::ProductCode;
+    auto window = QuietWindow();
+    {
+        UiScript script;
+        script.OnMessage(mrYes);
+        window->CheckUpdates->trigger();
+        EXPECT_EQ(script.Urls(), std::vector<AnsiString>{query + "&version=2.2"});
+    }
+    const EnvironmentScope serial("U3_DEVICE_SERIAL", "0042");
+    UiScript script;
+    script.OnMessage(mrYes);
+    window->CheckUpdates->trigger();
+    EXPECT_EQ(script.Urls(), std::vector<AnsiString>{query + "&platform=u3&version=2.2"});
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ClosingStoresTheBoundsOfANormalWindowOnly)
+{
+    {
+        auto window = QuietWindow();
+        window->move(33, 44);
+        window->resize(900, 600);
+        window->FormClose();
+        EXPECT_FALSE(GetSettings()->GetWindowMaximized(true));
+    }
+    {
+        auto window = MakeWindow();
+        EXPECT_EQ(window->pos(), QPoint(33, 44));
+        EXPECT_EQ(window->size(), QSize(900, 600));
+        window->move(10, 10);
+        window->resize(700, 500);
+        window->setWindowState(Qt::WindowMaximized);
+        window->FormClose();
+        EXPECT_TRUE(GetSettings()->GetWindowMaximized(false));
+    }
+    auto window = MakeWindow();
+    EXPECT_EQ(window->pos(), QPoint(33, 44));
+    EXPECT_EQ(window->size(), QSize(900, 600));
+}
+
+TEST_F(MainWindowTest, ClosingStoresTheColumnWidthsByKind)
+{
+    auto window = QuietWindow();
+    window->ColumnKinds = {0, 3, 5};  // one kind more than the header shows
+    window->FundsHeader->AddSection(QStringLiteral("Name"), 180, 150);
+    window->FundsHeader->AddSection(QStringLiteral("Date"), 90, 1);
+    window->FundsHeader->AddSection(QStringLiteral("Sum"), 120, 1);
+
+    window->FormClose();
+
+    Settings::CSettingsStorage& settings = *GetSettings();
+    EXPECT_EQ(settings.GetColumnWidth(Settings::NameColumnKind, -1), 180);
+    EXPECT_EQ(settings.GetColumnWidth(0, -1), 90);
+    EXPECT_EQ(settings.GetColumnWidth(3, -1), 120);
+    EXPECT_EQ(settings.GetColumnWidth(5, -1), -1);
+}
+
+TEST_F(MainWindowTest, DestructionLeavesTheSettingsAndTheBaseWritten)
+{
+    MakeBase(WorkFolder() + "mine.qbk");
+    {
+        auto window = QuietWindow();
+        window->OpenBase("../mine.qbk");
+        window->DataBase->SetSelectedCurrencyRow(1);
+        window->FormClose();
+    }
+    EXPECT_NE(ReadFileBytes(IniFile()).find("LastOpened=../mine.qbk"), std::string::npos);
+    CDataBase base;
+    ASSERT_TRUE(base.Open(WorkFolder() + "mine.qbk"));
+    EXPECT_EQ(base.GetSelectedCurrencyRow(), 1u);
+}
+
+// ---- Folders ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, AProgramFolderThatCannotBeWrittenIsToldOnceAndSettingsLiveInMemory)
+{
+    const EnvironmentScope noAppData("U3_APP_DATA_PATH", std::nullopt);
+    WriteFileBytes(install_.File("file"), "not a folder");
+    TFormMain window(nullptr, install_.File("file") + "/program");
+    GetSettings()->SetLastUpdatesCheck(Today());
+    GetSettings()->SetLastOpened("../mine.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../mine.qbk");
+    MakeBase(WorkFolder() + "mine.qbk");
+    UiScript script;
+    script.OnMessage(mrOk);
+
+    window.FormActivate();
+
+    ASSERT_EQ(script.MessageTexts().size(), 1u);
+    EXPECT_NE(script.MessageTexts().front().find("cannot write in the folder " + install_.File("file") + "/program/"),
+              std::string::npos);
+    EXPECT_EQ(window.DataBase->GetFileName(), WorkFolder() + "mine.qbk");
+}
+
+TEST_F(MainWindowTest, TheLogAndTheSettingsGoToTheApplicationDataFolder)
+{
+    {
+        auto window = QuietWindow();
+        GetSettings()->SetLastOpened("../x.qbk");
+    }
+    EXPECT_TRUE(FileExists(appData_.File("log.html")));
+    EXPECT_NE(ReadFileBytes(IniFile()).find("LastOpened=../x.qbk"), std::string::npos);
+    EXPECT_FALSE(FileExists(install_.File("log.html")));
+}
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, EveryCaptionHasItsEnglishTextWithoutALanguageFile)
+{
+    auto window = QuietWindow();
+    TFormMain& w = *window;
+    const std::pair<QString, const char*> captions[] = {
+        {w.windowTitle(), "Tallybrook 2.2"},
+        {w.BtCurrencesDir->text(), "Currencies"},
+        {w.BtCurrencesDir->toolTip(), "Currencies list"},
+        {w.BtAccountsDir->text(), "Accounts"},
+        {w.BtAccountsDir->toolTip(), "Accounts list"},
+        {w.BtTypesDir->text(), "Categories"},
+        {w.BtTypesDir->toolTip(), "Categories list"},
+        {w.AccountsPageControl->tabText(0), "Accounts"},
+        {w.AccountsPageControl->tabText(1), "Summary"},
+        {w.TransactionsTab->TabBar()->tabText(0), "Transactions"},
+        {w.TransactionsTab->TabBar()->tabText(1), "Scheduler"},
+        {w.BtSections->toolTip(), "Show\\Hide Sections"},
+        {w.BtMembers->toolTip(), "Show\\Hide Family members"},
+        {w.BtTypes->toolTip(), "Show\\Hide Categoryes and Types"},
+        {w.BtGroups->toolTip(), "Group Transactions with same name"},
+        {w.BtSections->text(), "Sections"},
+        {w.BtMembers->text(), "Family"},
+        {w.BtTypes->text(), "Categories"},
+        {w.BtGroups->text(), "Groups"},
+        {w.BtPrevMonth->toolTip(), "Previous month"},
+        {w.BtNextMonth->toolTip(), "Next month"},
+        {w.BtNew->text(), "Add"},
+        {w.BtNewCopy->text(), "Add copy"},
+        {w.BtEdit->text(), "Edit"},
+        {w.BtDel->text(), "Delete"},
+        {w.New2->text(), "Add"},
+        {w.New_Copy->text(), "Add copy"},
+        {w.Edit->text(), "Edit"},
+        {w.Delete->text(), "Delete"},
+        {w.File->title(), "File"},
+        {w.ReopenMenu->title(), "Reopen"},
+        {w.BtMenuPrint->text(), "Print..."},
+        {w.Exit1->text(), "Exit"},
+        {w.BtMenuTransaction->title(), "Transaction"},
+        {w.BtNewMenu->text(), "Add"},
+        {w.BtNewCopyMenu->text(), "Add copy"},
+        {w.BtEditMenu->text(), "Edit"},
+        {w.BtDelMenu->text(), "Delete"},
+        {w.BtOpenBase->text(), "Open..."},
+        {w.BtNewBase->text(), "New..."},
+        {w.BtSaveBase->text(), "Save as..."},
+        {w.Help1->title(), "Help"},
+        {w.TallybrookHomePage1->text(), "Tallybrook Home Page"},
+        {w.About1->text(), "About..."},
+        {w.BtFastExpence->text(), "Quick Expense"},
+        {w.BtCalendar->toolTip(), "Custom interval"},
+        {w.Tallybrookhelp1->text(), "On-line Help"},
+        {w.CheckUpdates->text(), "Check for New Version"},
+        {w.BtDBSettings->text(), "DataBase Settings"},
+        {w.BtExport->text(), "Export"},
+        {w.BtMenuExport->text(), "Export"},
+        {w.BtTools->title(), "Tools"},
+        {w.BtImport->text(), "Import"},
+        {w.BtMenuImport->text(), "Import"},
+        {w.BtExport->toolTip(), "Data export"},
+        {w.BtImport->toolTip(), "Data import"},
+        {w.BtSettings->text(), "Settings"},
+        {w.BtSettings->toolTip(), "Application settings"},
+        {w.BtMembersList->text(), "Family"},
+        {w.BtMembersList->toolTip(), "Family members list"},
+        {w.BtSectionsList->text(), "Sections"},
+        {w.BtSectionsList->toolTip(), "Sections list"},
+        {w.BtMenuDBSettings->text(), "Data base"},
+        {w.BtMenuDBSettings->statusTip(), "DataBase settings"},
+        {w.BtExchangeRate->text(), "Edit exchange rate"},
+        {w.LbCurrency->text(), "Base currency"},
+        {w.LbExchangeRate->text(), "Exchange rate"},
+        {w.BtMenuApplynow->text(), "Apply now"},
+        {w.BtPrintWizard->text(), "Print"},
+        {w.BtMenuPrintWizard->text(), "Print wizard"},
+        {w.BtPrintWizard->toolTip(), "Print wizard"},
+        {w.BtMenuCurrencies->text(), "Currencies"},
+        {w.BtMenuAccounts->text(), "Accounts"},
+        {w.BtMenuCategories->text(), "Categories"},
+        {w.BtMenuMembers->text(), "Family"},
+        {w.BtMenuSections->text(), "Sections"},
+        {w.BtMenuSettings->text(), "Settings"},
+        {w.LbBalance->text(), "Balance"},
+        {w.LbScheduled->text(), "Scheduled"},
+        {w.LbCurrentDate->text(), ""},
+        {w.BtCalendar->text(), ""},
+    };
+    for (const auto& [shown, expected] : captions)
+        EXPECT_EQ(shown.toStdString(), expected);
+
+    const std::pair<AnsiString, const char*> texts[] = {
+        {w.Texts.Incomings, "Incomings"},
+        {w.Texts.Expenses, "Expenses"},
+        {w.Texts.Transfers, "Transfers"},
+        {w.Texts.Planned, "Planned expenditures"},
+        {w.Texts.DeleteQuestion, "Delete Transaction"},
+        {w.Texts.Reading, "Reading file..."},
+        {w.Texts.NoFile, "No file opened"},
+        {w.Texts.Loading, "Loading..."},
+        {w.Texts.Building, "Building Tree..."},
+        {w.Texts.Calculation, "Calculation..."},
+        {w.Texts.Ready, "Ready"},
+        {w.Texts.ReportTitle, "Tallybrook report."},
+        {w.Texts.OpenFailure, "Can't open file"},
+        {w.Texts.WrongPassword, "Invalid password!"},
+        {w.Texts.UpdateQuestion, "Check for New Version? (Internet connection required)"},
+        {w.Texts.Budget, "Budget"},
+        {w.MonthNames[0], "January"},
+        {w.MonthNames[11], "December"},
+        {w.TransactionsTree->IncomingsCaption, "Incomings"},
+        {w.PlannedTree->TransfersCaption, "Transfers"},
+    };
+    for (const auto& [text, expected] : texts)
+        EXPECT_EQ(text, expected);
+    EXPECT_FALSE(w.BtMenuPrint->isVisible());
+}
+
+TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
+{
+    ASSERT_TRUE(CreateDir(install_.File("Lang")));
+    std::string lines;
+    for (const uint32_t id : {4u, 100u, 1003u, 1004u, 1038u, 1052u, 1062u, 1063u, 1068u, 1090u})
+        lines += std::to_string(id) + " = \"#" + std::to_string(id) + "\"\r\n";
+    WriteFileBytes(install_.File("Lang/mine.txt"), lines);
+    WriteFileBytes(IniFile(), "[Main]\r\nLocaleFileName=Lang/mine.txt\r\n");
+
+    auto window = QuietWindow();
+
+    const std::pair<QString, const char*> captions[] = {
+        {window->BtCurrencesDir->text(), "#1003"},   {window->BtMenuCurrencies->text(), "#1003"},
+        {window->BtCurrencesDir->toolTip(), "#1004"}, {window->BtNew->text(), "#4"},
+        {window->BtNewMenu->text(), "#4"},            {window->BtExport->text(), "#1062"},
+        {window->BtMenuExport->text(), "#1062"},      {window->BtTools->title(), "#1063"},
+        {window->BtMenuSettings->text(), "#1068"},    {window->BtAccountsDir->text(), "Accounts"},
+    };
+    for (const auto& [shown, expected] : captions)
+        EXPECT_EQ(shown.toStdString(), expected);
+    EXPECT_EQ(window->MonthNames[0], "#100");
+    EXPECT_EQ(window->MonthNames[1], "February");
+    EXPECT_EQ(window->TransactionsTree->IncomingsCaption, "#1038");
+    EXPECT_EQ(window->PlannedTree->TransfersCaption, "#1090");
+
+    UiScript script;
+    script.OnMessage(mrOk);
+    window->OpenBase("../gone.qbk");
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#1052: ../gone.qbk"});
+}
+
+// ---- The interval ----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, IntervalIsLabelledByItsMonthOrByItsDates)
+{
+    MakeBase(WorkFolder() + "mine.qbk");
+    auto window = QuietWindow();
+    window->OpenBase("../mine.qbk");
+    struct TCase {
+        TDateTime Begin;
+        TDateTime End;
+        const char* Label;
+        TDateTime StoredBegin;
+        TDateTime StoredEnd;
+    };
+    const TCase cases[] = {
+        {Day(2024, 2, 5), Day(2024, 2, 20), "February, 2024", Day(2024, 2, 1), Day(2024, 2, 29)},
+        {Day(2025, 1, 15), Day(2025, 2, 10), "15/01/2025 - 10/02/2025", Day(2025, 1, 15), Day(2025, 2, 10)},
+        {Day(2025, 3, 2), Day(2025, 3, 1), "15/01/2025 - 10/02/2025", Day(2025, 1, 15), Day(2025, 2, 10)},
+    };
+    for (const TCase& c : cases) {
+        window->SetIntervalLabels(c.Begin, c.End, false);
+        EXPECT_EQ(window->LbCurrentDate->Caption(), c.Label);
+        EXPECT_EQ(window->BtCalendar->text().toStdString(), c.Label);
+        EXPECT_EQ(window->DataBase->GetIntervalBegin(), c.StoredBegin) << c.Label;
+        EXPECT_EQ(window->DataBase->GetIntervalEnd(), c.StoredEnd) << c.Label;
+    }
+}
+
+}  // namespace
