@@ -1,0 +1,63 @@
+#pragma once
+// A main window for tests, on folders of its own: the program's folder, the application-data
+// folder (log and settings) and the documents folder with the work folder of base files. The clock
+// stands still on Today(), so the window shows that month.
+//
+//   class MyTest : public ui_testing::MainWindowFixture {};
+//   TEST_F(MyTest, Something) {
+//       BaseBuilder base;                  // made on Today()'s month
+//       base.AddAccount("Card", kDollar);
+//       auto window = MakeWindow();
+//       Show(*window, base);               // the window opens the builder's file
+//   }
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/testsupport.h"
+#include "ui/basebuilder.h"
+
+class TFormMain;
+
+namespace ui_testing {
+
+// An environment variable set (or, with nothing, unset) for as long as it lives.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const std::optional<std::string>& value);
+    ~EnvironmentScope();
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value);
+
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+class MainWindowFixture : public testing::Test {
+protected:
+    MainWindowFixture();
+    ~MainWindowFixture() override;
+
+    static TDateTime Today();
+    // Where the base files live, with a trailing "/".
+    std::string WorkFolder() const;
+    // A window whose update reminder stays quiet (the last check was today).
+    std::unique_ptr<TFormMain> MakeWindow();
+    // The window opens the builder's base; the builder lets go of the file first.
+    static void Show(TFormMain& window, BaseBuilder& base);
+
+    testing_support::TempDir install_;  // the program's folder: Lang/ and Data/
+    testing_support::TempDir appData_;
+    testing_support::TempDir documents_;
+    EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
+    EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
+    EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
+    testing_support::FixedClock clock_{Today()};
+};
+
+}  // namespace ui_testing
