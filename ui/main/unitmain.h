@@ -243,7 +243,7 @@ public:
     // ---- Transactions table (unitmain_view.cpp) ------------------------------------------------
     void BuildFundsHeader();
     void BuildTransactionsTree(bool clear);
-    void Recalculate(bool unused = false);
+    void Recalculate();
     void FundsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, const QRect& row, unsigned state);
     void FundsHeaderSectionClick(int section);
     void FundsHeaderSectionResize(int section);

@@ -17,7 +17,7 @@ void TFormMain::BuildTransactionsTree(bool)
         SetStatus(Texts.Ready);
 }
 
-void TFormMain::Recalculate(bool) {}
+void TFormMain::Recalculate() {}
 
 void TFormMain::FundsTreeCustomDrawItem(QPainter&, TTreeNode&, const QRect&, unsigned) {}
 
