@@ -241,6 +241,7 @@ void TFormMain::CreateMenus()
     BtOpenBase = AddItem(File, "BtOpenBase", "Open...");
     BtNewBase = AddItem(File, "BtNewBase", "New...");
     BtSaveBase = AddItem(File, "BtSaveBase", "Save as...");
+    BtMenuDBManager = AddItem(File, "BtMenuDBManager", "DataBase Manager...");
     ReopenMenu = Named(File->addMenu(QStringLiteral("Reopen")), "ReopenMenu");
     File->addSeparator();
     BtMenuPrint = AddItem(File, "BtMenuPrint", "Print...");
@@ -455,6 +456,7 @@ void TFormMain::ConnectHandlers()
     onItems({BtOpenBase}, &TFormMain::BtOpenBaseClick);
     onItems({BtNewBase}, &TFormMain::BtNewBaseClick);
     onItems({BtSaveBase}, &TFormMain::BtSaveBaseClick);
+    onItems({BtMenuDBManager}, &TFormMain::BtDBManagerClick);
     onItems({CheckUpdates}, &TFormMain::CheckUpdatesClick);
     onItems({TallybrookHomePage1}, &TFormMain::TallybrookHomePage1Click);
     onItems({Tallybrookhelp1}, &TFormMain::Tallybrookhelp1Click);
@@ -792,6 +794,9 @@ void TFormMain::LocalizeForm()
     TranslateCaption(BtPrintWizard, 1088);
     TranslateCaption(BtMenuPrintWizard, 1089);
     TranslateText(Texts.Transfers, 1090);
+    TranslateCaption(BtMenuDBManager, 1091);
+    TranslateText(Texts.ReplaceFile, 1092);
+    TranslateText(Texts.CreateFailure, 1093);
 
     setWindowTitle(QStringLiteral("Tallybrook ") + QString::fromLatin1(ProgramVersion));
     BtPrintWizard->setToolTip(BtMenuPrintWizard->text());

@@ -58,6 +58,8 @@ struct TMainTexts {
     AnsiString Balance = "Balance";                    // 1076
     AnsiString Scheduled = "Scheduled";                // never translated
     AnsiString Budget = "Budget";                      // 1081
+    AnsiString ReplaceFile = "Replace file";           // 1092, before "New..." or "Save as..." replaces a file
+    AnsiString CreateFailure = "Can't create file";    // 1093, a new base or a copy that failed
 };
 
 class TFormMain : public QMainWindow {
@@ -74,6 +76,7 @@ public:
     QAction* BtOpenBase;
     QAction* BtNewBase;
     QAction* BtSaveBase;
+    QAction* BtMenuDBManager;
     QMenu* ReopenMenu;
     QAction* BtMenuPrint;
     QAction* BtMenuPrintWizard;
@@ -226,6 +229,7 @@ public:
     void BtOpenBaseClick();
     void BtNewBaseClick();
     void BtSaveBaseClick();
+    void BtDBManagerClick();
     void ReopenClick(QAction* item);
     void BuildReopenMenu();
     void CheckUpdatesClick();

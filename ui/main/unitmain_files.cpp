@@ -1,22 +1,115 @@
 // The main window's commands around base files and the outside world: opening, creating and
-// copying bases, the recently opened bases, the update check, the web pages, the about box and
-// the settings dialogs, and the horizontal scrolling of the transactions table.
+// copying bases, the base-file manager, the recently opened bases, the update check, the web
+// pages, the about box and the settings dialogs, and the horizontal scrolling of the transactions
+// table.
+#include <filesystem>
+#include <system_error>
+
 #include "platform/gui/convert.h"
 #include "services/include.h"
 #include "services/weblinks.h"
+#include "ui/dialogs/unitabout.h"
+#include "ui/dialogs/unitapplicationsettings.h"
+#include "ui/dialogs/unitdbmanager.h"
+#include "ui/dialogs/unitdbsettings.h"
+#include "ui/dialogs/unitprintwizard.h"
+#include "ui/main/commitbase.h"
 #include "ui/main/unitmain.h"
 
 namespace {
 
+constexpr char kBaseExtension[] = ".qbk";
 constexpr char kReopenItemPrefix[] = "OpenLast_";
+
+bool SameFile(const AnsiString& path1, const AnsiString& path2)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(path1, path2, error);
+}
+
+// The chosen name with ".qbk" appended unless it ends in exactly that; empty when the completed
+// name is another file that exists and the user does not want it replaced (the file dialog asked
+// about the name typed, not about this one).
+AnsiString CompletedBaseName(const AnsiString& chosen, const AnsiString& replaceQuestion)
+{
+    if (ExtractFileExt(chosen) == kBaseExtension)
+        return chosen;
+    const AnsiString completed = chosen + kBaseExtension;
+    if (FileExists(completed) &&
+        MessageDlg(replaceQuestion + ": \"" + ExtractFileName(completed) + "\"?", TMsgDlgType::Confirmation,
+                   mbYes | mbNo) != mrYes)
+        return {};
+    return completed;
+}
+
+// The header follows the scroll bar: its left edge moves out of the panel by the position.
+void ShiftFundsHeader(TFormMain& window)
+{
+    const int position = window.FundsScroll->value();
+    window.FundsHeader->setGeometry(-position, 0, window.FundsHeaderPanel->width() + position,
+                                    window.FundsHeader->height());
+}
 
 }  // namespace
 
-void TFormMain::BtOpenBaseClick() {}
+// ---- Base files -------------------------------------------------------------------------------------
 
-void TFormMain::BtNewBaseClick() {}
+void TFormMain::BtOpenBaseClick()
+{
+    if (OpenDialog1.Execute(this))
+        OpenBase(OpenDialog1.FileName);
+}
 
-void TFormMain::BtSaveBaseClick() {}
+// The new base is made, closed and opened again as any other, so that it is remembered.
+void TFormMain::BtNewBaseClick()
+{
+    if (!DataBase || !SaveDialog1.Execute(this))
+        return;
+    const AnsiString name = CompletedBaseName(SaveDialog1.FileName, Texts.ReplaceFile);
+    if (name.empty())
+        return;
+    SaveDialog1.FileName = name;
+    OpenBase({});
+    DataBase->NewBase(name);
+    if (!CommitBase(DataBase)) {
+        MessageDlg(Texts.CreateFailure + ": " + name, TMsgDlgType::Error, mbOK);
+        return;
+    }
+    DataBase->Close();
+    OpenBase(name);
+}
+
+// A copy of the open base under another name; the window stays on the base it has.
+void TFormMain::BtSaveBaseClick()
+{
+    if (!CommitBase(DataBase))
+        return;
+    const AnsiString source = DataBase->GetFileName();
+    if (SaveDialog1.FileName.empty())
+        SaveDialog1.FileName = source;
+    if (!SaveDialog1.Execute(this))
+        return;
+    const AnsiString target = CompletedBaseName(SaveDialog1.FileName, Texts.ReplaceFile);
+    if (target.empty())
+        return;
+    SaveDialog1.FileName = target;
+    // The base is written in place: its file is its copy already, and a copy over it would leave
+    // the open base writing to a file that no longer has a name.
+    if (SameFile(source, target))
+        return;
+    if (!CopyFile(source, target, false)) {
+        LogError("[SaveAs] Can't copy " + source + " to " + target);
+        MessageDlg(Texts.CreateFailure + ": " + target, TMsgDlgType::Error, mbOK);
+    }
+}
+
+void TFormMain::BtDBManagerClick()
+{
+    AnsiString path;
+    TFormDBManager manager(this);
+    if (manager.Execute(DataBase, path))
+        OpenBase(path);
+}
 
 void TFormMain::ReopenClick(QAction* item)
 {
@@ -47,6 +140,8 @@ void TFormMain::BuildReopenMenu()
     }
 }
 
+// ---- The outside world ----------------------------------------------------------------------------
+
 void TFormMain::CheckUpdatesClick()
 {
     CheckForUpdates();
@@ -64,20 +159,79 @@ void TFormMain::CheckForUpdates()
     OpenUrl(query + "&version=" + ProgramVersion);
 }
 
-void TFormMain::TallybrookHomePage1Click() {}
+void TFormMain::TallybrookHomePage1Click()
+{
+    OpenUrl(WebLinks::SiteUrl);
+}
 
-void TFormMain::Tallybrookhelp1Click() {}
+void TFormMain::Tallybrookhelp1Click()
+{
+    OpenUrl(WebLinks::HelpUrl);
+}
 
-void TFormMain::About1Click() {}
+// ---- Dialogs ------------------------------------------------------------------------------------------
 
-void TFormMain::BtSettingsClick() {}
+void TFormMain::About1Click()
+{
+    TAboutBox about(this);
+    about.ShowModal();
+}
 
-void TFormMain::BtDBSettingsClick() {}
+// The language and the columns may have changed: the texts, the interval label (in the new month
+// names) and the table are made again.
+void TFormMain::BtSettingsClick()
+{
+    TFormApplicationSettings settings(this, installFolder_ + "Lang/");
+    if (!settings.Execute())
+        return;
+    LocalizeForm();
+    if (CommitBase(DataBase))
+        SetIntervalLabels(DataBase->GetIntervalBegin(), DataBase->GetIntervalEnd(), false);
+    BuildTransactionsTree(true);
+}
 
-void TFormMain::BtPrintWizardClick() {}
+void TFormMain::BtDBSettingsClick()
+{
+    if (!CommitBase(DataBase))
+        return;
+    TFormDBSettings settings(this);
+    settings.Execute(DataBase);
+}
 
-void TFormMain::FormResize() {}
+void TFormMain::BtPrintWizardClick()
+{
+    TPrintWizardForm wizard(this);
+    wizard.ShowModal();
+}
 
-void TFormMain::FundsScrollChange() {}
+// ---- Horizontal scrolling of the transactions table -----------------------------------------------
 
-void TFormMain::UpdateFundsScroll() {}
+void TFormMain::FormResize()
+{
+    UpdateFundsScroll();
+    FundsTree->viewport()->update();
+}
+
+void TFormMain::FundsScrollChange()
+{
+    ShiftFundsHeader(*this);
+    FundsTree->viewport()->update();
+    ShedulerTree->viewport()->update();
+}
+
+// The scroll bar is on while the columns are wider than the tree; it scrolls by pixels, at most
+// so far that the last column's right edge reaches the tree's.
+void TFormMain::UpdateFundsScroll()
+{
+    const int total = FundsHeader->TotalWidth();
+    const int visible = FundsTree->width();
+    if (total <= visible) {
+        FundsScroll->setRange(0, 0);
+        FundsScroll->setEnabled(false);
+    } else {
+        FundsScroll->setEnabled(true);
+        FundsScroll->setRange(0, total - visible);
+        FundsScroll->setPageStep(visible);
+    }
+    ShiftFundsHeader(*this);
+}
