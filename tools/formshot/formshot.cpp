@@ -29,6 +29,7 @@
 #include "ui/dialogs/unitprintwizard.h"
 #include "ui/dialogs/unitreports.h"
 #include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/accounticons.h"
 
@@ -96,6 +97,7 @@ const std::map<std::string, TFactory>& Factories()
         {"TFormPasswordCheck", FormOf<TFormPasswordCheck>()},
         {"TFormReports", FormOf<TFormReports>()},
         {"TFormSelectType", FormOf<TFormSelectType>()},
+        {"TFormTransfer", FormOf<TFormTransfer>()},
         {"TFormTypes", FormOf<TFormTypes>()},
         {"TPrintWizardForm", FormOf<TPrintWizardForm>()},
         {"AccountIcons", PictureOf(AccountIconStrip, 2)},

@@ -31,6 +31,7 @@
 #include "ui/dialogs/unitprintwizard.h"
 #include "ui/dialogs/unitreports.h"
 #include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/unitmain.h"
 
@@ -65,6 +66,7 @@ const TMakeForm kForms[] = {
     Make<TPrintWizardForm>(),
     Make<TFormReports>(),
     Make<TFormSelectType>(),
+    Make<TFormTransfer>(),
     Make<TFormTypes>(),
 };
 
