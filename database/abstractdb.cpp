@@ -111,7 +111,7 @@ AnsiString CAbstractDB::GetString(uint32_t id)
         const size_t end = text.find('\0');
         if (end != AnsiString::npos)
             text.resize(end);
-        StringIndexes.Keep(id, *entry, text);
+        StringIndexes.Keep(id, entry->Offset, text);
         return text;
     } catch (const EFileError& e) {
         LogError("[GetString] Can't read string ID: " + IntToStr(id) + ". " + e.what());

@@ -4,7 +4,8 @@
 //
 // TFlatIdMap keeps its entries in one vector sorted by id: an id above every other is appended,
 // lookups bisect, and an erased entry stays behind as a hole (its value reset to TValue{}) until
-// holes make up half of the vector. Iteration skips holes and runs in ascending id order.
+// holes make up half of the vector. Iteration skips holes and runs in ascending id order. TValue{}
+// marks a hole, so it is never a value of its own.
 //
 // TIndexMap<TIndex> is a TFlatIdMap of index objects that the map owns, allocated in blocks; an
 // object keeps its address from its insertion to its erasure.

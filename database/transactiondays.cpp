@@ -126,7 +126,8 @@ TTransactionRefs CTransactionDays::Interval(int64_t fromDay, int64_t toDay) cons
     refs.reserve(count);
     for (auto day = first; day != last; ++day)
         for (const uint32_t id : day->second)
-            refs.push_back({id, Transactions.at(id).get()});
+            if (const TIndexPtr<CTransactionIndex>* index = Transactions.Find(id))
+                refs.push_back({id, index->get()});
     return refs;
 }
 

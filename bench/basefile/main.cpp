@@ -446,29 +446,30 @@ int Main(int argc, char** argv)
     COptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        int number = 0;
         if (argument == "--keep") {
             options.Keep = true;
             continue;
         }
-        if (value == nullptr)
+        if (i + 1 == argc)
             return Usage();
-        if (argument == "--sizes" && ParseSizes(value, options.Sizes)) {
-        } else if (argument == "--runs" && ParsePositive(value, number)) {
-            options.Runs = number;
-        } else if (argument == "--write-runs" && ParsePositive(value, number)) {
-            options.WriteRuns = number;
-        } else if (argument == "--ops" && ParsePositive(value, number)) {
-            options.Operations = static_cast<uint32_t>(number);
-        } else if (argument == "--seed" && ParsePositive(value, number)) {
-            options.Seed = static_cast<uint64_t>(number);
-        } else if (argument == "--dir") {
+        const char* value = argv[++i];
+        int number = 0;
+        if (argument == "--dir")
             options.Dir = value;
-        } else {
+        else if (argument == "--sizes" && ParseSizes(value, options.Sizes))
+            continue;
+        else if (!ParsePositive(value, number))
             return Usage();
-        }
-        ++i;
+        else if (argument == "--runs")
+            options.Runs = number;
+        else if (argument == "--write-runs")
+            options.WriteRuns = number;
+        else if (argument == "--ops")
+            options.Operations = static_cast<uint32_t>(number);
+        else if (argument == "--seed")
+            options.Seed = static_cast<uint64_t>(number);
+        else
+            return Usage();
     }
     bool madeDir = false;
     if (options.Dir.empty()) {

@@ -30,7 +30,11 @@ public:
     {
     }
 
-    int64_t Read(void* buffer, int64_t count) override { return inner_->Read(buffer, count); }
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        ++activity_.Reads;
+        return inner_->Read(buffer, count);
+    }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override { return inner_->Seek(offset, origin); }
     int64_t Size() override { return faults_.ReportedSize ? *faults_.ReportedSize : inner_->Size(); }
     void SetSize(int64_t size) override

@@ -82,6 +82,7 @@ struct CStreamFaults {
 
 // What the streams were asked to do. Their syncs are counted, not passed on: the tests need no disk.
 struct CStreamActivity {
+    int Reads = 0;
     int Syncs = 0;
     int WritesSinceSync = 0;  // writes and size changes after the last sync
 };

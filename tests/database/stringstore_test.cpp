@@ -224,3 +224,44 @@ TEST_F(StringStoreTest, FailedAppendLeavesNoPartialRecord)
     EXPECT_TRUE(Engine.StringIndexes.empty());
     EXPECT_TRUE(Log.Contains("[AddString] Can't write string: Stream write error"));
 }
+
+TEST_F(StringStoreTest, AShortTextIsReadFromTheFileOnceALongOneAtEveryLookup)
+{
+    OpenBase(StringRecord(0, 2, 101, "Old Town Bakery") + StringRecord(0, 3, 102, std::string(70, 'l')), 100, 102);
+    for (const uint32_t id : {101u, 102u}) {
+        SCOPED_TRACE(id);
+        const int readsBefore = Activity.Reads;
+        const std::string first = Engine.GetString(id);
+        const int readsOfFirst = Activity.Reads - readsBefore;
+        EXPECT_EQ(Engine.GetString(id), first);
+        EXPECT_GT(readsOfFirst, 0);
+        EXPECT_EQ(Activity.Reads - readsBefore, id == 101 ? readsOfFirst : 2 * readsOfFirst);
+    }
+    const int readsBefore = Activity.Reads;
+    const uint32_t added = Engine.AddString("Milk");
+    EXPECT_EQ(Engine.GetString(added), "Milk");  // stored, so known without reading
+    EXPECT_EQ(Activity.Reads, readsBefore);
+}
+
+TEST_F(StringStoreTest, TextsHeldInMemoryFollowEditsDeletesAndReusedSlots)
+{
+    OpenBase();
+    ASSERT_EQ(Engine.AddString("Bread"), 101u);
+    ASSERT_EQ(Engine.GetString(101), "Bread");
+    ASSERT_EQ(Engine.EditString(101, "Milk"), 102u);
+    EXPECT_EQ(Engine.GetString(101), "");
+    EXPECT_EQ(Engine.GetString(102), "Milk");
+    ASSERT_TRUE(Engine.DelString(102));
+    EXPECT_EQ(Engine.GetString(102), "");
+    EXPECT_EQ(Log.Count("[GetString] Can't find string ID: 101"), 1);
+    EXPECT_EQ(Log.Count("[GetString] Can't find string ID: 102"), 1);
+
+    Reopen();  // the freed slot nearest the end, Milk's, is taken first and keeps its id
+    EXPECT_EQ(Engine.AddString("Tea"), 102u);
+    EXPECT_EQ(Engine.GetString(102), "Tea");
+    EXPECT_EQ(Engine.AddString("Jam"), 101u);
+    EXPECT_EQ(Engine.GetString(101), "Jam");
+    Reopen();
+    EXPECT_EQ(Engine.GetString(101), "Jam");
+    EXPECT_EQ(Engine.GetString(102), "Tea");
+}

@@ -43,22 +43,26 @@ int main(int argc, char** argv)
     std::string logFile;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        uint64_t number = 0;
-        if (argument == "--transactions" && hasValue && ParseNumber(argv[i + 1], number) && number <= UINT32_MAX)
-            options.Transactions = static_cast<uint32_t>(number);
-        else if (argument == "--seed" && hasValue && ParseNumber(argv[i + 1], number))
-            options.Seed = number;
-        else if (argument == "--today" && hasValue && ParseDay(argv[i + 1], options.Today))
-            ;
-        else if (argument == "--log" && hasValue)
-            logFile = argv[i + 1];
-        else if (argument.rfind("--", 0) != 0 && path.empty()) {
+        if (argument.rfind("--", 0) != 0) {
+            if (!path.empty())
+                return Usage();
             path = argument;
             continue;
-        } else
+        }
+        if (i + 1 == argc)
             return Usage();
-        ++i;
+        const char* value = argv[++i];
+        uint64_t number = 0;
+        if (argument == "--transactions" && ParseNumber(value, number) && number <= UINT32_MAX)
+            options.Transactions = static_cast<uint32_t>(number);
+        else if (argument == "--seed" && ParseNumber(value, number))
+            options.Seed = number;
+        else if (argument == "--today" && ParseDay(value, options.Today))
+            continue;
+        else if (argument == "--log")
+            logFile = value;
+        else
+            return Usage();
     }
     if (path.empty())
         return Usage();

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "database/idmap.h"
+
+namespace {
+
+template <typename TMap>
+std::vector<uint32_t> IdsOf(const TMap& map)
+{
+    std::vector<uint32_t> ids;
+    for (const auto& [id, value] : map)
+        ids.push_back(id);
+    return ids;
+}
+
+template <typename TMap>
+std::vector<uint32_t> IdsBackwards(const TMap& map)
+{
+    std::vector<uint32_t> ids;
+    for (auto entry = map.rbegin(); entry != map.rend(); ++entry)
+        ids.push_back(entry->first);
+    return ids;
+}
+
+struct CValue {
+    int Number = 0;
+    bool operator==(const CValue&) const = default;
+};
+
+}  // namespace
+
+TEST(FlatIdMapTest, KeepsIdsInOrderWhateverOrderTheyArriveIn)
+{
+    TFlatIdMap<CValue> map;
+    EXPECT_TRUE(map.Insert(10, {1}));
+    EXPECT_TRUE(map.Insert(30, {3}));
+    EXPECT_TRUE(map.Insert(20, {2}));  // into the middle
+    EXPECT_TRUE(map.Insert(5, {4}));   // before all
+    EXPECT_FALSE(map.Insert(20, {9}));
+    EXPECT_EQ(map.at(20).Number, 2);
+    EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{5, 10, 20, 30}));
+    EXPECT_EQ(IdsBackwards(map), (std::vector<uint32_t>{30, 20, 10, 5}));
+    EXPECT_EQ(map.size(), 4u);
+    EXPECT_TRUE(map.contains(30));
+    EXPECT_EQ(map.count(31), 0u);
+    EXPECT_EQ(map.find(31), map.end());
+    EXPECT_EQ(map.Find(31), nullptr);
+    EXPECT_THROW(static_cast<void>(map.at(31)), std::out_of_range);
+}
+
+TEST(FlatIdMapTest, ErasedIdsLeaveNoTraceAndCanComeBack)
+{
+    TFlatIdMap<CValue> map;
+    for (uint32_t id = 1; id <= 10; ++id)
+        map.Insert(id, {static_cast<int>(id)});
+    EXPECT_TRUE(map.erase(1));
+    EXPECT_TRUE(map.erase(5));
+    EXPECT_TRUE(map.erase(10));
+    EXPECT_FALSE(map.erase(5));
+    EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{2, 3, 4, 6, 7, 8, 9}));
+    EXPECT_EQ(IdsBackwards(map), (std::vector<uint32_t>{9, 8, 7, 6, 4, 3, 2}));
+    EXPECT_EQ(map.size(), 7u);
+    EXPECT_FALSE(map.contains(5));
+    EXPECT_EQ(map.begin()->first, 2u);
+
+    EXPECT_TRUE(map.Insert(5, {50}));  // the hole is filled again
+    map.Assign(7, {70});
+    map.Assign(11, {110});
+    EXPECT_EQ(map.at(5).Number, 50);
+    EXPECT_EQ(map.at(7).Number, 70);
+    EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{2, 3, 4, 5, 6, 7, 8, 9, 11}));
+
+    // Erasing most of them compacts the map; what is left stays in order.
+    for (uint32_t id : {2u, 3u, 4u, 6u, 8u, 9u, 11u})
+        EXPECT_TRUE(map.erase(id));
+    EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{5, 7}));
+    EXPECT_EQ(IdsBackwards(map), (std::vector<uint32_t>{7, 5}));
+    map.erase(5);
+    map.erase(7);
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.begin(), map.end());
+    EXPECT_EQ(map.rbegin(), map.rend());
+}
+
+TEST(FlatIdMapTest, ALoadMergesLateIdsAndKeepsTheFirstOrTheLastOfEqualIds)
+{
+    // Ids mostly rising, some late, some twice: as a file whose slots were reused holds them.
+    const std::vector<std::pair<uint32_t, int>> loaded = {{4, 1}, {8, 2}, {6, 3}, {9, 4}, {2, 5}, {8, 6}, {6, 7}, {12, 8}};
+    for (const auto keep : {TFlatIdMap<CValue>::EKeep::First, TFlatIdMap<CValue>::EKeep::Last}) {
+        TFlatIdMap<CValue> map;
+        for (const auto& [id, number] : loaded)
+            map.Load(id, {number});
+        std::vector<std::pair<uint32_t, int>> dropped;
+        map.FinishLoading(keep, [&](const auto& entry) { dropped.emplace_back(entry.first, entry.second.Number); });
+        EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{2, 4, 6, 8, 9, 12}));
+        if (keep == TFlatIdMap<CValue>::EKeep::First) {
+            EXPECT_EQ(map.at(6).Number, 3);
+            EXPECT_EQ(map.at(8).Number, 2);
+            EXPECT_EQ(dropped, (std::vector<std::pair<uint32_t, int>>{{6, 7}, {8, 6}}));
+        } else {
+            EXPECT_EQ(map.at(6).Number, 7);
+            EXPECT_EQ(map.at(8).Number, 6);
+            EXPECT_EQ(dropped, (std::vector<std::pair<uint32_t, int>>{{6, 3}, {8, 2}}));
+        }
+        EXPECT_TRUE(map.Insert(13, {9}));  // an ordinary map again
+        EXPECT_EQ(map.size(), 7u);
+    }
+}
+
+TEST(IndexMapTest, ObjectsKeepTheirAddressesAndErasedOnesAreReused)
+{
+    struct CIndex {
+        uint32_t Offset = 0;
+    };
+    TIndexMap<CIndex> map;
+    std::vector<CIndex*> objects;
+    for (uint32_t id = 1; id <= 3000; ++id)  // several blocks
+        objects.push_back(map.Emplace(id, CIndex{id * 10}));
+    EXPECT_EQ(map.Emplace(5, CIndex{1}), nullptr);
+    EXPECT_EQ(map.at(5)->Offset, 50u);
+    EXPECT_EQ(map.at(5).get(), objects[4]);
+
+    for (uint32_t id = 1; id <= 2000; ++id)  // enough to compact the entries
+        map.erase(id);
+    EXPECT_EQ(map.size(), 1000u);
+    EXPECT_EQ(map.at(2500).get(), objects[2499]);
+    EXPECT_EQ(map.at(2500)->Offset, 25000u);
+
+    CIndex* reused = map.Emplace(4000, CIndex{7});
+    EXPECT_EQ(reused, objects[1999]);  // the object erased last
+    EXPECT_EQ(map.at(4000)->Offset, 7u);
+
+    std::set<uint32_t> duplicates;
+    TIndexMap<CIndex> loaded;
+    loaded.Load(3, CIndex{1});
+    loaded.Load(1, CIndex{2});
+    loaded.Load(3, CIndex{3});
+    loaded.FinishLoading([&](uint32_t id, const CIndex& index) { duplicates.insert(id * 100 + index.Offset); });
+    EXPECT_EQ(duplicates, (std::set<uint32_t>{303}));
+    EXPECT_EQ(loaded.at(3)->Offset, 1u);
+    EXPECT_EQ(loaded.at(1)->Offset, 2u);
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+// The interval query and the account list are answered from a day index and day sums kept in step
+// with the transactions; these tests hold them against a plain walk over every transaction.
+class TransactionDaysTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        NewBase();
+        Bank = AddAccount("Bank");
+        Card = AddAccount("Card", 102);
+    }
+
+    std::vector<uint32_t> Shown(TDateTime begin, TDateTime end)
+    {
+        EXPECT_TRUE(Base.SetInterval(begin, end));
+        TTransactionRefs::const_iterator first;
+        TTransactionRefs::const_iterator last;
+        EXPECT_TRUE(Base.GetTransactionIndex(first, last));
+        std::vector<uint32_t> ids;
+        for (auto ref = first; ref != last; ++ref) {
+            EXPECT_EQ(ref->Index, Base.TransactionIndexes.at(ref->Id).get());
+            ids.push_back(ref->Id);
+        }
+        return ids;
+    }
+
+    // By day, then by id, from the map itself.
+    std::vector<uint32_t> ExpectedShown(TDateTime begin, TDateTime end)
+    {
+        std::vector<std::pair<int64_t, uint32_t>> days;
+        for (const auto& [id, index] : Base.TransactionIndexes) {
+            const int64_t day = DayOf(index->Body.Date);
+            if (day >= DayOf(begin) && day <= DayOf(end))
+                days.emplace_back(day, id);
+        }
+        std::sort(days.begin(), days.end());
+        std::vector<uint32_t> ids;
+        for (const auto& [day, id] : days)
+            ids.push_back(id);
+        return ids;
+    }
+
+    void ExpectShownAsTheMapSays(TDateTime begin, TDateTime end)
+    {
+        EXPECT_EQ(Shown(begin, end), ExpectedShown(begin, end));
+    }
+
+    // Balance and budget spent of every account, one transaction after the other in id order.
+    std::map<uint32_t, std::pair<Currency, Currency>> SumsByWalking()
+    {
+        std::map<uint32_t, std::pair<Currency, Currency>> sums;
+        const int64_t endDay = DayOf(Base.GetIntervalEnd());
+        for (const auto& [id, index] : Base.TransactionIndexes) {
+            const CTransactionRecord& body = index->Body;
+            const int64_t day = DayOf(body.Date);
+            if (day <= endDay) {
+                sums[body.FromAccountId].first = SaturatingSub(sums[body.FromAccountId].first, body.FromAmount);
+                sums[body.ToAccountId].first = SaturatingAdd(sums[body.ToAccountId].first, body.ToAmount);
+            }
+            const auto account = Base.AccountIndexes.find(body.FromAccountId);
+            if (account == Base.AccountIndexes.end())
+                continue;
+            const CAccountRecord& budget = account->second->Body;
+            if (budget.BudgetEnabled != 0 && static_cast<TDateTime>(day) >= budget.BudgetBegin &&
+                static_cast<TDateTime>(day) <= budget.BudgetEnd)
+                sums[body.FromAccountId].second = SaturatingAdd(sums[body.FromAccountId].second, body.FromAmount);
+        }
+        return sums;
+    }
+
+    void ExpectSumsAsAWalkGives()
+    {
+        auto expected = SumsByWalking();
+        for (const CAccountItem& account : Base.GetAccountItems()) {
+            SCOPED_TRACE(account.Name);
+            EXPECT_EQ(account.Balance, expected[account.Id].first);
+            EXPECT_EQ(account.BudgetSpent, expected[account.Id].second);
+        }
+    }
+
+    void SetBudget(uint32_t accountId, TDateTime begin, TDateTime end)
+    {
+        CAccountItem account = Base.GetAccount(accountId);
+        account.Body.BudgetEnabled = 1;
+        account.Body.BudgetBegin = begin;
+        account.Body.BudgetEnd = end;
+        ASSERT_TRUE(Base.EditAccount(account));
+    }
+
+    uint32_t Bank = 0;
+    uint32_t Card = 0;
+};
+
+}  // namespace
+
+TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBookings)
+{
+    // Entered out of date order, some on one day, one with a time of day.
+    const uint32_t late = AddTransaction(Day(2024, 2, 20), Bank, 0, Money(1));
+    const uint32_t first = AddTransaction(Day(2024, 2, 1) + 0.75, Bank, 0, Money(2));
+    AddTransaction(Day(2024, 2, 10), 0, Bank, Money(3));
+    const uint32_t sameDay = AddTransaction(Day(2024, 2, 1), Bank, Card, Money(4));
+    AddTransaction(Day(2024, 1, 31), Card, 0, Money(5));
+    AddTransaction(Day(2024, 3, 1), Card, 0, Money(6));
+    ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
+    EXPECT_EQ(Shown(Day(2024, 2, 1), Day(2024, 2, 1)), (std::vector<uint32_t>{first, sameDay}));
+    EXPECT_TRUE(Shown(Day(2024, 2, 2), Day(2024, 2, 9)).empty());
+
+    CTransactionItem moved = Base.GetTransaction(late);
+    moved.Body.Date = Day(2024, 3, 2);
+    ASSERT_TRUE(Base.EditTransaction(moved));
+    ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
+    ExpectShownAsTheMapSays(Day(2024, 3, 1), Day(2024, 3, 31));
+
+    ASSERT_TRUE(Base.DelTransaction(first));
+    ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
+    AddTransaction(Day(2024, 2, 1), Card, 0, Money(7));  // takes the freed slot with a new id
+    ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
+
+    // A daily plan due since the 11th is booked by the query itself (today is the 14th).
+    CPlnTransactionItem daily;
+    daily.Body.Schedule.PeriodKind = PeriodKind::EveryNDays;
+    daily.Body.Schedule.PeriodCode = 1;
+    daily.Body.Schedule.ReferenceDate = Day(2024, 2, 10);
+    daily.Body.Template.FromAccountId = Bank;
+    Base.AddPlnTransaction(daily);
+    EXPECT_EQ(Shown(Day(2024, 2, 11), Day(2024, 2, 14)).size(), 4u);
+    ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
+
+    const std::vector<uint32_t> before = Shown(Day(2024, 1, 1), Day(2024, 12, 31));
+    Reopen();
+    EXPECT_EQ(Shown(Day(2024, 1, 1), Day(2024, 12, 31)), before);
+}
+
+TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
+{
+    // The begin date has a time of day: that day's transactions are outside the budget.
+    SetBudget(Bank, Day(2024, 1, 10) + 0.5, Day(2024, 3, 20));
+    SetBudget(Card, Day(2023, 12, 1), Day(2024, 1, 31));
+    const uint32_t accounts[] = {0, 103, Bank, Card, 999};  // 999 names no account
+    std::mt19937 random(7);
+    const auto pick = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
+    const auto change = [&](CTransactionItem& item) {
+        item.Body.Date = Day(2023, 11, 1) + pick(200) + (pick(4) == 0 ? 0.25 : 0.0);
+        item.Body.FromAccountId = accounts[pick(5)];
+        item.Body.ToAccountId = accounts[pick(5)];
+        item.Body.FromAmount = Money(static_cast<int64_t>(pick(2000)) - 500);
+        item.Body.ToAmount = Money(pick(3000));
+    };
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 300; ++i) {
+        CTransactionItem item;
+        change(item);
+        ids.push_back(Base.AddTransaction(item));
+    }
+    for (int i = 0; i < 80; ++i) {
+        CTransactionItem item = Base.GetTransaction(ids[pick(300)]);
+        if (item.Id == 0)
+            continue;
+        if (pick(3) == 0) {
+            Base.DelTransaction(item.Id);
+        } else {
+            change(item);
+            Base.EditTransaction(item);
+        }
+    }
+    for (const auto& [begin, end] : {std::pair{Day(2023, 11, 1), Day(2023, 11, 30)}, std::pair{Day(2024, 1, 1), Day(2024, 1, 31)},
+                                     std::pair{Day(2024, 2, 1), Day(2024, 2, 29)}, std::pair{Day(2025, 1, 1), Day(2025, 1, 31)},
+                                     std::pair{Day(2020, 1, 1), Day(2020, 1, 1)}}) {
+        ASSERT_TRUE(Base.SetInterval(begin, end));
+        ExpectSumsAsAWalkGives();
+    }
+    Reopen();
+    ExpectSumsAsAWalkGives();
+}
+
+TEST_F(TransactionDaysTest, AmountsThatReachTheEndsOfTheRangeSaturateAsTheyAlwaysDid)
+{
+    const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max() - 5);
+    const uint32_t first = AddTransaction(Day(2024, 2, 1), 0, Bank, huge);
+    const uint32_t second = AddTransaction(Day(2024, 2, 2), 0, Bank, huge);
+    AddTransaction(Day(2024, 2, 3), Bank, 0, Money(1));
+    ExpectSumsAsAWalkGives();
+    EXPECT_EQ(Base.GetAccountItems().front().Balance.Raw, std::numeric_limits<int64_t>::max() - 10000);
+
+    // Once they are gone the sums are exact again, although they wrapped on the way.
+    ASSERT_TRUE(Base.DelTransaction(first));
+    ASSERT_TRUE(Base.DelTransaction(second));
+    ExpectSumsAsAWalkGives();
+    EXPECT_EQ(Base.GetAccount(Bank).Name, "Bank");
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(-1));
+}
