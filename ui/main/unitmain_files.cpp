@@ -27,19 +27,18 @@ bool SameFile(const AnsiString& path1, const AnsiString& path2)
     return std::filesystem::equivalent(path1, path2, error);
 }
 
-// The chosen name with ".qbk" appended unless it ends in exactly that; empty when the completed
-// name is another file that exists and the user does not want it replaced (the file dialog asked
-// about the name typed, not about this one).
-AnsiString CompletedBaseName(const AnsiString& chosen, const AnsiString& replaceQuestion)
+// The chosen name with ".qbk" appended unless it ends in exactly that.
+AnsiString WithBaseExtension(const AnsiString& chosen)
 {
-    if (ExtractFileExt(chosen) == kBaseExtension)
-        return chosen;
-    const AnsiString completed = chosen + kBaseExtension;
-    if (FileExists(completed) &&
-        MessageDlg(replaceQuestion + ": \"" + ExtractFileName(completed) + "\"?", TMsgDlgType::Confirmation,
-                   mbYes | mbNo) != mrYes)
-        return {};
-    return completed;
+    return ExtractFileExt(chosen) == kBaseExtension ? chosen : chosen + kBaseExtension;
+}
+
+// The file dialog asked before replacing the name typed, not the completed one: that is asked here.
+bool MayReplace(const AnsiString& chosen, const AnsiString& completed, const AnsiString& question)
+{
+    return completed == chosen || !FileExists(completed) ||
+           MessageDlg(question + ": \"" + ExtractFileName(completed) + "\"?", TMsgDlgType::Confirmation,
+                      mbYes | mbNo) == mrYes;
 }
 
 // The header follows the scroll bar: its left edge moves out of the panel by the position.
@@ -65,8 +64,8 @@ void TFormMain::BtNewBaseClick()
 {
     if (!DataBase || !SaveDialog1.Execute(this))
         return;
-    const AnsiString name = CompletedBaseName(SaveDialog1.FileName, Texts.ReplaceFile);
-    if (name.empty())
+    const AnsiString name = WithBaseExtension(SaveDialog1.FileName);
+    if (!MayReplace(SaveDialog1.FileName, name, Texts.ReplaceFile))
         return;
     SaveDialog1.FileName = name;
     OpenBase({});
@@ -89,13 +88,12 @@ void TFormMain::BtSaveBaseClick()
         SaveDialog1.FileName = source;
     if (!SaveDialog1.Execute(this))
         return;
-    const AnsiString target = CompletedBaseName(SaveDialog1.FileName, Texts.ReplaceFile);
-    if (target.empty())
-        return;
+    const AnsiString chosen = SaveDialog1.FileName;
+    const AnsiString target = WithBaseExtension(chosen);
     SaveDialog1.FileName = target;
     // The base is written in place: its file is its copy already, and a copy over it would leave
     // the open base writing to a file that no longer has a name.
-    if (SameFile(source, target))
+    if (SameFile(source, target) || !MayReplace(chosen, target, Texts.ReplaceFile))
         return;
     if (!CopyFile(source, target, false)) {
         LogError("[SaveAs] Can't copy " + source + " to " + target);
