@@ -224,6 +224,9 @@ public:
     void CurrenciesListClick();
     void CurrenciesListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state);
     void BtExchangeRateClick();
+    // Gives every account card the rows its account asks for now: the planned sums change with
+    // the interval, so the recalculation calls it too.
+    void UpdateAccountRows();
 
     // ---- Files, recent files, web pages, dialogs, scrolling (unitmain_files.cpp) ---------------
     void BtOpenBaseClick();
