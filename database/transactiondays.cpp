@@ -47,20 +47,27 @@ void CTransactionDays::Load(uint32_t id, const CTransactionRecord& body)
     ++put.Sides;
 }
 
+// The days at hand stay sorted; most transactions fall on the last of them or a later day.
 CTransactionDays::CLoadingDay& CTransactionDays::LoadingDayOf(int64_t day)
 {
     constexpr size_t kDaysAtHand = 32;
     if (!LoadingDays.empty() && LoadingDays.back().Day == day)
         return LoadingDays.back();
-    const auto found = std::find_if(LoadingDays.rbegin(), LoadingDays.rend(),
-                                    [day](const CLoadingDay& loading) { return loading.Day == day; });
-    if (found != LoadingDays.rend())
-        return *found;
-    if (LoadingDays.size() == kDaysAtHand) {
-        LeaveLoadingDay(LoadingDays.front());
-        LoadingDays.erase(LoadingDays.begin());
-    }
-    return LoadingDays.emplace_back(CLoadingDay{day, &Days[day], {}});
+    const auto position = std::lower_bound(LoadingDays.begin(), LoadingDays.end(), day,
+                                           [](const CLoadingDay& loading, int64_t key) { return loading.Day < key; });
+    if (position != LoadingDays.end() && position->Day == day)
+        return *position;
+    if (LoadingDays.size() < 2 * kDaysAtHand)
+        return *LoadingDays.insert(position, CLoadingDay{day, &Days[day], {}});
+    // Half the days at hand, the oldest, are left behind at once.
+    const auto kept = LoadingDays.begin() + kDaysAtHand;
+    std::for_each(LoadingDays.begin(), kept, [this](const CLoadingDay& old) { LeaveLoadingDay(old); });
+    const bool older = position < kept;
+    LoadingDays.erase(LoadingDays.begin(), kept);
+    const auto at = older ? LoadingDays.begin()
+                          : std::lower_bound(LoadingDays.begin(), LoadingDays.end(), day,
+                                             [](const CLoadingDay& loading, int64_t key) { return loading.Day < key; });
+    return *LoadingDays.insert(at, CLoadingDay{day, &Days[day], {}});
 }
 
 void CTransactionDays::LeaveLoadingDay(const CLoadingDay& day)
@@ -75,10 +82,7 @@ void CTransactionDays::LeaveLoadingDay(const CLoadingDay& day)
 
 void CTransactionDays::FinishLoading()
 {
-    // Oldest first, so that the accounts' day sums mostly grow at their end.
-    std::sort(LoadingDays.begin(), LoadingDays.end(),
-              [](const CLoadingDay& a, const CLoadingDay& b) { return a.Day < b.Day; });
-    for (const CLoadingDay& day : LoadingDays)
+    for (const CLoadingDay& day : LoadingDays)  // oldest first: the accounts' day sums grow at their end
         LeaveLoadingDay(day);
     LoadingDays = decltype(LoadingDays)();
 }

@@ -77,5 +77,5 @@ private:
     std::vector<CAccountDays> Accounts;             // by account id
     __extension__ typedef unsigned __int128 TWide;
     TWide AbsoluteTotal = 0;               // of every amount counted
-    std::vector<CLoadingDay> LoadingDays;  // while loading: the last few days met, the last at the end
+    std::vector<CLoadingDay> LoadingDays;  // while loading: the days at hand, by day
 };

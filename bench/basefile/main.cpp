@@ -289,7 +289,7 @@ private:
         Report.Rows.push_back({"peak memory after open", Median(ourPeak), Median(theirPeak), false});
     }
 
-    // Twelve months back from the stored one, each switch timed on its own.
+    // Twelve months back from the stored one, each switch timed on its own, in every run.
     void MeasureMonths(CStore& ours, CStore& sqlite)
     {
         Expect(ours.ShowStoredInterval() == sqlite.ShowStoredInterval(), "the stored interval's screens differ");
@@ -322,6 +322,11 @@ private:
             ourTwelve.push_back(ourTotal);
             theirTwelve.push_back(theirTotal);
         }
+        // The first run shows each month for the first time: the texts are not held yet.
+        const auto firstRun = [](const std::vector<double>& switches) {
+            return Median(std::vector<double>(switches.begin(), switches.begin() + 12));
+        };
+        Report.Rows.push_back({"month (one switch, first time shown)", firstRun(ourSwitches), firstRun(theirSwitches)});
         Report.Rows.push_back({"month (one switch)", Median(ourSwitches), Median(theirSwitches)});
         Report.Rows.push_back({"month (twelve switches)", Median(ourTwelve), Median(theirTwelve)});
     }

@@ -75,10 +75,12 @@ TEST_F(LargeBaseTest, LoadsExactlyAsItWasWritten)
     const auto written = ReadAll();
     const auto shown = AllShown();
     const auto recent = GetLastTransactions(&Base, 103, 0, 10, false, 0);
+    const Currency balance = Base.GetAccountItems().front().Balance;
 
     Reopen();
     EXPECT_EQ(ReadAll(), written);
     EXPECT_EQ(AllShown(), shown);
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, balance);
     const auto recentAgain = GetLastTransactions(&Base, 103, 0, 10, false, 0);
     ASSERT_EQ(recentAgain.size(), recent.size());
     for (size_t i = 0; i < recent.size(); ++i) {
