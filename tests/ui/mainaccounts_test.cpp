@@ -222,20 +222,25 @@ TEST_F(MainAccountsTest, TheRowsOfTheChosenCardShowItsSelection)
     TTreeNode* cashCard = window->AccountsTree->Top(1);
     ASSERT_EQ(window->AccountsTree->Selected(), bankCard);
 
+    // Only the chosen card's rows show the selection; the last row of a card closes it.
     struct TCase {
+        TTreeNode* Chosen;
         TTreeNode* Row;
-        QRect Background;
+        QRectF Background;
     };
     const TCase cases[] = {
-        {bankCard->Child(0), kCardChildSelected},
-        {bankCard->Child(1), kCardLastChildSelected},
-        {cashCard->Child(0), kCardChild},
+        {bankCard, bankCard->Child(0), kCardChildSelected},
+        {bankCard, bankCard->Child(1), kCardLastChildSelected},
+        {bankCard, cashCard->Child(0), kCardChild},
+        {cashCard, bankCard->Child(0), QRectF(0, 420, 192, 25)},
+        {cashCard, bankCard->Child(1), kCardChild},
     };
     for (const TCase& c : cases) {
+        window->AccountsTree->Select(c.Chosen);
         const auto device = PaintAccountRow(*window, c.Row);
         const auto background = device->PicturesOf(window->ImgLines);
         ASSERT_EQ(background.size(), 1u);
-        EXPECT_EQ(background.front().Source, QRectF(c.Background));
+        EXPECT_EQ(background.front().Source, c.Background);
         EXPECT_EQ(background.front().Target, QRectF(0, 0, kRowWidth, kRowHeight));
     }
 

@@ -392,6 +392,31 @@ TEST_F(MainViewSortTest, AHeaderClickSortsAscendingTheNextDescendingAndLevelsSta
     }
 }
 
+TEST_F(MainViewSortTest, TheSchedulerFollowsTheChosenColumnToo)
+{
+    for (const auto& [cents, description] : {std::pair<int64_t, const char*>{1000, "Abe"}, {2000, "Zed"}, {500, "Kim"}}) {
+        CPlnTransactionItem planned;
+        planned.Body.Schedule.PeriodKind = PeriodKind::Once;
+        planned.Body.Schedule.OnceDate = Day(2025, 3, 20);
+        planned.Body.Schedule.ReferenceDate = Day(2025, 3, 19);
+        planned.Body.Template.FromAccountId = kCash;
+        planned.Body.Template.FromAmount = Money(cents);
+        planned.Description = description;
+        ASSERT_NE(window_->DataBase->AddPlnTransaction(planned), 0u);
+    }
+    window_->BuildTransactionsTree(true);
+    const auto planned = [&] { return ChildNames(*window_->ShedulerTree->Top(1)); };
+    EXPECT_EQ(planned(), (std::vector<AnsiString>{"Zed", "Kim", "Abe"}));
+
+    window_->FundsHeaderSectionClick(1);
+    EXPECT_EQ(planned(), (std::vector<AnsiString>{"Kim", "Abe", "Zed"}));
+    window_->TransactionsTab->SetTabIndex(1);
+    window_->TransactionsTabChange();
+    window_->FundsHeaderSectionClick(1);
+    EXPECT_EQ(planned(), (std::vector<AnsiString>{"Zed", "Abe", "Kim"}));
+    EXPECT_EQ(Expenses(), (std::vector<AnsiString>{"Food", "Apple", "Rent", "Cinema"}));
+}
+
 TEST_F(MainViewSortTest, TheSortOrderSurvivesARebuild)
 {
     window_->FundsHeaderSectionClick(1);

@@ -24,6 +24,10 @@ enum TAccountRow : intptr_t {
     arScheduled = 3,
 };
 
+// The skin's row of a card that is not selected closes the card; a row with more rows below it
+// takes only the upper part of that area, its sides and its separator.
+constexpr QRect kCardMiddleChild(kCardChild.left(), kCardChild.top(), kCardChild.width(), kCardChild.height() / 2);
+
 constexpr uint32_t kLastReservedId = 100;  // editors return a record id above it when they saved
 
 // Colours, 0x00BBGGRR.
@@ -313,7 +317,8 @@ void TFormMain::AccountsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, c
         PaintHead(paint, ImgLines, AccountIcons);
     } else {
         const bool last = card->indexOfChild(&node) == card->Count() - 1;
-        const QRect area = !selected ? kCardChild : last ? kCardLastChildSelected : kCardChildSelected;
+        const QRect area = selected ? (last ? kCardLastChildSelected : kCardChildSelected)
+                                    : (last ? kCardChild : kCardMiddleChild);
         painter.drawPixmap(QRect(0, 0, row.width(), row.height()), ImgLines, area);
         paint.UseFont(10, false, kBlack);
         switch (ValueOf(node)) {

@@ -206,6 +206,39 @@ int CompareLeafTexts(TTreeNode* item1, TTreeNode* item2, intptr_t dataBase, TLea
                            key(*base, LeafRecord(*base, b->TransactionId, planned))));
 }
 
+// Sorts a tree by the column of a header section: 0 is the name column, a section beyond the
+// columns sorts nothing.
+void SortTree(TTreeView& tree, bool planned, uint32_t section, const Settings::TColumnKinds& kinds,
+              CDataBase* dataBase)
+{
+    if (section == 0) {
+        tree.CustomSort(&TFormMain::CompareByKind, Column::Name);
+        return;
+    }
+    if (section > kinds.size())
+        return;
+    TFormMain::SortPlanned = planned;
+    const int8_t kind = kinds[section - 1];
+    const auto base = reinterpret_cast<intptr_t>(dataBase);
+    switch (kind) {
+    case Column::Notes:
+        tree.CustomSort(&TFormMain::CompareByKind5, base);
+        break;
+    case Column::Category:
+        tree.CustomSort(&TFormMain::CompareByKind6, base);
+        break;
+    case Column::Member:
+        tree.CustomSort(&TFormMain::CompareByKind7, base);
+        break;
+    case Column::Section:
+        tree.CustomSort(&TFormMain::CompareByKind8, base);
+        break;
+    default:
+        tree.CustomSort(&TFormMain::CompareByKind, kind);
+        break;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -402,35 +435,11 @@ void TFormMain::FundsTreeGetSelectedIndex()
         UpdateButtons(false, false, true);
 }
 
+// Both trees follow the chosen column, so that switching tabs shows either in the same order.
 void TFormMain::SortFundsTree()
 {
-    TTreeView* tree = PlannedView ? ShedulerTree : FundsTree;
-    if (SortColumn == 0) {
-        tree->CustomSort(&TFormMain::CompareByKind, Column::Name);
-        return;
-    }
-    if (SortColumn > ColumnKinds.size())
-        return;
-    SortPlanned = PlannedView;
-    const int8_t kind = ColumnKinds[SortColumn - 1];
-    const auto dataBase = reinterpret_cast<intptr_t>(DataBase);
-    switch (kind) {
-    case Column::Notes:
-        tree->CustomSort(&TFormMain::CompareByKind5, dataBase);
-        break;
-    case Column::Category:
-        tree->CustomSort(&TFormMain::CompareByKind6, dataBase);
-        break;
-    case Column::Member:
-        tree->CustomSort(&TFormMain::CompareByKind7, dataBase);
-        break;
-    case Column::Section:
-        tree->CustomSort(&TFormMain::CompareByKind8, dataBase);
-        break;
-    default:
-        tree->CustomSort(&TFormMain::CompareByKind, kind);
-        break;
-    }
+    for (const bool planned : {false, true})
+        SortTree(planned ? *ShedulerTree : *FundsTree, planned, SortColumn, ColumnKinds, DataBase);
 }
 
 int TFormMain::CompareByKind(TTreeNode* node1, TTreeNode* node2, intptr_t kind)
