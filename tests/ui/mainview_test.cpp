@@ -317,6 +317,8 @@ TEST_F(MainViewTest, TheBalanceLabelTotalsEveryAccountInTheChosenCurrency)
         EXPECT_EQ(label.palette().color(QPalette::WindowText), WinColor(c.Colour)) << c.Shown;
         EXPECT_EQ(label.x() + label.width(), 205) << c.Shown;
         EXPECT_TRUE(window->LbScheduledValue->isHidden());
+        window->OpenBase("");
+        EXPECT_EQ(label.Caption(), "");
     }
 }
 

@@ -283,6 +283,8 @@ void TFormMain::BuildTransactionsTree(bool clear)
         ShedulerTree->Clear();
         TransactionsTree->Clear();
         PlannedTree->Clear();
+        // The total belongs to the view shown: an old base's must not stay.
+        LbBalanceValue->SetCaption("");
         // Without a base the status keeps saying so.
         if (baseOpen)
             SetStatus(Texts.Ready);
