@@ -295,7 +295,8 @@ TEST_F(MainAccountsTest, TheBudgetRowShowsWhatIsLeftWithItsBar)
         const PaintRecorder::Text* percent = device->TextOf(c.Percent);
         ASSERT_NE(percent, nullptr) << c.Left << " " << c.Percent;
         EXPECT_NEAR(RightEnd(*percent), kRowWidth - 8, 1.0);
-        const PaintRecorder::Text* limit = RightmostTextOf(*device, CurrToStrF(Money(c.SumCents), TFloatFormat::Number, 0));
+        const AnsiString limitText = CurrToStrF(Money(c.SumCents), TFloatFormat::Number, 0);
+        const PaintRecorder::Text* limit = RightmostTextOf(*device, limitText);
         ASSERT_NE(limit, nullptr);
         EXPECT_NEAR(RightEnd(*limit), barLength + 11, 1.0);
         const auto bar = device->PicturesOf(window->GradientLine);

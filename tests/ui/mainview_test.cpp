@@ -2,6 +2,7 @@
 // widths, what each row paints, the balance, the view of every account, and sorting by a column.
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -214,8 +215,8 @@ TEST_F(MainViewTest, ALeafShowsEveryColumnAndAGroupOnlyItsSums)
 
     TTreeNode* breadItem = ItemNamed(*window->FundsTree, "Bread");
     const auto bread = PaintRow(*window, breadItem);
-    EXPECT_EQ(Strings(*bread), (std::set<QString>{"Bread", "05/03/2025", "2.5", "12.50", "5.00", "weekly", "Food", "Ann",
-                                                  "Home", "Cash", "63%"}));
+    EXPECT_EQ(Strings(*bread), (std::set<QString>{"Bread", "05/03/2025", "2.5", "12.50", "5.00", "weekly", "Food",
+                                                  "Ann", "Home", "Cash", "63%"}));
     // The date is right-aligned in the first column, the notes left-aligned in theirs.
     const PaintRecorder::Text* date = bread->TextOf("05/03/2025");
     ASSERT_NE(date, nullptr);
@@ -396,7 +397,8 @@ TEST_F(MainViewSortTest, AHeaderClickSortsAscendingTheNextDescendingAndLevelsSta
 
 TEST_F(MainViewSortTest, TheSchedulerFollowsTheChosenColumnToo)
 {
-    for (const auto& [cents, description] : {std::pair<int64_t, const char*>{1000, "Abe"}, {2000, "Zed"}, {500, "Kim"}}) {
+    const std::pair<int64_t, const char*> expenses[] = {{1000, "Abe"}, {2000, "Zed"}, {500, "Kim"}};
+    for (const auto& [cents, description] : expenses) {
         CPlnTransactionItem planned;
         planned.Body.Schedule.PeriodKind = PeriodKind::Once;
         planned.Body.Schedule.OnceDate = Day(2025, 3, 20);
