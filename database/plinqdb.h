@@ -8,6 +8,11 @@
 //
 // Failures are reported by result (false, id 0, an empty list or a constructed item) and logged;
 // no exception leaves an operation. Only the GUI thread calls in, one call at a time.
+//
+// When an operation that changes the base returns, its bytes are on stable storage (one sync per
+// operation, a booking of many occurrences included); a sync that fails fails the operation and
+// gives the base up. The shown interval is view state: it reaches the disk with the next change
+// or the close. A tool that writes many records can hold a CWriteBatch around them to sync once.
 #include <cstdint>
 #include <map>
 #include <memory>
