@@ -184,7 +184,8 @@ public:
     {
         if (Late.empty())
             return;
-        std::stable_sort(Late.begin(), Late.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+        std::stable_sort(Late.begin(), Late.end(),
+                         [](const value_type& a, const value_type& b) { return a.first < b.first; });
         MergeLate();
         // Equal ids now stand in the order they were loaded.
         auto kept = Entries.begin();

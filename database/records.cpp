@@ -320,7 +320,8 @@ void Decode(const TBodyBytes<CTransactionRecord>& bytes, CTransactionRecord& bod
     if constexpr (std::endian::native == std::endian::little && sizeof(CTransactionRecord) == 64 &&
                   offsetof(CTransactionRecord, FromAccountId) == 8 && offsetof(CTransactionRecord, ToAccountId) == 12 &&
                   offsetof(CTransactionRecord, FromAmount) == 16 && offsetof(CTransactionRecord, ToAmount) == 24 &&
-                  offsetof(CTransactionRecord, Quantity) == 32 && offsetof(CTransactionRecord, BookedFromPlanned) == 40 &&
+                  offsetof(CTransactionRecord, Quantity) == 32 &&
+                  offsetof(CTransactionRecord, BookedFromPlanned) == 40 &&
                   offsetof(CTransactionRecord, MemberId) == 44 && offsetof(CTransactionRecord, CategoryId) == 48 &&
                   offsetof(CTransactionRecord, SectionId) == 52 && offsetof(CTransactionRecord, DescriptionId) == 56 &&
                   offsetof(CTransactionRecord, CommentId) == 60) {

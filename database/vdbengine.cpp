@@ -243,7 +243,8 @@ private:
     // The bytes from offset on, as many of count as the file holds, through the chunk buffer.
     std::span<const uint8_t> Fetch(int64_t offset, size_t count)
     {
-        if (offset < ChunkStart || offset + static_cast<int64_t>(count) > ChunkStart + static_cast<int64_t>(ChunkLength)) {
+        const int64_t chunkEnd = ChunkStart + static_cast<int64_t>(ChunkLength);
+        if (offset < ChunkStart || offset + static_cast<int64_t>(count) > chunkEnd) {
             if (Chunk.size() < std::max(count, kChunkSize))
                 Chunk.resize(std::max(count, kChunkSize));
             Stream.SetPosition(offset);
@@ -319,8 +320,8 @@ private:
     int64_t SkipBody(uint32_t offset, CRecordHeader header)
     {
         if (EndOf(offset, header.Length) > FileSize) {
-            LogWarning("[LoadRecords] Record at offset " + IntToStr(offset) + " runs past the end of the file: cut to " +
-                       IntToStr(FileSize) + " bytes");
+            LogWarning("[LoadRecords] Record at offset " + IntToStr(offset) +
+                       " runs past the end of the file: cut to " + IntToStr(FileSize) + " bytes");
             header.Length = static_cast<uint32_t>(FileSize - EndOf(offset, 0));
             Engine.WriteRecordHeader(offset, header);
         }

@@ -213,7 +213,8 @@ public:
           Accounts(Database, "SELECT id, name, budget_enabled, budget_begin, budget_end FROM account ORDER BY id"),
           Outgoing(Database, "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day <= ?2"),
           Incoming(Database, "SELECT coalesce(sum(to_amount), 0) FROM txn WHERE to_account = ?1 AND day <= ?2"),
-          Spent(Database, "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day >= ?2 AND day <= ?3"),
+          Spent(Database,
+                "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day >= ?2 AND day <= ?3"),
           Planned(Database,
                   "SELECT id, period_kind, reference_date, once_date, period_code, weekdays, from_account, to_account, "
                   "from_amount, to_amount FROM planned ORDER BY id"),
@@ -391,7 +392,8 @@ void CopyToSqlite(CDataBase& base, const std::string& path)
     CStatement currency(database, "INSERT INTO currency VALUES (?1, ?2, ?3, ?4)");
     for (const auto& entry : base.CurrencyIndexes) {
         const CCurrencyItem item = toItem(entry);
-        currency.Bind(1, int64_t{item.Id}).Bind(2, item.Name).Bind(3, item.FullName).Bind(4, int64_t{item.Body.Reserved});
+        currency.Bind(1, int64_t{item.Id}).Bind(2, item.Name).Bind(3, item.FullName);
+        currency.Bind(4, int64_t{item.Body.Reserved});
         currency.Run();
     }
     CStatement account(database, "INSERT INTO account VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");

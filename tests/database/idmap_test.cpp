@@ -89,7 +89,8 @@ TEST(FlatIdMapTest, ErasedIdsLeaveNoTraceAndCanComeBack)
 TEST(FlatIdMapTest, ALoadMergesLateIdsAndKeepsTheFirstOrTheLastOfEqualIds)
 {
     // Ids mostly rising, some late, some twice: as a file whose slots were reused holds them.
-    const std::vector<std::pair<uint32_t, int>> loaded = {{4, 1}, {8, 2}, {6, 3}, {9, 4}, {2, 5}, {8, 6}, {6, 7}, {12, 8}};
+    const std::vector<std::pair<uint32_t, int>> loaded = {{4, 1}, {8, 2}, {6, 3}, {9, 4},
+                                                           {2, 5}, {8, 6}, {6, 7}, {12, 8}};
     for (const auto keep : {TFlatIdMap<CValue>::EKeep::First, TFlatIdMap<CValue>::EKeep::Last}) {
         TFlatIdMap<CValue> map;
         for (const auto& [id, number] : loaded)

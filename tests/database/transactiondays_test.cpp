@@ -178,9 +178,12 @@ TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
             Base.EditTransaction(item);
         }
     }
-    for (const auto& [begin, end] : {std::pair{Day(2023, 11, 1), Day(2023, 11, 30)}, std::pair{Day(2024, 1, 1), Day(2024, 1, 31)},
-                                     std::pair{Day(2024, 2, 1), Day(2024, 2, 29)}, std::pair{Day(2025, 1, 1), Day(2025, 1, 31)},
-                                     std::pair{Day(2020, 1, 1), Day(2020, 1, 1)}}) {
+    const std::pair<TDateTime, TDateTime> intervals[] = {{Day(2023, 11, 1), Day(2023, 11, 30)},
+                                                         {Day(2024, 1, 1), Day(2024, 1, 31)},
+                                                         {Day(2024, 2, 1), Day(2024, 2, 29)},
+                                                         {Day(2025, 1, 1), Day(2025, 1, 31)},
+                                                         {Day(2020, 1, 1), Day(2020, 1, 1)}};
+    for (const auto& [begin, end] : intervals) {
         ASSERT_TRUE(Base.SetInterval(begin, end));
         ExpectSumsAsAWalkGives();
     }

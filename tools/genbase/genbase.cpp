@@ -68,7 +68,8 @@ struct CUsualText {
 // The descriptions met most often, most frequent first.
 constexpr CUsualText kEverydayTexts[] = {
     {"Bread", "Food/Bakery", 3}, {"Groceries", "Food/Groceries", 45}, {"Coffee", "Food/Coffee", 3.5},
-    {"Milk", "Food/Groceries", 1.2}, {"Lunch", "Food/Lunch at work", 9}, {"Bus ticket", "Transport/Public transport", 2.5},
+    {"Milk", "Food/Groceries", 1.2}, {"Lunch", "Food/Lunch at work", 9},
+    {"Bus ticket", "Transport/Public transport", 2.5},
     {"Fuel", "Transport/Fuel", 60}, {"Supermarket", "Food/Groceries", 70}, {"Vegetables", "Food/Greengrocer", 8},
     {"Fruit", "Food/Greengrocer", 6}, {"Newspaper", "Leisure/Books", 2}, {"Pharmacy", "Health/Pharmacy", 12},
     {"Snacks", "Food/Snacks", 4}, {"Beer", "Food/Drinks", 6}, {"Pizza", "Food/Takeaway", 18},
@@ -110,11 +111,13 @@ constexpr CShopKind kShopKinds[] = {
     {"Gym", "Health/Fitness", 40}, {"Cinema", "Leisure/Cinema", 24}, {"Toys", "Children/Toys", 30},
     {"Pet Shop", "Pets/Pet supplies", 25}, {"Electronics", "Electronics/Accessories", 90},
     {"Furniture", "Home/Furniture", 300}, {"Car Wash", "Transport/Car/Washing", 12},
-    {"Petrol Station", "Transport/Fuel", 55}, {"Hotel", "Travel/Hotels", 180}, {"Travel Agency", "Travel/Excursions", 400},
+    {"Petrol Station", "Transport/Fuel", 55}, {"Hotel", "Travel/Hotels", 180},
+    {"Travel Agency", "Travel/Excursions", 400},
     {"Hair Studio", "Personal care/Hairdresser", 35}, {"Laundry", "Home/Cleaning", 14},
     {"Stationery", "Office/Stationery", 9}, {"Wine Shop", "Food/Drinks", 30}, {"Tea House", "Food/Coffee", 8},
     {"Ice Cream", "Food/Snacks", 6}, {"Music Store", "Leisure/Music", 45}, {"Sports", "Leisure/Sports club", 50},
-    {"Garden Centre", "Home/Garden", 40}, {"Bike Shop", "Transport/Bicycle", 60}, {"Post Office", "Communication/Post", 8},
+    {"Garden Centre", "Home/Garden", 40}, {"Bike Shop", "Transport/Bicycle", 60},
+    {"Post Office", "Communication/Post", 8},
 };
 
 constexpr CUsualText kIncomeTexts[] = {
@@ -298,7 +301,8 @@ bool CHousehold::AddCategories(CDataBase& base)
         return std::find(leaves.begin(), leaves.end(), 0u) == leaves.end();
     };
     return addAll(kExpenseRoot, kExpensePaths, ExpenseCategories) &&
-           addAll(kIncomeRoot, kIncomePaths, IncomeCategories) && addAll(kTransferRoot, kTransferPaths, TransferCategories);
+           addAll(kIncomeRoot, kIncomePaths, IncomeCategories) &&
+           addAll(kTransferRoot, kTransferPaths, TransferCategories);
 }
 
 bool CHousehold::AddPeople(CDataBase& base)
@@ -444,7 +448,8 @@ void CHousehold::FillTransfer(CTransactionItem& item)
     item.Body.FromAccountId = from.Id;
     item.Body.ToAccountId = to.Id;
     item.Body.FromAmount = Amount(transfer.TypicalAmount * rateOf(from.CurrencyId));
-    item.Body.ToAmount = Currency::FromRaw(std::llround(static_cast<double>(item.Body.FromAmount.Raw) * rate / 100.0) * 100);
+    const double toCents = static_cast<double>(item.Body.FromAmount.Raw) * rate / 100.0;
+    item.Body.ToAmount = Currency::FromRaw(std::llround(toCents) * 100);
     if (to.CurrencyId != from.CurrencyId)
         item.Body.Quantity = rate;
     item.Body.CategoryId = TransferCategories[Rand.Below(static_cast<uint32_t>(TransferCategories.size()))];
