@@ -70,10 +70,13 @@ const TMakeForm kForms[] = {
     Make<TFormTypes>(),
 };
 
-// Texts that the windows ask for with a placeholder default; the English file names them.
+// Texts that the windows ask for with a placeholder default, or word differently; the English
+// file names them once.
 const std::pair<uint32_t, const char*> kEnglishTexts[] = {
     {400, "Date"},  {401, "Name"},  {402, "Quantity"},      {403, "Sum"},     {404, "Price"},   {405, "Notes"},
     {406, "Category"}, {407, "Family member"}, {408, "Section"}, {409, "Account"}, {410, "%"},
+    // Shared words that windows word differently: the File menu's commands open a dialog.
+    {3, "New..."}, {11, "Open..."},
 };
 
 // A folder of its own for the settings and the log of the windows made here, so that nothing of
