@@ -198,8 +198,6 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& installFolder)
     resize(kDesignWindow);
     setMinimumSize(640, 420);
 
-    FundsBitmap = QImage(20, 20, QImage::Format_RGB888);
-    AccountsBitmap = QImage(40, 192, QImage::Format_RGB888);
     PlannedView = false;
     SortAscending = false;
     SortColumn = 0;
@@ -863,7 +861,6 @@ void TFormMain::FormDestroy()
 {
     DestroySettings();
     DoneLocalization("");
-    FundsBitmap = QImage();
     TransactionsTree.reset();
     PlannedTree.reset();
 }

@@ -12,7 +12,6 @@
 //   unitmain_actions.cpp  the commands on transactions, the interval, the grouping toggles, the tabs
 //                         and the directories
 #include <QGroupBox>
-#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -177,8 +176,6 @@ public:
     QPixmap GradientLine;     // the budget bar
     TImageList AccountIcons;  // 32 x 32, by an account's icon index
     TImageList SmallIconsSet; // 16 x 16, by TSmallIcon
-    QImage FundsBitmap;       // one row of the transactions table is composed here
-    QImage AccountsBitmap;    // one row of the accounts tree is composed here
 
     // ---- State ---------------------------------------------------------------------------------
     std::array<AnsiString, 12> MonthNames;  // January to December
