@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "platform/gui/drawing.h"
 #include "platform/gui/treeview.h"
