@@ -1,13 +1,16 @@
-// Message boxes, file dialogs, popup menus and web pages as the code under test meets them.
+// Message boxes, file dialogs, print dialogs, popup menus and web pages as the code under test meets
+// them.
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/gui/convert.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/printing.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitpasswordcheck.h"
 #include "ui/ui_script.h"
@@ -146,6 +149,16 @@ TEST(UiScriptTest, MessagesAreAnsweredInOrder)
     EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete file: \"a.qbk\"?", "Really?"}));
 }
 
+TEST(UiScriptTest, PrintDialogsAreAnsweredInOrder)
+{
+    QPrinter printer;
+    UiScript script;
+    script.OnPrintDialog(true).OnPrintDialog(false);
+    EXPECT_TRUE(TPageSetupDialog(printer).Execute());
+    EXPECT_FALSE(TPrintDialog(printer).Execute());
+    EXPECT_EQ(script.PrintDialogs(), (std::vector<TPrintDialogKind>{TPrintDialogKind::PageSetup, TPrintDialogKind::Print}));
+}
+
 TEST(UiScriptTest, AnythingUnexpectedFailsTheTestAndIsClosed)
 {
     EXPECT_NONFATAL_FAILURE(
@@ -174,4 +187,14 @@ TEST(UiScriptTest, AnythingUnexpectedFailsTheTestAndIsClosed)
             script.OnFileDialog("/tmp/a.qbk");
         },
         "the expected file dialog choosing /tmp/a.qbk never came");
+    QPrinter printer;
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(TPrintDialog(printer).Execute()), "unexpected print dialog");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiScript script;
+            script.OnMessage(mrOk);
+            EXPECT_FALSE(TPrinterSetupDialog(printer).Execute());
+            MessageDlg("Printed", TMsgDlgType::Information, mbOK);
+        },
+        "unexpected print dialog printer setup (expected the message box answered 1)");
 }

@@ -5,10 +5,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/formatsettings.h"
-#include "platform/gui/printing.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "support/testsupport.h"
@@ -76,27 +74,6 @@ public:
 
 private:
     TFormatSettings saved_;
-};
-
-// Answers every print dialog shown while it lives with `answer` and records its kind.
-class PrintDialogRecorder {
-public:
-    explicit PrintDialogRecorder(bool answer = false)
-        : previous_(SetPrintDialogResponder([this, answer](TPrintDialogKind kind, QPrinter&) {
-              shown_.push_back(kind);
-              return answer;
-          }))
-    {
-    }
-    ~PrintDialogRecorder() { SetPrintDialogResponder(std::move(previous_)); }
-    PrintDialogRecorder(const PrintDialogRecorder&) = delete;
-    PrintDialogRecorder& operator=(const PrintDialogRecorder&) = delete;
-
-    const std::vector<TPrintDialogKind>& Shown() const { return shown_; }
-
-private:
-    std::vector<TPrintDialogKind> shown_;
-    TPrintDialogResponder previous_;
 };
 
 }  // namespace ui_testing

@@ -84,13 +84,14 @@ TEST(PrintWizardTest, OnlyTheCloseButtonIsTranslatedAndItCancels)
 
 TEST(PrintWizardTest, PrintShowsThePrintDialogAndTheSetupButtonsAreNotBound)
 {
-    const PrintDialogRecorder dialogs;
+    UiScript script;
+    script.OnPrintDialog(false);
     TPrintWizardForm form;
     Click(form.BtPrint);
     Click(form.BtPageSetup);
     Click(form.BtPrinterSetup);
     Click(form.BtPreview);
-    EXPECT_EQ(dialogs.Shown(), (std::vector<TPrintDialogKind>{TPrintDialogKind::Print}));
+    EXPECT_EQ(script.PrintDialogs(), (std::vector<TPrintDialogKind>{TPrintDialogKind::Print}));
 }
 
 TEST(PrintWizardTest, SetupHandlersShowTheirDialogsOnAnA4PageWithMarginsOf25Millimetres)

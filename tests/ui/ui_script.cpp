@@ -31,6 +31,19 @@ int DefaultAnswer(unsigned buttons)
     return mrOk;
 }
 
+const char* PrintDialogName(TPrintDialogKind kind)
+{
+    switch (kind) {
+    case TPrintDialogKind::Print:
+        return "print";
+    case TPrintDialogKind::PrinterSetup:
+        return "printer setup";
+    case TPrintDialogKind::PageSetup:
+        break;
+    }
+    return "page setup";
+}
+
 }  // namespace
 
 UiScript::UiScript()
@@ -39,6 +52,8 @@ UiScript::UiScript()
     previousMessage_ = SetMessageHandler([this](const TMessageRequest& request) { return AnswerMessage(request); });
     previousFileDialog_ =
         SetFileDialogResponder([this](const TFileDialogRequest& request) { return AnswerFileDialog(request); });
+    previousPrintDialog_ =
+        SetPrintDialogResponder([this](TPrintDialogKind kind, QPrinter&) { return AnswerPrintDialog(kind); });
     previousMenu_ = SetPopupMenuResponder([this](QMenu& menu) { return AnswerMenu(menu); });
     previousUrl_ = SetUrlOpener([this](const AnsiString& url) { urls_.push_back(url); });
 }
@@ -48,6 +63,7 @@ UiScript::~UiScript()
     SetModalResponder(std::move(previousModal_));
     SetMessageHandler(std::move(previousMessage_));
     SetFileDialogResponder(std::move(previousFileDialog_));
+    SetPrintDialogResponder(std::move(previousPrintDialog_));
     SetPopupMenuResponder(std::move(previousMenu_));
     SetUrlOpener(std::move(previousUrl_));
     for (const TStep& step : steps_)
@@ -82,6 +98,12 @@ UiScript& UiScript::OnFileDialog(std::optional<AnsiString> path)
     return *this;
 }
 
+UiScript& UiScript::OnPrintDialog(bool confirm)
+{
+    Add(TKind::PrintDialog, confirm ? "confirmed" : "cancelled").Confirm = confirm;
+    return *this;
+}
+
 UiScript& UiScript::OnMenu(const QString& caption)
 {
     const std::string what = caption.isEmpty() ? std::string("dismissed") : "choosing " + caption.toStdString();
@@ -106,6 +128,8 @@ const char* UiScript::KindName(TKind kind)
         return "message box";
     case TKind::FileDialog:
         return "file dialog";
+    case TKind::PrintDialog:
+        return "print dialog";
     case TKind::Menu:
         break;
     }
@@ -151,6 +175,13 @@ std::optional<AnsiString> UiScript::AnswerFileDialog(const TFileDialogRequest& r
     return step ? step->Path : std::nullopt;
 }
 
+bool UiScript::AnswerPrintDialog(TPrintDialogKind kind)
+{
+    printDialogs_.push_back(kind);
+    const std::optional<TStep> step = Next(TKind::PrintDialog, PrintDialogName(kind));
+    return step && step->Confirm;
+}
+
 QAction* UiScript::AnswerMenu(QMenu& menu)
 {
     std::vector<QString> captions;
@@ -183,6 +214,10 @@ StrictDesktop::StrictDesktop()
         ADD_FAILURE() << "unexpected file dialog with the filter \"" << request.Filter << "\"";
         return std::nullopt;
     });
+    SetPrintDialogResponder([](TPrintDialogKind kind, QPrinter&) {
+        ADD_FAILURE() << "unexpected " << PrintDialogName(kind) << " dialog";
+        return false;
+    });
     SetPopupMenuResponder([](QMenu&) -> QAction* {
         ADD_FAILURE() << "unexpected popup menu";
         return nullptr;
@@ -195,6 +230,7 @@ StrictDesktop::~StrictDesktop()
     SetModalResponder({});
     SetMessageHandler({});
     SetFileDialogResponder({});
+    SetPrintDialogResponder({});
     SetPopupMenuResponder({});
     SetUrlOpener({});
 }

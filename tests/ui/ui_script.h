@@ -1,12 +1,13 @@
 #pragma once
 // Driving forms headless. A UiScript answers, in the order given, every modal form, message box,
-// file dialog and popup menu the code under test shows; web pages are recorded. Anything that
-// comes unexpected fails the test and is answered as a user closing it would.
+// file dialog, print dialog and popup menu the code under test shows; web pages are recorded.
+// Anything that comes unexpected fails the test and is answered as a user closing it would.
 //
 //   UiScript script;
 //   script.OnForm<TFormCalendar>([](TFormCalendar& form) { Click(form.BtOk); })
 //         .OnMessage(mrYes)
 //         .OnFileDialog("/tmp/base.qbk")
+//         .OnPrintDialog(true)
 //         .OnMenu("Edit");
 //   ... run the code ...
 //   EXPECT_TRUE(script.Done());
@@ -22,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/form.h"
+#include "platform/gui/printing.h"
 
 class QAbstractButton;
 class QMenu;
@@ -52,6 +54,8 @@ public:
     UiScript& OnMessage(int answer);
     // The next step is a file dialog choosing `path`; std::nullopt cancels it.
     UiScript& OnFileDialog(std::optional<AnsiString> path);
+    // The next step is a print, printer setup or page setup dialog, confirmed when `confirm`.
+    UiScript& OnPrintDialog(bool confirm);
     // The next step is a popup menu choosing the item of that caption ("&" ignored); an empty
     // caption dismisses the menu.
     UiScript& OnMenu(const QString& caption);
@@ -60,18 +64,20 @@ public:
     const std::vector<TMessageRequest>& Messages() const { return messages_; }
     std::vector<AnsiString> MessageTexts() const;
     const std::vector<TFileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+    const std::vector<TPrintDialogKind>& PrintDialogs() const { return printDialogs_; }
     const std::vector<AnsiString>& Urls() const { return urls_; }
     // Captions of the items of every menu shown, one list per menu.
     const std::vector<std::vector<QString>>& Menus() const { return menus_; }
 
 private:
-    enum class TKind { Form, Message, FileDialog, Menu };
+    enum class TKind { Form, Message, FileDialog, PrintDialog, Menu };
     struct TStep {
         TKind Kind = TKind::Form;
         std::string What;
         std::function<bool(TForm&)> Form;
         int Answer = mrNone;
         std::optional<AnsiString> Path;
+        bool Confirm = false;
         QString Caption;
     };
 
@@ -83,23 +89,26 @@ private:
     void AnswerForm(TForm& form);
     int AnswerMessage(const TMessageRequest& request);
     std::optional<AnsiString> AnswerFileDialog(const TFileDialogRequest& request);
+    bool AnswerPrintDialog(TPrintDialogKind kind);
     QAction* AnswerMenu(QMenu& menu);
 
     std::deque<TStep> steps_;
     std::vector<TMessageRequest> messages_;
     std::vector<TFileDialogRequest> fileDialogs_;
+    std::vector<TPrintDialogKind> printDialogs_;
     std::vector<AnsiString> urls_;
     std::vector<std::vector<QString>> menus_;
 
     TModalResponder previousModal_;
     TMessageHandler previousMessage_;
     TFileDialogResponder previousFileDialog_;
+    TPrintDialogResponder previousPrintDialog_;
     TPopupMenuResponder previousMenu_;
     TUrlOpener previousUrl_;
 };
 
-// Installed by the test main for the whole run: a modal form, message, file dialog, menu or web
-// page that no UiScript expects fails the test instead of blocking it.
+// Installed by the test main for the whole run: a modal form, message, file dialog, print dialog,
+// menu or web page that no UiScript expects fails the test instead of blocking it.
 class StrictDesktop {
 public:
     StrictDesktop();
