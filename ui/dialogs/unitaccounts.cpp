@@ -3,10 +3,10 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "platform/dialogs.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
-#include "platform/gui/desktop.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/uniteditaccount.h"
@@ -24,7 +24,8 @@ TFormAccounts::TFormAccounts(QWidget* owner)
     : TForm(owner), LBAccounts(new TListBox(this)), BtAdd(new TButton(this)), BtEdit(new TButton(this)),
       BtDel(new TButton(this)), BtExit(new TButton(this)), PopupMenu1(new QMenu(this)),
       Add1(PopupMenu1->addAction(QString())), Edit1(PopupMenu1->addAction(QString())),
-      Delete1(PopupMenu1->addAction(QString()))
+      Delete1(PopupMenu1->addAction(QString())),
+      Rows(LBAccounts, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
 {
     setMinimumSize(392, 366);  // a window of 400 x 400 with its frame
     resize(392, 366);
@@ -54,15 +55,7 @@ TFormAccounts::TFormAccounts(QWidget* owner)
     connect(Delete1, &QAction::triggered, this, &TFormAccounts::BtDelClick);
 
     setWindowTitle(ToQString(Translate(5000, "Accounts")));
-    const QString add = ToQString(Translate(4, "Add"));
-    BtAdd->setText(add);
-    Add1->setText(add);
-    const QString edit = ToQString(Translate(5, "Edit"));
-    BtEdit->setText(edit);
-    Edit1->setText(edit);
-    const QString remove = ToQString(Translate(6, "Delete"));
-    BtDel->setText(remove);
-    Delete1->setText(remove);
+    Rows.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
     DeleteQuestion = Translate(5001, "Delete account");
     NoCurrencyRefusal =
@@ -84,13 +77,8 @@ void TFormAccounts::Execute(CDataBase* base, const QPixmap* skin, const TImageLi
 
 void TFormAccounts::Refresh()
 {
-    LBAccounts->clear();
     Accounts = Base->GetAccountItems();
-    for (size_t i = 0; i < Accounts.size(); ++i)
-        LBAccounts->AddItem("");
-    if (!Accounts.empty())
-        LBAccounts->SetItemIndex(0);
-    UpdateButtons();
+    Rows.Show(Accounts.size());
 }
 
 void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
@@ -116,18 +104,12 @@ void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect
 
 void TFormAccounts::LBAccountsClick()
 {
-    UpdateButtons();
+    Rows.UpdateCommands();
 }
 
 void TFormAccounts::LBAccountsMouseDown(Qt::MouseButton button, const QPoint& point)
 {
-    if (button != Qt::RightButton)
-        return;
-    const int row = LBAccounts->ItemAtPos(point);
-    if (row >= 0 && static_cast<size_t>(row) < Accounts.size())
-        LBAccounts->SetItemIndex(row);
-    UpdateButtons();
-    PopupMenu(*PopupMenu1, LBAccounts->viewport()->mapToGlobal(point));
+    Rows.MouseDown(button, point);
 }
 
 void TFormAccounts::BtAddClick()
@@ -178,17 +160,6 @@ void TFormAccounts::resizeEvent(QResizeEvent* event)
 
 const CAccountItem* TFormAccounts::SelectedAccount() const
 {
-    const int row = LBAccounts->ItemIndex();
-    if (row < 0 || static_cast<size_t>(row) >= Accounts.size())
-        return nullptr;
-    return &Accounts[static_cast<size_t>(row)];
-}
-
-void TFormAccounts::UpdateButtons()
-{
-    const bool selected = SelectedAccount() != nullptr;
-    BtEdit->setEnabled(selected);
-    BtDel->setEnabled(selected);
-    Edit1->setEnabled(selected);
-    Delete1->setEnabled(selected);
+    const int row = Rows.Selected();
+    return row < 0 ? nullptr : &Accounts[static_cast<size_t>(row)];
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/form.h"
+#include "ui/dialogs/recordlist.h"
 
 class QAction;
 class QMenu;
@@ -47,8 +48,8 @@ private:
     void Refresh();
     // The account of the selected row; nullptr when no row of the list is selected.
     const CAccountItem* SelectedAccount() const;
-    void UpdateButtons();
 
+    TRecordList Rows;
     CDataBase* Base = nullptr;
     const QPixmap* Skin = nullptr;
     const TImageList* Icons = nullptr;

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/dialogs.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
-#include "platform/gui/desktop.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
@@ -40,7 +40,8 @@ TFormCurrences::TFormCurrences(QWidget* owner)
     : TForm(owner), LbName(new TLabel(this)), LbShortName(new TLabel(this)), LBCurrences(new TListBox(this)),
       BtAdd(new TButton(this)), BtEdit(new TButton(this)), BtDel(new TButton(this)), BtExRate(new TButton(this)),
       BtExit(new TButton(this)), PopupMenu1(new QMenu(this)), Add1(PopupMenu1->addAction(QString())),
-      Edit1(PopupMenu1->addAction(QString())), Delete1(PopupMenu1->addAction(QString()))
+      Edit1(PopupMenu1->addAction(QString())), Delete1(PopupMenu1->addAction(QString())),
+      Rows(LBCurrences, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
 {
     setMinimumSize(342, 316);  // a window of 350 x 350 with its frame
     resize(377, 361);
@@ -78,15 +79,7 @@ TFormCurrences::TFormCurrences(QWidget* owner)
     setWindowTitle(ToQString(Translate(3000, "Currencies")));
     LbName->setText(ToQString(Translate(9, "Name")));
     LbShortName->setText(ToQString(Translate(3001, "Short name")));
-    const QString add = ToQString(Translate(4, "Add"));
-    BtAdd->setText(add);
-    Add1->setText(add);
-    const QString edit = ToQString(Translate(5, "Edit"));
-    BtEdit->setText(edit);
-    Edit1->setText(edit);
-    const QString remove = ToQString(Translate(6, "Delete"));
-    BtDel->setText(remove);
-    Delete1->setText(remove);
+    Rows.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
     DeleteQuestion = Translate(3002, "Delete currency");
     BtExRate->setText(WrappedCaption(ToQString(Translate(3003, "Edit exchange rate")), *BtExRate));
@@ -108,13 +101,8 @@ void TFormCurrences::Execute(CDataBase* base, const QPixmap* skin)
 
 void TFormCurrences::Refresh()
 {
-    LBCurrences->clear();
     Currences = Base->GetCurrencyItems();
-    for (size_t i = 0; i < Currences.size(); ++i)
-        LBCurrences->AddItem("");
-    if (!Currences.empty())
-        LBCurrences->SetItemIndex(0);
-    UpdateButtons();
+    Rows.Show(Currences.size());
 }
 
 void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
@@ -133,18 +121,12 @@ void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRe
 
 void TFormCurrences::LBCurrencesClick()
 {
-    UpdateButtons();
+    Rows.UpdateCommands();
 }
 
 void TFormCurrences::LBCurrencesMouseDown(Qt::MouseButton button, const QPoint& point)
 {
-    if (button != Qt::RightButton)
-        return;
-    const int row = LBCurrences->ItemAtPos(point);
-    if (row >= 0 && static_cast<size_t>(row) < Currences.size())
-        LBCurrences->SetItemIndex(row);
-    UpdateButtons();
-    PopupMenu(*PopupMenu1, LBCurrences->viewport()->mapToGlobal(point));
+    Rows.MouseDown(button, point);
 }
 
 void TFormCurrences::BtAddClick()
@@ -199,23 +181,12 @@ void TFormCurrences::resizeEvent(QResizeEvent* event)
 
 const CCurrencyItem* TFormCurrences::SelectedCurrency() const
 {
-    const int row = LBCurrences->ItemIndex();
-    if (row < 0 || static_cast<size_t>(row) >= Currences.size())
-        return nullptr;
-    return &Currences[static_cast<size_t>(row)];
+    const int row = Rows.Selected();
+    return row < 0 ? nullptr : &Currences[static_cast<size_t>(row)];
 }
 
 bool TFormCurrences::UsedByAnAccount(uint32_t currencyId) const
 {
     return std::any_of(Accounts.begin(), Accounts.end(),
                        [currencyId](const CAccountItem& account) { return account.Body.CurrencyId == currencyId; });
-}
-
-void TFormCurrences::UpdateButtons()
-{
-    const bool selected = SelectedCurrency() != nullptr;
-    BtEdit->setEnabled(selected);
-    BtDel->setEnabled(selected);
-    Edit1->setEnabled(selected);
-    Delete1->setEnabled(selected);
 }

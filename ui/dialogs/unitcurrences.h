@@ -6,6 +6,7 @@
 #include "database/plinqdb.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
+#include "ui/dialogs/recordlist.h"
 
 class QAction;
 class QMenu;
@@ -51,8 +52,8 @@ private:
     // The currency of the selected row; nullptr when no row of the list is selected.
     const CCurrencyItem* SelectedCurrency() const;
     bool UsedByAnAccount(uint32_t currencyId) const;
-    void UpdateButtons();
 
+    TRecordList Rows;
     CDataBase* Base = nullptr;
     const QPixmap* Skin = nullptr;
     TCurrencyItems Currences;  // row i shows element i
