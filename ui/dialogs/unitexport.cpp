@@ -5,6 +5,7 @@
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
 #include "ui/dialogs/glyphs.h"
+#include "ui/dialogs/separatorchoice.h"
 #include "ui/dialogs/unitcalendar.h"
 
 namespace {
@@ -35,10 +36,7 @@ TFormExport::TFormExport(QWidget* owner)
 {
     PlaceControls();
     SetTexts();
-    RbSeparator1->setChecked(true);
-    EdSeparator->SetMaxLength(1);
-    EdSeparator->SetText("-");
-    EdSeparator->setEnabled(false);
+    SetUpSeparatorChoice(GBSeparator, {RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator);
     EdFileName->SetText("export.txt");
     RbExpenses->setChecked(true);
     EdType->setReadOnly(true);
@@ -123,11 +121,6 @@ void TFormExport::SetTexts()
     BtNextMonth->setToolTip(QStringLiteral("Next month"));
     BtCalendar->setIcon(Glyph(TGlyph::Calendar));
     BtCalendar->setToolTip(QStringLiteral("Set Custom interval"));
-    GBSeparator->setTitle(QStringLiteral("Separator"));
-    RbSeparator1->setText(QStringLiteral("TAB"));
-    RbSeparator2->setText(QStringLiteral(";"));
-    RbSeparator3->setText(QStringLiteral(","));
-    RbSeparatorCustom->setText(QStringLiteral("Custom:"));
     GBFileName->setTitle(QStringLiteral("File Name"));
     BtBrowse->setText(QStringLiteral("Browse"));
     GBAccount->setTitle(QStringLiteral("Account"));

@@ -4,6 +4,7 @@
 
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
+#include "ui/dialogs/separatorchoice.h"
 #include "ui/dialogs/unitexport.h"
 
 namespace {
@@ -32,10 +33,7 @@ TFormImport::TFormImport(QWidget* owner)
 {
     PlaceControls();
     SetTexts();
-    RbSeparator1->setChecked(true);
-    EdSeparator->SetMaxLength(1);
-    EdSeparator->SetText("-");
-    EdSeparator->setEnabled(false);
+    SetUpSeparatorChoice(GBSeparators, {RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator);
     for (const char* type : kColumnTypes)
         CBType->AddItem(type);
     CBType->SetItemIndex(0);
@@ -120,11 +118,6 @@ void TFormImport::SetTexts()
     setWindowTitle(QStringLiteral("Import"));
     GBFileName->setTitle(QStringLiteral("File Name"));
     BtBrowse->setText(QStringLiteral("Browse"));
-    GBSeparators->setTitle(QStringLiteral("Separator"));
-    RbSeparator1->setText(QStringLiteral("TAB"));
-    RbSeparator2->setText(QStringLiteral(";"));
-    RbSeparator3->setText(QStringLiteral(","));
-    RbSeparatorCustom->setText(QStringLiteral("Custom:"));
     GBType->setTitle(QStringLiteral("Type"));
     LbInstructions->setText(QStringLiteral("Select column in the Preview Table below and set its type"));
     GBAccount->setTitle(QStringLiteral("Account"));
