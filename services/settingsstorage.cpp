@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 
 #include "platform/files.h"
@@ -47,6 +48,16 @@ AnsiString PlannedKey(bool planned, const char* key, const char* plannedKey)
     return planned ? plannedKey : key;
 }
 
+// Runs `access` on the store; a failure is logged, `failure` followed by its reason.
+void Attempt(const AnsiString& failure, const std::function<void()>& access)
+{
+    try {
+        access();
+    } catch (const std::exception& e) {
+        LogError(failure + e.what());
+    }
+}
+
 }  // namespace
 
 CSettingsStorage::CSettingsStorage(const AnsiString& path, bool useIni) : workingDate_(Date())
@@ -72,47 +83,41 @@ const AnsiString& CSettingsStorage::RegistryValue(const AnsiString& key, const A
 
 AnsiString CSettingsStorage::GetString(const AnsiString& key, const AnsiString& defaultValue)
 {
-    try {
-        return ini_ ? ini_->ReadString(Section, key, defaultValue) : RegistryValue(key, defaultValue);
-    } catch (const std::exception& e) {
-        LogError("[SettingsStorage] GetString " + key + " Error: " + e.what());
-        return defaultValue;
-    }
+    AnsiString value = defaultValue;
+    Attempt("[SettingsStorage] GetString " + key + " Error: ", [&] {
+        value = ini_ ? ini_->ReadString(Section, key, defaultValue) : RegistryValue(key, defaultValue);
+    });
+    return value;
 }
 
 void CSettingsStorage::SetString(const AnsiString& key, const AnsiString& value)
 {
-    try {
+    Attempt("[SettingsStorage] SetString Key: " + key + " Value: " + value + "Error: ", [&] {
         if (ini_)
             ini_->WriteString(Section, key, value);
         else
             registry_[UpperCase(key)] = value;
-    } catch (const std::exception& e) {
-        LogError("[SettingsStorage] SetString Key: " + key + " Value: " + value + "Error: " + e.what());
-    }
+    });
 }
 
 int32_t CSettingsStorage::GetInt(const AnsiString& key, int32_t defaultValue)
 {
-    try {
-        return ini_ ? ini_->ReadInteger(Section, key, defaultValue)
-                    : StrToIntDef(RegistryValue(key, IntToStr(defaultValue)), defaultValue);
-    } catch (const std::exception& e) {
-        LogError("[SettingsStorage] GetInt " + key + " Error: " + e.what());
-        return defaultValue;
-    }
+    int32_t value = defaultValue;
+    Attempt("[SettingsStorage] GetInt " + key + " Error: ", [&] {
+        value = ini_ ? ini_->ReadInteger(Section, key, defaultValue)
+                     : StrToIntDef(RegistryValue(key, IntToStr(defaultValue)), defaultValue);
+    });
+    return value;
 }
 
 void CSettingsStorage::SetInt(const AnsiString& key, int32_t value)
 {
-    try {
+    Attempt("[SettingsStorage] SetInt. Key: " + key + " Value: " + IntToStr(value) + " Error: ", [&] {
         if (ini_)
             ini_->WriteInteger(Section, key, value);
         else
             registry_[UpperCase(key)] = IntToStr(value);
-    } catch (const std::exception& e) {
-        LogError("[SettingsStorage] SetInt. Key: " + key + " Value: " + IntToStr(value) + " Error: " + e.what());
-    }
+    });
 }
 
 bool CSettingsStorage::GetFlag(const AnsiString& key, bool defaultValue)
