@@ -69,6 +69,18 @@ int TImageList::Add(const QPixmap& image)
     return Count() - 1;
 }
 
+int TImageList::AddDrawn(const std::function<void(QPainter&)>& draw)
+{
+    QPixmap picture(width_, height_);
+    picture.fill(Qt::transparent);
+    if (draw) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    }
+    return Add(picture);
+}
+
 void TImageList::Draw(QPainter& painter, int x, int y, int index) const
 {
     if (index < 0 || index >= Count())

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/ansistring.h"
@@ -48,6 +49,9 @@ public:
 
     // Adds a picture, scaled to the list's size; returns its index.
     int Add(const QPixmap& image);
+    // Adds a transparent picture of the list's size that `draw` paints, antialiased (an empty
+    // `draw` leaves it blank); returns its index.
+    int AddDrawn(const std::function<void(QPainter&)>& draw);
     const QPixmap& Image(int index) const { return images_.at(static_cast<size_t>(index)); }
     // Draws picture `index` with its top left at (x, y); an index outside the list draws nothing.
     void Draw(QPainter& painter, int x, int y, int index) const;

@@ -128,6 +128,20 @@ TEST(DrawingTest, ImageListDrawsByIndex)
     EXPECT_EQ(target.pixelColor(26, 26), QColor(Qt::white));
 }
 
+TEST(DrawingTest, DrawnPicturesHaveTheListsSizeAndAreTransparentWhereNothingIsPainted)
+{
+    TImageList icons(16, 12);
+    EXPECT_EQ(icons.AddDrawn([](QPainter& p) { p.fillRect(QRect(0, 0, 4, 4), Qt::red); }), 0);
+    EXPECT_EQ(icons.AddDrawn({}), 1);
+    const QImage drawn = icons.Image(0).toImage();
+    ASSERT_EQ(drawn.size(), QSize(16, 12));
+    EXPECT_EQ(drawn.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(drawn.pixelColor(10, 10).alpha(), 0);
+    const QImage blank = icons.Image(1).toImage();
+    ASSERT_EQ(blank.size(), QSize(16, 12));
+    EXPECT_EQ(blank.pixelColor(1, 1).alpha(), 0);
+}
+
 TEST(DrawingTest, TextOutPlacesTheTopOfTheTextCell)
 {
     QImage target(100, 60, QImage::Format_RGB32);

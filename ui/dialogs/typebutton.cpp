@@ -77,16 +77,6 @@ void DrawSection(QPainter& painter)
     painter.drawPie(pie.translated(1.5, -1.5), 0, 90 * 16);
 }
 
-QPixmap Icon(void (*draw)(QPainter&))
-{
-    QPixmap icon(kIconSize, kIconSize);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return icon;
-}
-
 }  // namespace
 
 QPixmap CreateTypeButtonBack()
@@ -103,9 +93,9 @@ QPixmap CreateTypeButtonBack()
 TImageList CreateTypeIconsList()
 {
     TImageList icons(kIconSize, kIconSize);
-    icons.Add(Icon(DrawCategory));
-    icons.Add(Icon(DrawMember));
-    icons.Add(Icon(DrawSection));
+    icons.AddDrawn(DrawCategory);
+    icons.AddDrawn(DrawMember);
+    icons.AddDrawn(DrawSection);
     return icons;
 }
 

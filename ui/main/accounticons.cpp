@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <array>
-#include <functional>
 
 namespace {
 
@@ -267,16 +266,6 @@ void DrawGlobe(QPainter& p)
     p.drawEllipse(centre, kRadius, kRadius);
 }
 
-QPixmap Picture(const std::function<void(QPainter&)>& draw)
-{
-    QPixmap picture(kIconSize, kIconSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return picture;
-}
-
 }  // namespace
 
 TImageList CreateAccountIcons()
@@ -288,6 +277,6 @@ TImageList CreateAccountIcons()
     };
     TImageList icons(kIconSize, kIconSize);
     for (const TDraw draw : kDrawings)
-        icons.Add(Picture(draw));
+        icons.AddDrawn(draw);
     return icons;
 }

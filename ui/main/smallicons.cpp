@@ -55,18 +55,6 @@ void DrawBooked(QPainter& p)
     DrawClock(p, QPointF(11, 11), 4.3);
 }
 
-QPixmap Picture(void (*draw)(QPainter&))
-{
-    QPixmap picture(kIconSize, kIconSize);
-    picture.fill(Qt::transparent);
-    if (draw) {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter);
-    }
-    return picture;
-}
-
 }  // namespace
 
 TImageList CreateSmallIcons()
@@ -75,6 +63,6 @@ TImageList CreateSmallIcons()
     static constexpr std::array<TDraw, siCount> kDrawings = {nullptr, DrawPlanned, DrawTransaction, DrawBooked};
     TImageList icons(kIconSize, kIconSize);
     for (const TDraw draw : kDrawings)
-        icons.Add(Picture(draw));
+        icons.AddDrawn(draw);
     return icons;
 }
