@@ -315,6 +315,11 @@ private:
     bool PasswordAccepted();
     void SetStatus(const AnsiString& text);
 
+    // Before the accounts or the currencies are read: false without a base, and when its changes
+    // cannot be stored (the status says so and the transactions view empties); otherwise the
+    // status shows the base loading.
+    bool StartLoading();
+
     AnsiString installFolder_;
     AnsiString appDataFolder_;     // the log and the ini file
     bool storageWritable_ = true;  // the log could be created there

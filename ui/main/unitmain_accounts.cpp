@@ -221,6 +221,19 @@ void PaintScheduled(const TCardRow& row, const AnsiString& caption)
 // ---------------------------------------------------------------------------------------------
 // Filling the lists
 
+bool TFormMain::StartLoading()
+{
+    if (!DataBase)
+        return false;
+    if (!CommitBase(DataBase)) {
+        ShowStatus(*StatusBar1, Texts.NoFile, "");
+        BuildTransactionsTree(true);
+        return false;
+    }
+    ShowStatus(*StatusBar1, Texts.Loading, DataBase->GetFileName());
+    return true;
+}
+
 void TFormMain::BuildAccountsTree()
 {
     {
@@ -228,14 +241,8 @@ void TFormMain::BuildAccountsTree()
         AccountList.clear();
         AccountsTree->Clear();
     }
-    if (!DataBase)
+    if (!StartLoading())
         return;
-    if (!CommitBase(DataBase)) {
-        ShowStatus(*StatusBar1, Texts.NoFile, "");
-        BuildTransactionsTree(true);
-        return;
-    }
-    ShowStatus(*StatusBar1, Texts.Loading, DataBase->GetFileName());
     AccountList = DataBase->GetAccountItems();
     // A stored position beyond the accounts selects none.
     const uint32_t selected = DataBase->GetSelectedAccountIndex();
@@ -276,14 +283,8 @@ void TFormMain::BuildCurrenciesList()
 {
     CurrenciesList->clear();
     CurrencyList.clear();
-    if (!DataBase)
+    if (!StartLoading())
         return;
-    if (!CommitBase(DataBase)) {
-        ShowStatus(*StatusBar1, Texts.NoFile, "");
-        BuildTransactionsTree(true);
-        return;
-    }
-    ShowStatus(*StatusBar1, Texts.Loading, DataBase->GetFileName());
     CurrencyList = DataBase->GetCurrencyItems();
     for (size_t i = 0; i < CurrencyList.size(); ++i)
         CurrenciesList->AddItem("");
