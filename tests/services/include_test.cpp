@@ -9,9 +9,9 @@
 #include "servicescopes.h"
 #include "support/testsupport.h"
 
-using services_testing::EnvScope;
-using services_testing::FormatScope;
 using services_testing::ServicesScope;
+using testing_support::EnvironmentScope;
+using testing_support::FormatScope;
 using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
@@ -132,7 +132,7 @@ TEST(SharedFunctions, GetEnvGivesOnlyValuesThatFitItsBuffer)
 {
     const std::string name = "TALLYBROOK_TEST_VARIABLE";
     {
-        EnvScope unset(name, std::nullopt);
+        EnvironmentScope unset(name, std::nullopt);
         EXPECT_EQ(GetEnv(name), "");
     }
     const std::pair<std::string, std::string> cases[] = {
@@ -142,7 +142,7 @@ TEST(SharedFunctions, GetEnvGivesOnlyValuesThatFitItsBuffer)
         {std::string(4096, 'v'), ""},
     };
     for (const auto& [value, expected] : cases) {
-        EnvScope set(name, value);
+        EnvironmentScope set(name, value);
         EXPECT_EQ(GetEnv(name), expected) << value.size() << " bytes";
     }
 }

@@ -6,14 +6,13 @@
 #include "platform/inifile.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
-#include "servicescopes.h"
 #include "support/testsupport.h"
 
 using Settings::CSettingsStorage;
 using Settings::TColumnKinds;
-using services_testing::EnvScope;
-using services_testing::FormatScope;
+using testing_support::EnvironmentScope;
 using testing_support::FixedClock;
+using testing_support::FormatScope;
 using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
@@ -315,11 +314,11 @@ TEST_F(SettingsStorageTest, LogsItsLife)
 TEST_F(SettingsStorageTest, TheDataDirectoryFollowsTheDeviceDocuments)
 {
     {
-        EnvScope documents("U3_DEVICE_DOCUMENT_PATH", "/media/stick/Documents");
+        EnvironmentScope documents("U3_DEVICE_DOCUMENT_PATH", "/media/stick/Documents");
         EXPECT_EQ(CSettingsStorage::GetDataDirectory(), "/media/stick/Documents/Tallybrook Data/");
     }
     for (const auto& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        EnvScope documents("U3_DEVICE_DOCUMENT_PATH", value);
+        EnvironmentScope documents("U3_DEVICE_DOCUMENT_PATH", value);
         EXPECT_EQ(CSettingsStorage::GetDataDirectory(), ProgramFolder() + "Data/");
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "services/logger.h"
 
@@ -33,6 +34,47 @@ FixedClock::FixedClock(TDateTime now) : now_(now)
 FixedClock::~FixedClock()
 {
     SetClock({});
+}
+
+EnvironmentScope::EnvironmentScope(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name))
+{
+    if (const char* previous = std::getenv(name_.c_str()))
+        previous_ = previous;
+    Set(value);
+}
+
+EnvironmentScope::~EnvironmentScope()
+{
+    Set(previous_);
+}
+
+void EnvironmentScope::Set(const std::optional<std::string>& value) const
+{
+    if (value)
+        ::setenv(name_.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+FormatScope::FormatScope(const std::function<void(TFormatSettings&)>& change) : saved_(FormatSettings())
+{
+    TFormatSettings format = saved_;
+    change(format);
+    SetFormatSettings(format);
+}
+
+FormatScope::FormatScope(const std::string& decimal, const std::string& thousand)
+    : FormatScope([&](TFormatSettings& format) {
+          format.DecimalSeparator = decimal;
+          format.ThousandSeparator = thousand;
+      })
+{
+}
+
+FormatScope::~FormatScope()
+{
+    SetFormatSettings(saved_);
 }
 
 MessageRecorder::MessageRecorder(int answer) : answer_(answer)

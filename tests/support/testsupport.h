@@ -1,12 +1,14 @@
 #pragma once
 // Small helpers shared by the tests of every layer.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ansistring.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/formatsettings.h"
 
 namespace testing_support {
 
@@ -34,6 +36,34 @@ public:
 
 private:
     TDateTime now_;
+};
+
+// An environment variable set (or, with nothing, unset) for as long as it lives.
+class EnvironmentScope {
+public:
+    EnvironmentScope(std::string name, const std::optional<std::string>& value);
+    ~EnvironmentScope();
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) const;
+
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// The user's formats, changed by `change` (or given these separators), for as long as it lives.
+class FormatScope {
+public:
+    explicit FormatScope(const std::function<void(TFormatSettings&)>& change);
+    FormatScope(const std::string& decimal, const std::string& thousand);
+    ~FormatScope();
+    FormatScope(const FormatScope&) = delete;
+    FormatScope& operator=(const FormatScope&) = delete;
+
+private:
+    TFormatSettings saved_;
 };
 
 // Records every message box shown while it lives and answers it with `answer`.

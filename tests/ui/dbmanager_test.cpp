@@ -6,7 +6,6 @@
 
 #include "database/plinqdb.h"
 #include "platform/files.h"
-#include "services/servicescopes.h"
 #include "support/testsupport.h"
 #include "ui/dialogs/unitdbmanager.h"
 #include "ui/dialogscopes.h"
@@ -80,7 +79,7 @@ protected:
     bool Execute() { return form.Execute(&base, chosen); }
 
     testing_support::TempDir documents;
-    services_testing::EnvScope documentsPath{"U3_DEVICE_DOCUMENT_PATH", documents.Path()};
+    testing_support::EnvironmentScope documentsPath{"U3_DEVICE_DOCUMENT_PATH", documents.Path()};
     const std::string workFolder = documents.Path() + "/Tallybrook Data/";
     testing_support::LogCapture log;
     CDataBase base;

@@ -1,12 +1,10 @@
 #pragma once
 // Process-wide state that the dialog tests set for one test and put back afterwards.
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
 
-#include "platform/formatsettings.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "support/testsupport.h"
@@ -58,22 +56,5 @@ inline std::map<uint32_t, std::string> IdTexts(std::initializer_list<uint32_t> i
         texts[id] = "#" + std::to_string(id);
     return texts;
 }
-
-// The user's formats, changed by `change`, for as long as it lives.
-class FormatScope {
-public:
-    explicit FormatScope(const std::function<void(TFormatSettings&)>& change) : saved_(FormatSettings())
-    {
-        TFormatSettings format = saved_;
-        change(format);
-        SetFormatSettings(format);
-    }
-    ~FormatScope() { SetFormatSettings(saved_); }
-    FormatScope(const FormatScope&) = delete;
-    FormatScope& operator=(const FormatScope&) = delete;
-
-private:
-    TFormatSettings saved_;
-};
 
 }  // namespace ui_testing

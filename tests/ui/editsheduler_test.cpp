@@ -8,6 +8,7 @@
 
 using namespace ui_testing;
 using testing_support::FixedClock;
+using testing_support::FormatScope;
 
 namespace {
 

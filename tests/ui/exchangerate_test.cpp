@@ -13,6 +13,7 @@
 
 using namespace ui_testing;
 using testing_support::LogCapture;
+using testing_support::FormatScope;
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/printing.h"
-#include "ui/dialogscopes.h"
+#include "support/testsupport.h"
 #include "ui/ui_script.h"
 
 using namespace ui_testing;
+using testing_support::FormatScope;
 
 TEST(CheckListBoxTest, RowsStartUncheckedAndTheUserTogglesThem)
 {

@@ -10,6 +10,7 @@
 
 using namespace ui_testing;
 using testing_support::FixedClock;
+using testing_support::FormatScope;
 
 TEST(ReportsFormTest, MonthNamesComeFromTheLanguageElseFromTheLocale)
 {
