@@ -29,20 +29,6 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-// A closed base file; when named, an account of that name shows which base it is.
-void MakeBase(const std::string& path, const AnsiString& accountName = "")
-{
-    CDataBase base;
-    base.NewBase(path);
-    ASSERT_EQ(base.GetFileName(), path);
-    if (!accountName.empty()) {
-        CAccountItem account;
-        account.Name = accountName;
-        account.Body.CurrencyId = kDollar;
-        ASSERT_NE(base.AddAccount(account), 0u);
-    }
-}
-
 // The account names of a closed base file; empty when it does not open.
 std::vector<AnsiString> AccountsIn(const std::string& path)
 {

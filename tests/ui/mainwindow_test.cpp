@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QTabBar>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,60 +23,15 @@
 #include "ui/basebuilder.h"
 #include "ui/dialogs/unitpasswordcheck.h"
 #include "ui/main/unitmain.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
 using namespace ui_testing;
-using testing_support::FixedClock;
+using testing_support::EnvironmentScope;
 using testing_support::ReadFileBytes;
-using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 namespace {
-
-// An environment variable set (or unset, with nothing) for as long as it lives.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* previous = std::getenv(name))
-            previous_ = previous;
-        Set(value);
-    }
-    ~EnvironmentScope() { Set(previous_); }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
-TDateTime Today()
-{
-    return Day(2025, 3, 14);
-}
-
-// A base as NewBase makes it; when named, an account of that name shows which base it is.
-void MakeBase(const std::string& path, const AnsiString& accountName = "")
-{
-    CDataBase base;
-    base.NewBase(path);
-    ASSERT_EQ(base.GetFileName(), path);
-    if (!accountName.empty()) {
-        CAccountItem account;
-        account.Name = accountName;
-        account.Body.CurrencyId = kDollar;
-        ASSERT_NE(base.AddAccount(account), 0u);
-    }
-}
 
 bool HasAccount(CDataBase& base, const AnsiString& name)
 {
@@ -85,30 +39,9 @@ bool HasAccount(CDataBase& base, const AnsiString& name)
     return std::any_of(accounts.begin(), accounts.end(), [&](const CAccountItem& a) { return a.Name == name; });
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    MainWindowTest() { EXPECT_TRUE(CreateDir(WorkFolder())); }
-
-    // Where the base files live: the work folder below the user's documents.
-    std::string WorkFolder() const { return documents_.Path() + "/Tallybrook Data/"; }
     std::string IniFile() const { return appData_.File(ChangeFileExt(ExtractFileName(ProgramFileName()), ".ini")); }
-
-    std::unique_ptr<TFormMain> MakeWindow() { return std::make_unique<TFormMain>(nullptr, install_.Path()); }
-    // A window whose update reminder stays quiet: the last check was today.
-    std::unique_ptr<TFormMain> QuietWindow()
-    {
-        auto window = MakeWindow();
-        GetSettings()->SetLastUpdatesCheck(Today());
-        return window;
-    }
-
-    TempDir install_;  // the program's folder: Lang/ and Data/
-    TempDir appData_;
-    TempDir documents_;
-    EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
-    EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
-    EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
-    FixedClock clock_{Today()};
 };
 
 // ---- The first activation --------------------------------------------------------------------
@@ -117,7 +50,7 @@ TEST_F(MainWindowTest, FirstActivationOpensTheDemonstrationBaseCopiedIntoTheWork
 {
     ASSERT_TRUE(CreateDir(install_.File("Data")));
     ASSERT_TRUE(demobases::WriteDemoBase(install_.File("Data/demo2.qbk"), demobases::Households().front(), Today()));
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     EXPECT_FALSE(window->BtNew->isEnabled());
     EXPECT_EQ(window->StatusBar1->PanelText(0), "No file opened");
 
@@ -141,7 +74,7 @@ TEST_F(MainWindowTest, TheUsersCopyInTheWorkFolderIsNeverReplaced)
     ASSERT_TRUE(CreateDir(install_.File("Data")));
     MakeBase(install_.File("Data/demo2.qbk"), "Shipped");
     MakeBase(WorkFolder() + "demo2.qbk", "Mine");
-    auto window = QuietWindow();
+    auto window = MakeWindow();
 
     window->FormActivate();
 
@@ -152,7 +85,7 @@ TEST_F(MainWindowTest, TheUsersCopyInTheWorkFolderIsNeverReplaced)
 
 TEST_F(MainWindowTest, ActivationRunsItsStepsOnlyOnce)
 {
-    auto window = MakeWindow();  // no base, and never checked for updates
+    auto window = UncheckedWindow();  // no base, and never checked for updates
     {
         UiScript script;
         script.OnMessage(mrOk).OnMessage(mrNo);
@@ -173,7 +106,7 @@ TEST_F(MainWindowTest, ActivationRunsItsStepsOnlyOnce)
 
 TEST_F(MainWindowTest, AMaximisedWindowIsRestoredMaximised)
 {
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     GetSettings()->SetWindowMaximized(true);
     MakeBase(WorkFolder() + "demo2.qbk");
     window->FormActivate();
@@ -197,7 +130,7 @@ TEST_F(MainWindowTest, PathsInTheWorkFolderAreStoredRelativeToIt)
         {WorkFolder() + "mine.qbk", WorkFolder() + "mine.qbk", "../mine.qbk"},
         {elsewhere, elsewhere, elsewhere},
     };
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     for (const TCase& c : cases) {
         window->OpenBase(c.Given);
         EXPECT_EQ(window->DataBase->GetFileName(), c.Opened) << c.Given;
@@ -209,7 +142,7 @@ TEST_F(MainWindowTest, PathsInTheWorkFolderAreStoredRelativeToIt)
 TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
 {
     MakeBase(WorkFolder() + "mine.qbk");
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     window->OpenBase("../mine.qbk");
     UiScript script;
     script.OnMessage(mrOk);
@@ -230,7 +163,7 @@ TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
 TEST_F(MainWindowTest, AnEmptyPathOnlyClosesTheBase)
 {
     MakeBase(WorkFolder() + "mine.qbk");
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     window->OpenBase("../mine.qbk");
 
     window->OpenBase("");
@@ -268,7 +201,7 @@ TEST_F(MainWindowTest, ABaseWithAPasswordOpensOnlyWithIt)
          false, {"Invalid password!"}},
         {"cancelled", [](TFormPasswordCheck& f) { Click(f.BtCancel); }, false, {}},
     };
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     for (const TCase& c : cases) {
         UiScript script;
         script.OnForm<TFormPasswordCheck>(c.Answer);
@@ -287,7 +220,7 @@ TEST_F(MainWindowTest, ABaseWithAPasswordOpensOnlyWithIt)
 
 TEST_F(MainWindowTest, ReopenMenuShowsPathsAsTheyAre)
 {
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     window->BuildReopenMenu();
     ASSERT_EQ(window->ReopenMenu->actions().size(), 1);
     QAction* none = window->ReopenMenu->actions().front();
@@ -326,7 +259,7 @@ TEST_F(MainWindowTest, UpdateReminderComesAfterAWeekOrWhenNeverChecked)
     };
     for (const TCase& c : cases) {
         clock_.Set(c.Today);
-        auto window = MakeWindow();
+        auto window = UncheckedWindow();
         GetSettings()->SetLastUpdatesCheck(c.LastCheck);
         UiScript script;
         if (c.Asks)
@@ -341,7 +274,7 @@ TEST_F(MainWindowTest, UpdateReminderComesAfterAWeekOrWhenNeverChecked)
 TEST_F(MainWindowTest, UpdateQueryNamesTheProductAndVersion)
 {
     const std::string query = WebLinks::UpdateUrl + "?product=" + WebLinks::ProductCode;
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     {
         UiScript script;
         script.OnMessage(mrYes);
@@ -360,14 +293,14 @@ TEST_F(MainWindowTest, UpdateQueryNamesTheProductAndVersion)
 TEST_F(MainWindowTest, ClosingStoresTheBoundsOfANormalWindowOnly)
 {
     {
-        auto window = QuietWindow();
+        auto window = MakeWindow();
         window->move(33, 44);
         window->resize(900, 600);
         window->FormClose();
         EXPECT_FALSE(GetSettings()->GetWindowMaximized(true));
     }
     {
-        auto window = MakeWindow();
+        auto window = UncheckedWindow();
         EXPECT_EQ(window->pos(), QPoint(33, 44));
         EXPECT_EQ(window->size(), QSize(900, 600));
         window->move(10, 10);
@@ -376,14 +309,14 @@ TEST_F(MainWindowTest, ClosingStoresTheBoundsOfANormalWindowOnly)
         window->FormClose();
         EXPECT_TRUE(GetSettings()->GetWindowMaximized(false));
     }
-    auto window = MakeWindow();
+    auto window = UncheckedWindow();
     EXPECT_EQ(window->pos(), QPoint(33, 44));
     EXPECT_EQ(window->size(), QSize(900, 600));
 }
 
 TEST_F(MainWindowTest, ClosingStoresTheColumnWidthsByKind)
 {
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     window->ColumnKinds = {0, 3, 5};  // one kind more than the header shows
     window->FundsHeader->AddSection(QStringLiteral("Name"), 180, 150);
     window->FundsHeader->AddSection(QStringLiteral("Date"), 90, 1);
@@ -402,7 +335,7 @@ TEST_F(MainWindowTest, DestructionLeavesTheSettingsAndTheBaseWritten)
 {
     MakeBase(WorkFolder() + "mine.qbk");
     {
-        auto window = QuietWindow();
+        auto window = MakeWindow();
         window->OpenBase("../mine.qbk");
         window->DataBase->SetSelectedCurrencyRow(1);
         window->FormClose();
@@ -438,7 +371,7 @@ TEST_F(MainWindowTest, AProgramFolderThatCannotBeWrittenIsToldOnceAndSettingsLiv
 TEST_F(MainWindowTest, TheLogAndTheSettingsGoToTheApplicationDataFolder)
 {
     {
-        auto window = QuietWindow();
+        auto window = MakeWindow();
         GetSettings()->SetLastOpened("../x.qbk");
     }
     EXPECT_TRUE(FileExists(appData_.File("log.html")));
@@ -450,7 +383,7 @@ TEST_F(MainWindowTest, TheLogAndTheSettingsGoToTheApplicationDataFolder)
 
 TEST_F(MainWindowTest, EveryCaptionHasItsEnglishTextWithoutALanguageFile)
 {
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     TFormMain& w = *window;
     const std::pair<QString, const char*> captions[] = {
         {w.windowTitle(), "Tallybrook 2.2"},
@@ -574,7 +507,7 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
     WriteFileBytes(install_.File("Lang/mine.txt"), lines);
     WriteFileBytes(IniFile(), "[Main]\r\nLocaleFileName=Lang/mine.txt\r\n");
 
-    auto window = QuietWindow();
+    auto window = MakeWindow();
 
     const std::pair<QString, const char*> captions[] = {
         {window->BtCurrencesDir->text(), "#1003"},   {window->BtMenuCurrencies->text(), "#1003"},
@@ -601,7 +534,7 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
 TEST_F(MainWindowTest, IntervalIsLabelledByItsMonthOrByItsDates)
 {
     MakeBase(WorkFolder() + "mine.qbk");
-    auto window = QuietWindow();
+    auto window = MakeWindow();
     window->OpenBase("../mine.qbk");
     struct TCase {
         TDateTime Begin;

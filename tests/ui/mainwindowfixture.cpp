@@ -1,33 +1,11 @@
 #include "ui/mainwindowfixture.h"
 
-#include <cstdlib>
-
 #include "platform/files.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/main/unitmain.h"
 
 namespace ui_testing {
-
-EnvironmentScope::EnvironmentScope(const char* name, const std::optional<std::string>& value) : name_(name)
-{
-    if (const char* previous = std::getenv(name))
-        previous_ = previous;
-    Set(value);
-}
-
-EnvironmentScope::~EnvironmentScope()
-{
-    Set(previous_);
-}
-
-void EnvironmentScope::Set(const std::optional<std::string>& value)
-{
-    if (value)
-        ::setenv(name_, value->c_str(), 1);
-    else
-        ::unsetenv(name_);
-}
 
 MainWindowFixture::MainWindowFixture()
 {
@@ -46,9 +24,14 @@ std::string MainWindowFixture::WorkFolder() const
     return documents_.Path() + "/Tallybrook Data/";
 }
 
+std::unique_ptr<TFormMain> MainWindowFixture::UncheckedWindow()
+{
+    return std::make_unique<TFormMain>(nullptr, install_.Path());
+}
+
 std::unique_ptr<TFormMain> MainWindowFixture::MakeWindow()
 {
-    auto window = std::make_unique<TFormMain>(nullptr, install_.Path());
+    auto window = UncheckedWindow();
     GetSettings()->SetLastUpdatesCheck(Today());
     return window;
 }
@@ -58,6 +41,19 @@ void MainWindowFixture::Show(TFormMain& window, BaseBuilder& base)
     base->Close();
     window.OpenBase(base.Path());
     ASSERT_EQ(window.DataBase->GetFileName(), base.Path());
+}
+
+void MainWindowFixture::MakeBase(const std::string& path, const AnsiString& accountName)
+{
+    CDataBase base;
+    base.NewBase(path);
+    ASSERT_EQ(base.GetFileName(), path);
+    if (!accountName.empty()) {
+        CAccountItem account;
+        account.Name = accountName;
+        account.Body.CurrencyId = kDollar;
+        ASSERT_NE(base.AddAccount(account), 0u);
+    }
 }
 
 }  // namespace ui_testing

@@ -23,21 +23,6 @@ class TFormMain;
 
 namespace ui_testing {
 
-// An environment variable set (or, with nothing, unset) for as long as it lives.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const std::optional<std::string>& value);
-    ~EnvironmentScope();
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value);
-
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 class MainWindowFixture : public testing::Test {
 protected:
     MainWindowFixture();
@@ -46,17 +31,22 @@ protected:
     static TDateTime Today();
     // Where the base files live, with a trailing "/".
     std::string WorkFolder() const;
+    // A window on the settings as they stand: without a stored check, its update reminder asks.
+    std::unique_ptr<TFormMain> UncheckedWindow();
     // A window whose update reminder stays quiet (the last check was today).
     std::unique_ptr<TFormMain> MakeWindow();
     // The window opens the builder's base; the builder lets go of the file first.
     static void Show(TFormMain& window, BaseBuilder& base);
+    // A closed base file as NewBase makes it; when named, an account of that name shows which
+    // base it is.
+    static void MakeBase(const std::string& path, const AnsiString& accountName = "");
 
     testing_support::TempDir install_;  // the program's folder: Lang/ and Data/
     testing_support::TempDir appData_;
     testing_support::TempDir documents_;
-    EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
-    EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
-    EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
+    testing_support::EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
+    testing_support::EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
+    testing_support::EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
     testing_support::FixedClock clock_{Today()};
 };
 
