@@ -32,6 +32,18 @@ bool DeleteFile(const AnsiString& path)
     return FileExists(path) && ::unlink(path.c_str()) == 0;
 }
 
+bool SyncFolderOf(const AnsiString& path)
+{
+    const auto slash = path.find_last_of('/');
+    const AnsiString folder = slash == AnsiString::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists)
 {
     if (failIfExists && FileExists(target))

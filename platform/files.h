@@ -12,6 +12,9 @@ bool DeleteFile(const AnsiString& path);
 // Copies a file; with failIfExists an existing target is left alone and the call fails.
 // The copy is written to a temporary name first, so a failed copy never leaves half a file.
 bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists);
+// Makes the name of a file durable: syncs the folder that holds it, so that a file just created
+// or renamed is still found after a crash. False when the folder cannot be synced.
+bool SyncFolderOf(const AnsiString& path);
 // Makes a file writable for its owner (the counterpart of clearing the read-only attribute).
 bool ClearFileAttributes(const AnsiString& path);
 // The names (not paths) of the files in a folder whose names end with the suffix, sorted.

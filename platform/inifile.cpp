@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,16 +157,6 @@ void CheckStorable(const AnsiString& section, const AnsiString& key, const AnsiS
         throw EIniFileError("The value of " + key + " holds a line break, which an ini file cannot hold");
 }
 
-void SyncFolderOf(const AnsiString& path)
-{
-    const AnsiString folder = ExtractFileDir(path);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);  // makes the rename itself durable; a failure here loses nothing already written
-    ::close(fd);
-}
-
 // Writes the content under a temporary name and renames it over the file.
 void ReplaceFile(const AnsiString& path, const AnsiString& content)
 {
@@ -189,7 +178,7 @@ void ReplaceFile(const AnsiString& path, const AnsiString& content)
         ::unlink(temporary.c_str());
         throw EIniFileError("Unable to write to " + path + ". " + std::strerror(error));
     }
-    SyncFolderOf(path);
+    SyncFolderOf(path);  // makes the rename itself durable; a failure here loses nothing already written
 }
 
 }  // namespace
