@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "services/include.h"
 
 namespace {
@@ -77,11 +78,15 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
 // Hands out the next text id; its counter reaches the file header before the text does.
 bool CAbstractDB::TakeNewStringId(uint32_t& id)
 {
-    if (LastStringId == std::numeric_limits<uint32_t>::max()) {
-        LogError("[AddString] No string ID left");
-        return false;
-    }
-    ++LastStringId;
+    uint32_t next = LastStringId;
+    do {
+        if (next == std::numeric_limits<uint32_t>::max()) {
+            LogError("[AddString] No string ID left");
+            return false;
+        }
+        ++next;
+    } while (MissingNamedTextIds.contains(next));
+    LastStringId = next;
     if (!WriteCounters())
         return false;
     id = LastStringId;
@@ -179,8 +184,10 @@ bool CAbstractDB::WriteCounters()
 
 CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : Base(&base)
 {
-    if (base.BatchDepth++ == 0)
+    if (base.BatchDepth++ == 0) {
         base.BatchStartCount = base.ChangeCount;
+        base.WriteFailed = false;
+    }
 }
 
 CAbstractDB::CWriteBatch::~CWriteBatch()
@@ -193,9 +200,30 @@ bool CAbstractDB::CWriteBatch::End()
     if (Base == nullptr)
         return true;
     CAbstractDB& base = *std::exchange(Base, nullptr);
-    if (--base.BatchDepth > 0 || base.ChangeCount == base.BatchStartCount)
-        return true;  // an inner batch, or nothing written: nothing to wait for
-    return base.SyncChanges();
+    if (--base.BatchDepth > 0)
+        return true;  // the outermost batch syncs and tells
+    // Nothing written: nothing to wait for.
+    const bool synced = base.ChangeCount == base.BatchStartCount || base.SyncChanges();
+    if (std::exchange(base.WriteFailed, false))
+        base.TellWriteFailure();
+    return synced;
+}
+
+void CAbstractDB::ReportWriteFailure()
+{
+    if (BatchDepth > 0)
+        WriteFailed = true;
+    else
+        TellWriteFailure();
+}
+
+void CAbstractDB::TellWriteFailure()
+{
+    if (TellingFailure)
+        return;
+    TellingFailure = true;
+    MessageDlg("Can't initialize file stream.\nFile is corrupted or read only!", TMsgDlgType::Custom, mbOK);
+    TellingFailure = false;
 }
 
 bool CAbstractDB::SyncChanges()
@@ -207,6 +235,7 @@ bool CAbstractDB::SyncChanges()
     } catch (const EFileError& e) {
         LogError("[Sync] Can't write the base to disk, base closed. " + AnsiString(e.what()));
         GiveUpStream();
+        WriteFailed = true;
         return false;
     }
     SyncedCount = ChangeCount;
@@ -215,15 +244,15 @@ bool CAbstractDB::SyncChanges()
 
 void CAbstractDB::WriteBytes(int64_t offset, const void* bytes, int64_t count)
 {
-    ++ChangeCount;  // counted first: a write that fails half-way may have changed the file
-    Stream->SetPosition(offset);
-    Stream->WriteBuffer(bytes, count);
+    Change([&] {
+        Stream->SetPosition(offset);
+        Stream->WriteBuffer(bytes, count);
+    });
 }
 
 void CAbstractDB::Resize(int64_t size)
 {
-    ++ChangeCount;
-    Stream->SetSize(size);
+    Change([&] { Stream->SetSize(size); });
 }
 
 void CAbstractDB::ReleaseStream()
@@ -243,6 +272,7 @@ void CAbstractDB::ClearStrings()
 {
     StringIndexes.clear();
     FreeStringSlots = {};
+    MissingNamedTextIds.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <span>
 #include <stack>
 
@@ -45,6 +46,7 @@ public:
 
     // Changes made while a batch is open reach stable storage together, when the outermost batch
     // ends. A tool that writes many records opens one around them all, to sync once at the end.
+    // A write that fails within a batch is told to the user once, when the outermost batch ends.
     class CWriteBatch {
     public:
         explicit CWriteBatch(CAbstractDB& base);
@@ -75,8 +77,15 @@ protected:
     bool WriteCounters();
 
     bool BaseOpen() const { return Opened && Stream; }
-    // Writes that change the file; all of them raise EFileError. Only the probes that rewrite what
-    // the file holds (the open checks) write to the stream directly.
+    // Tells the user that the base cannot be written ("Can't initialize file stream."): at once
+    // outside a write batch, within one when the outermost batch ends, so that one change shows
+    // one message however many of its writes fail. Never while such a message is up.
+    void ReportWriteFailure();
+    // Forgets a failure not yet told (a caller that has told the user its own way).
+    void ForgetWriteFailure() { WriteFailed = false; }
+    // Writes that change the file; all of them raise EFileError, and a failure is reported when the
+    // write batch ends. Only the probes that rewrite what the file holds (the open checks) write to
+    // the stream directly.
     void WriteBytes(int64_t offset, const void* bytes, int64_t count);
     void Resize(int64_t size);
     // Syncs what was written since the last sync, then releases the stream.
@@ -105,6 +114,9 @@ protected:
     uint32_t LastStringId = kInitialLastId;  // the last text id handed out
     TStringIndexes StringIndexes;
     std::array<TFreeIndexes, 7> FreeStringSlots;  // per slot class 1 to 7
+    // Text ids above the counter that a damaged record still names: new texts pass them by, so
+    // that none takes the place of a text the record lost. Filled by the load scan.
+    std::set<uint32_t> MissingNamedTextIds;
 
 private:
     bool TakeNewStringId(uint32_t& id);
@@ -112,7 +124,23 @@ private:
     // given up) when that fails.
     bool SyncChanges();
 
+    void TellWriteFailure();
+    // Runs one write of the file, counted first: a write that fails half-way may have changed it.
+    template <typename TWrite>
+    void Change(TWrite write)
+    {
+        ++ChangeCount;
+        try {
+            write();
+        } catch (const EFileError&) {
+            WriteFailed = true;
+            throw;
+        }
+    }
+
     int BatchDepth = 0;
+    bool WriteFailed = false;     // within the outermost batch
+    bool TellingFailure = false;  // the message is up (its event loop may run more of the program)
     uint64_t ChangeCount = 0;       // change writes so far
     uint64_t BatchStartCount = 0;   // ChangeCount when the outermost batch began
     uint64_t SyncedCount = 0;       // ChangeCount at the last sync

@@ -29,7 +29,7 @@ TLastTransactions GetLastTransactions(CDataBase* base, uint32_t fromAccountId, u
                                       bool categoryFilter, uint32_t categoryId)
 {
     TLastTransactions result;
-    if (base == nullptr || !base->CheckOpened("GetLastTransactions"))
+    if (base == nullptr || !base->CheckBaseOpen("GetLastTransactions"))
         return result;
     // Without accounts every transaction counts, whatever its category.
     const bool byAccounts = fromAccountId != 0 || toAccountId != 0;

@@ -3,6 +3,7 @@
 #include "database/plinqdb.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -20,7 +21,6 @@ constexpr int64_t kProbeOffset = 32;
 constexpr int64_t kIntervalOffset = 264;
 constexpr int64_t kSelectionsOffset = 280;
 constexpr int64_t kTextSlotsOffset = 512;
-constexpr int kTextSlotCount = 64;
 
 constexpr uint32_t kUnconvertibleVersion = 130;
 constexpr uint32_t kConvertibleVersions[] = {202, 203, 204, 210, 211, 220, 230};
@@ -68,7 +68,7 @@ TBytes<kBaseHeaderSize> NewHeader()
 
 bool IsTextSlot(int8_t slot)
 {
-    return slot >= 0 && slot < kTextSlotCount;
+    return slot >= 0 && static_cast<size_t>(slot) < kTextSlotCount;
 }
 
 int64_t TextSlotOffset(int8_t slot)
@@ -130,6 +130,9 @@ void CDataBase::NewBase(const AnsiString& fileName)
     cash.Name = "Cash";
     cash.Body.CurrencyId = dollarId;
     AddAccount(cash);
+    // The file's name in its folder reaches the disk as well: a crash must not lose a new base.
+    if (batch.End() && !SyncFolderOf(fileName))
+        LogWarning("[NewBase] Can't sync the folder of " + fileName);
 }
 
 bool CDataBase::Open(const AnsiString& fileName)
@@ -142,18 +145,22 @@ bool CDataBase::Open(const AnsiString& fileName)
     LogDetail("Reading file: " + fileName);
     FileName = fileName;
     CWriteBatch batch(*this);  // a conversion and the repairs of the scan are synced once
-    if (!LoadBase()) {
+    uint32_t coveredId = 0;
+    if (!LoadBase(coveredId)) {
         ResetToClosed();
+        ForgetWriteFailure();  // told by LoadBase
         return false;
     }
     Opened = true;
     RebuildExchangeRates();
+    CompleteCutBookings(coveredId);
     return true;
 }
 
 // Opens the stream, checks the header and loads the records; on failure the caller gives the
-// base up. Every refusal is logged and shown here.
-bool CDataBase::LoadBase()
+// base up. Every refusal is logged and shown here. coveredId is the last record id as the header
+// held it, before the load scan raised it to the records found.
+bool CDataBase::LoadBase(uint32_t& coveredId)
 {
     try {
         Stream = OpenFileStream(FileName, TFileMode::OpenReadWrite);
@@ -164,8 +171,10 @@ bool CDataBase::LoadBase()
         if (converted)
             WriteHeaderBytes(kVersionOffset, Word(kBaseVersion));
         ReadHeaderFields();
+        coveredId = LastItemId;
+        const std::array<uint32_t, kTextSlotCount> slotTextIds = ReadSlotTextIds();
         Stream->SetPosition(HeaderSize);
-        if (LoadRecords()) {
+        if (LoadRecords(slotTextIds)) {
             LogSummary();
             return true;
         }
@@ -235,6 +244,16 @@ void CDataBase::ReadHeaderFields()
     GetField<kIntervalOffset - kCountersOffset + 8>(fields, IntervalEnd);
     GetField<kSelectionsOffset - kCountersOffset>(fields, SelectedAccountIndex);
     GetField<kSelectionsOffset - kCountersOffset + 4>(fields, SelectedCurrencyRow);
+}
+
+// The text ids of the header's text slots. Raises EFileError.
+std::array<uint32_t, kTextSlotCount> CDataBase::ReadSlotTextIds()
+{
+    const auto slots = ReadAt<4 * kTextSlotCount>(*Stream, kTextSlotsOffset);
+    std::array<uint32_t, kTextSlotCount> ids{};
+    for (size_t slot = 0; slot < ids.size(); ++slot)
+        ids[slot] = static_cast<uint32_t>(GetLittleEndian<4>(slots.data() + 4 * slot));
+    return ids;
 }
 
 void CDataBase::LogSummary()
@@ -365,11 +384,12 @@ bool CDataBase::WriteSlotId(int8_t slot, uint32_t id)
 AnsiString CDataBase::GetLocalizedString(int8_t slot, const AnsiString& defaultText)
 {
     uint32_t id = 0;
-    if (!IsTextSlot(slot) || !CheckOpened("GetLocalizedString") || !ReadSlotId(slot, id))
+    if (!IsTextSlot(slot) || !CheckBaseOpen("GetLocalizedString") || !ReadSlotId(slot, id))
         return {};
     if (id >= kInitialLastId)
         return GetString(id);
-    SetLocalizedString(slot, defaultText);
+    if (!defaultText.empty())  // an empty one is what the slot holds already: a read stays a read
+        SetLocalizedString(slot, defaultText);
     return defaultText;
 }
 

@@ -7,12 +7,16 @@
 // used recent descriptions.
 //
 // Failures are reported by result (false, id 0, an empty list or a constructed item) and logged;
-// no exception leaves an operation. Only the GUI thread calls in, one call at a time.
+// no exception leaves an operation. Only the GUI thread calls in, one call at a time. A change that
+// cannot be written is also told to the user, once per change. Operations that only read answer
+// from memory without the write probe, so a base that can no longer be written is still shown.
 //
 // When an operation that changes the base returns, its bytes are on stable storage (one sync per
 // operation, a booking of many occurrences included); a sync that fails fails the operation and
 // gives the base up. The shown interval is view state: it reaches the disk with the next change
 // or the close. A tool that writes many records can hold a CWriteBatch around them to sync once.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +30,7 @@
 
 constexpr uint32_t kBaseVersion = 240;      // the version this program reads and writes
 constexpr uint32_t kBaseHeaderSize = 1024;  // the file header of every base this program writes
+constexpr size_t kTextSlotCount = 64;       // header text slots; slot 0 holds the password
 
 using TCurrencyItems = std::vector<CCurrencyItem>;
 using TAccountItems = std::vector<CAccountItem>;
@@ -187,10 +192,11 @@ public:
 
 private:
     // The base file and its header
-    bool LoadBase();
+    bool LoadBase(uint32_t& coveredId);
     bool CheckHeader(bool& converted);
     bool RefuseFileType();
     void ReadHeaderFields();
+    std::array<uint32_t, kTextSlotCount> ReadSlotTextIds();
     void LogSummary();
     void WriteSelections();
     void ResetToClosed();
@@ -224,6 +230,8 @@ private:
 
     // Planned transactions
     void BookRule(uint32_t id, const CPlnTransactionRecord& stored, int64_t limitDay);
+    void CompleteCutBookings(uint32_t coveredId);
+    bool BooksAs(const CTransactionRecord& booked, const CTransactionRecord& planned);
 
     uint32_t Version = kBaseVersion;
     uint32_t HeaderSize = kBaseHeaderSize;

@@ -20,7 +20,7 @@ struct CAccountBudget {
 const TAccountItems& CDataBase::GetAccountItems()
 {
     AccountItems = TAccountItems();
-    if (!CheckOpened("GetAccountItems"))
+    if (!CheckBaseOpen("GetAccountItems"))
         return AccountItems;
     const CIndexToItem toItem(this);
     for (const auto& entry : AccountIndexes)

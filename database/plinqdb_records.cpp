@@ -16,33 +16,7 @@
 
 namespace {
 
-// The body fields that hold each kind's text ids, in the order its texts are stored.
-std::array<uint32_t*, 2> TextIdFields(CCurrencyRecord& body)
-{
-    return {&body.NameId, &body.FullNameId};
-}
-
-std::array<uint32_t*, 2> TextIdFields(CAccountRecord& body)
-{
-    return {&body.NameId, &body.CommentId};
-}
-
-std::array<uint32_t*, 1> TextIdFields(CSubTypeRecord& body)
-{
-    return {&body.NameId};
-}
-
-std::array<uint32_t*, 2> TextIdFields(CTransactionRecord& body)
-{
-    return {&body.DescriptionId, &body.CommentId};
-}
-
-std::array<uint32_t*, 2> TextIdFields(CPlnTransactionRecord& body)
-{
-    return TextIdFields(body.Template);
-}
-
-// Each kind's texts, in the same order.
+// Each kind's texts, in the order of its text id fields (records.h).
 std::array<const AnsiString*, 2> Texts(const CCurrencyItem& item)
 {
     return {&item.Name, &item.FullName};
@@ -110,7 +84,7 @@ uint32_t CDataBase::AddRecordOf(TItem item)
 template <typename TItem, typename TIndexes>
 TItem CDataBase::GetRecordOf(uint32_t id, const TIndexes& indexes, const AnsiString& tag)
 {
-    if (!CheckOpened(tag))
+    if (!CheckBaseOpen(tag))
         return TItem();
     const auto found = indexes.find(id);
     return found == indexes.end() ? TItem() : CIndexToItem(this)(*found);
@@ -167,7 +141,7 @@ CCurrencyItem CDataBase::GetCurrency(uint32_t id)
 const TCurrencyItems& CDataBase::GetCurrencyItems()
 {
     CurrencyItems = TCurrencyItems();
-    if (CheckOpened("GetCurrencyItems"))
+    if (CheckBaseOpen("GetCurrencyItems"))
         std::transform(CurrencyIndexes.begin(), CurrencyIndexes.end(), std::back_inserter(CurrencyItems),
                        CIndexToItem(this));
     SortByName(CurrencyItems, [](const CCurrencyItem& item) -> const AnsiString& { return item.FullName; });
@@ -209,7 +183,7 @@ bool CDataBase::DelAccount(uint32_t id)
 
 uint32_t CDataBase::GetAccountCurrency(uint32_t accountId)
 {
-    if (!CheckOpened("GetAccount"))
+    if (!CheckBaseOpen("GetAccount"))
         return 0;
     const auto found = AccountIndexes.find(accountId);
     return found == AccountIndexes.end() ? 0 : found->second->Body.CurrencyId;
@@ -231,7 +205,7 @@ CSubTypeItem CDataBase::GetSubType(uint32_t id)
 const TSubTypeItems& CDataBase::GetSubTypeItems(uint32_t parentId)
 {
     SubTypeItems = TSubTypeItems();
-    if (CheckOpened("GetSubTypeItems")) {
+    if (CheckBaseOpen("GetSubTypeItems")) {
         const CIndexToItem toItem(this);
         for (const auto& entry : SubTypeIndexes)
             if (entry.second->Body.ParentId == parentId)

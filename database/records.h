@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include "database/idmap.h"
@@ -259,6 +260,69 @@ void InitTransactionRecord(CTransactionRecord& body);
 void InitPlnSchedule(CPlnSchedule& schedule);
 // Both parts initialised, and the template marked as booked from a planned transaction.
 void InitPlnTransactionRecord(CPlnTransactionRecord& body);
+
+// The body fields that hold a kind's text ids, in the order its texts are stored.
+inline std::array<uint32_t*, 2> TextIdFields(CCurrencyRecord& body)
+{
+    return {&body.NameId, &body.FullNameId};
+}
+inline std::array<uint32_t*, 2> TextIdFields(CAccountRecord& body)
+{
+    return {&body.NameId, &body.CommentId};
+}
+inline std::array<uint32_t*, 1> TextIdFields(CSubTypeRecord& body)
+{
+    return {&body.NameId};
+}
+inline std::array<uint32_t*, 0> TextIdFields(CExchangeRateRecord& /*body*/)
+{
+    return {};
+}
+inline std::array<uint32_t*, 2> TextIdFields(CTransactionRecord& body)
+{
+    return {&body.DescriptionId, &body.CommentId};
+}
+inline std::array<uint32_t*, 2> TextIdFields(CPlnTransactionRecord& body)
+{
+    return TextIdFields(body.Template);
+}
+
+// The text ids a body names (0 where it names none).
+template <typename TBody>
+auto TextIdsOf(TBody body)
+{
+    const auto fields = TextIdFields(body);
+    std::array<uint32_t, std::tuple_size_v<decltype(fields)>> ids{};
+    std::transform(fields.begin(), fields.end(), ids.begin(), [](const uint32_t* id) { return *id; });
+    return ids;
+}
+
+// The ids of the other records a body names: currencies, parents, accounts, categories (0 or a
+// root id where it names none).
+inline std::array<uint32_t, 0> RecordIdsOf(const CCurrencyRecord& /*body*/)
+{
+    return {};
+}
+inline std::array<uint32_t, 1> RecordIdsOf(const CAccountRecord& body)
+{
+    return {body.CurrencyId};
+}
+inline std::array<uint32_t, 1> RecordIdsOf(const CSubTypeRecord& body)
+{
+    return {body.ParentId};
+}
+inline std::array<uint32_t, 2> RecordIdsOf(const CExchangeRateRecord& body)
+{
+    return {body.FirstCurrencyId, body.SecondCurrencyId};
+}
+inline std::array<uint32_t, 5> RecordIdsOf(const CTransactionRecord& body)
+{
+    return {body.FromAccountId, body.ToAccountId, body.MemberId, body.CategoryId, body.SectionId};
+}
+inline std::array<uint32_t, 5> RecordIdsOf(const CPlnTransactionRecord& body)
+{
+    return RecordIdsOf(body.Template);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Old record layouts, read only by the load scan and converted into the current ones.

@@ -3,6 +3,7 @@
 // days; the reference date is the rule's whole state: occurrences after its day are due.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "database/records.h"
 #include "platform/datetime.h"
@@ -81,4 +82,16 @@ void ForEachOccurrence(const CPlnSchedule rule, int64_t limitDay, TVisit visit)
     default:
         return;
     }
+}
+
+// The first occurrence of a rule with valid dates after its reference day, if one falls on or
+// before limitDay.
+inline std::optional<int64_t> FirstOccurrence(const CPlnSchedule& rule, int64_t limitDay)
+{
+    std::optional<int64_t> first;
+    ForEachOccurrence(rule, limitDay, [&](int64_t day) {
+        first = day;
+        return false;
+    });
+    return first;
 }

@@ -34,11 +34,13 @@ public:
         if (text.size() <= kHeldLimit)
             Assign(id, Hold(offset, text));
     }
-    // A bulk load: see TFlatIdMap::Load. Of equal ids the one loaded last stays.
+    // A bulk load: see TFlatIdMap::Load. Of equal ids the one loaded last stays; dropped(id, entry)
+    // is called for each of the others.
     void Load(uint32_t id, uint32_t offset) { TFlatIdMap::Load(id, CTextEntry{offset}); }
-    void FinishLoading()
+    template <typename TDropped>
+    void FinishLoading(TDropped dropped)
     {
-        TFlatIdMap::FinishLoading(EKeep::Last, [](const value_type&) {});
+        TFlatIdMap::FinishLoading(EKeep::Last, [&](const value_type& entry) { dropped(entry.first, entry.second); });
     }
 
     std::string_view HeldText(const CTextEntry& entry) const
@@ -61,7 +63,7 @@ private:
     {
         if (text.size() > kHeldLimit)
             return CTextEntry{offset};
-        if (UsedInLastBlock + text.size() > kBlockSize) {
+        if (Blocks.empty() || UsedInLastBlock + text.size() > kBlockSize) {  // an empty text needs a block too
             Blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
             UsedInLastBlock = 0;
         }

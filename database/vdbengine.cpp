@@ -6,7 +6,6 @@
 #include <span>
 #include <type_traits>
 
-#include "platform/dialogs.h"
 #include "services/include.h"
 
 CVDBEngine::CVDBEngine() : TransactionDays(TransactionIndexes) {}
@@ -46,22 +45,34 @@ TFreeIndexes& CVDBEngine::FreeRecordsOf()
         return FreePlnTransactionRecords;
 }
 
+bool CVDBEngine::CheckBaseOpen(const AnsiString& tag) const
+{
+    if (BaseOpen())
+        return true;
+    LogWarning("[" + tag + "] Base not opened");
+    return false;
+}
+
 bool CVDBEngine::CheckOpened(const AnsiString& tag)
 {
-    if (!BaseOpen()) {
-        LogWarning("[" + tag + "] Base not opened");
+    if (!CheckBaseOpen(tag))
         return false;
-    }
+    // The probe rewrites the last record id as the header holds it: while a booking holds the
+    // counters back (CDataBase::BookRule), the one in memory is ahead of the file.
     TBytes<4> probe{};
-    PutField<0>(probe, LastItemId);
     try {
         Stream->SetPosition(kCountersOffset);
+        Stream->ReadBuffer(probe.data(), probe.size());
+        Stream->SetPosition(kCountersOffset);
         Stream->WriteBuffer(probe.data(), probe.size());
+        // Written to a file that is deleted or moved away, changes would be lost with the stream.
+        if (!Stream->IsAtPath())
+            throw EWriteError("The base file is no longer found under its name");
         return true;
     } catch (const EFileError&) {
         LogError("[" + tag + "] Can't initialize file stream.");
         LogError("[" + tag + "] File is corrupted or read only!");
-        MessageDlg("Can't initialize file stream.\nFile is corrupted or read only!", TMsgDlgType::Custom, mbOK);
+        ReportWriteFailure();
         return false;
     }
 }
@@ -78,10 +89,16 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
         LogError("[AddItem] No record ID left");
         return 0;
     }
+    uint32_t id = LastItemId + 1;
+    while (MissingNamedRecordIds.contains(id) && id != std::numeric_limits<uint32_t>::max())
+        ++id;
+    if (MissingNamedRecordIds.contains(id)) {
+        LogError("[AddItem] No record ID left");
+        return 0;
+    }
     CWriteBatch batch(*this);
     TFreeIndexes& freeRecords = FreeRecordsOf<TBody>();
     const bool reuse = !freeRecords.empty();
-    const uint32_t id = LastItemId + 1;
     try {
         // A reused slot takes the new id; its old header is not read.
         const uint32_t offset = reuse ? freeRecords.top() : AppendOffset(kBodySize<TBody>);
@@ -99,7 +116,8 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
         return 0;
     }
     // The record is in the file even if this fails; the next load raises the lagging counter.
-    WriteCounters();
+    if (!HoldCounters)
+        WriteCounters();
     return batch.End() ? id : 0;
 }
 
@@ -173,7 +191,7 @@ template bool CVDBEngine::DelItem<CPlnTransactionRecord>(uint32_t, const CPlnTra
 
 bool CVDBEngine::GetItems(TPlnTransactionInterval& list)
 {
-    if (!CheckOpened("GetItems"))
+    if (!CheckBaseOpen("GetItems"))
         return false;
     list = TPlnTransactionInterval();
     list.reserve(PlnTransactionIndexes.size());
@@ -185,7 +203,7 @@ bool CVDBEngine::GetItems(TPlnTransactionInterval& list)
 bool CVDBEngine::GetItemsInterval(TTransactionRefs::const_iterator& first, TTransactionRefs::const_iterator& last,
                                   const CTransactionRef& from, const CTransactionRef& to)
 {
-    if (!CheckOpened("GetItemsInterval"))
+    if (!CheckBaseOpen("GetItemsInterval"))
         return false;
     TransactionsByDay = TransactionDays.Interval(DayOf(from.Index->Body.Date), DayOf(to.Index->Body.Date));
     first = TransactionsByDay.cbegin();
@@ -209,6 +227,7 @@ void CVDBEngine::ClearRecords()
     FreePlnTransactionRecords = {};
     TransactionDays.Clear();
     TransactionsByDay = TTransactionRefs();
+    MissingNamedRecordIds.clear();
     ClearStrings();
 }
 
@@ -221,7 +240,10 @@ void CVDBEngine::ClearRecords()
 // appended during the scan are scanned in the same pass. Raises EFileError.
 class CVDBEngine::CLoadScan {
 public:
-    explicit CLoadScan(CVDBEngine& engine) : Engine(engine), Stream(*engine.Stream) {}
+    CLoadScan(CVDBEngine& engine, std::span<const uint32_t> headerTextIds)
+        : Engine(engine), Stream(*engine.Stream), HeaderTextIds(headerTextIds)
+    {
+    }
 
     // True when the counters were raised and must be written.
     bool Run()
@@ -232,7 +254,10 @@ public:
         while (offset < FileSize || offset < (FileSize = Stream.Size()))
             offset = ScanRecord(offset);
         FinishMaps();
-        return RaiseCounters();
+        const bool raised = RaiseCounters();
+        NoteMissingNamedIds();
+        PushFreeTextSlots();
+        return raised;
     }
 
 private:
@@ -334,7 +359,7 @@ private:
         CompleteCutRecord(offset, header, slotSize);
         MaxStringId = std::max(MaxStringId, header.Id);
         if (header.State == RecordState::Free)
-            Engine.FreeStringSlots[header.Type - RecordType::FirstStringSlot].push(offset);
+            FreeTexts.push_back({header.Type, offset, header.Id});
         else
             Engine.StringIndexes.Load(header.Id, offset);  // the text is read when it is looked up
         return EndOf(offset, slotSize);
@@ -356,6 +381,7 @@ private:
         }
         TBody body;
         ReadBody(offset, body);
+        NoteNames(body);
         Engine.IndexesOf<TBody>().Load(header.Id, offset, body);
         if constexpr (std::is_same_v<TBody, CTransactionRecord>)
             Engine.TransactionDays.Load(header.Id, body);
@@ -413,11 +439,14 @@ private:
         Engine.WriteRecordHeader(offset, header);
     }
 
-    // Records of one id after the first are left out of the maps.
+    // Records of one id after the first are left out of the maps (of texts, the last one stays).
+    // The others are freed in the file as well, so that none comes back once the one kept is
+    // deleted: a conversion of an old record cut short leaves such a twin at the end of the file.
     void FinishMaps()
     {
-        const auto duplicate = [](uint32_t id, const auto& /*index*/) {
+        const auto duplicate = [&](uint32_t id, const auto& index) {
             LogWarning("[LoadRecords] Duplicate record ID missed: " + IntToStr(id));
+            Engine.MarkRecordFree(index.Offset);
         };
         Engine.CurrencyIndexes.FinishLoading(duplicate);
         Engine.AccountIndexes.FinishLoading(duplicate);
@@ -429,29 +458,123 @@ private:
             Engine.TransactionDays.Remove(id, index.Body);
         });
         Engine.PlnTransactionIndexes.FinishLoading(duplicate);
-        Engine.StringIndexes.FinishLoading();
+        Engine.StringIndexes.FinishLoading([&](uint32_t id, const CTextEntry& entry) {
+            LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
+            Engine.MarkRecordFree(entry.Offset);
+        });
     }
 
     // A file whose counters lag behind its records (an add interrupted before the counters were
-    // written) would hand out ids that are already taken.
+    // written) would hand out ids that are already taken; a damaged one whose counters stand below
+    // the reserved ids would hand out ids that read as "none" (and texts that read as empty).
     bool RaiseCounters()
     {
-        const bool raised = MaxRecordId > Engine.LastItemId || MaxStringId > Engine.LastStringId;
-        if (MaxRecordId > Engine.LastItemId) {
-            LogWarning("[LoadRecords] Last item ID raised from " + IntToStr(Engine.LastItemId) + " to " +
-                       IntToStr(MaxRecordId));
-            Engine.LastItemId = MaxRecordId;
-        }
-        if (MaxStringId > Engine.LastStringId) {
-            LogWarning("[LoadRecords] Last string ID raised from " + IntToStr(Engine.LastStringId) + " to " +
-                       IntToStr(MaxStringId));
-            Engine.LastStringId = MaxStringId;
-        }
-        return raised;
+        const bool itemRaised = RaiseCounter(Engine.LastItemId, MaxRecordId, "item");
+        const bool stringRaised = RaiseCounter(Engine.LastStringId, MaxStringId, "string");
+        return itemRaised || stringRaised;
     }
+
+    static bool RaiseCounter(uint32_t& counter, uint32_t highestInFile, const char* kind)
+    {
+        const uint32_t lowest = std::max(highestInFile, kInitialLastId);
+        if (counter >= lowest)
+            return false;
+        LogWarning("[LoadRecords] Last " + AnsiString(kind) + " ID raised from " + IntToStr(counter) + " to " +
+                   IntToStr(lowest));
+        counter = lowest;
+        return true;
+    }
+
+    // ---- What the records name --------------------------------------------------------------
+
+    template <typename TBody>
+    void NoteNames(const TBody& body)
+    {
+        for (const uint32_t id : TextIdsOf(body))
+            MaxNamedText = std::max(MaxNamedText, id);
+        for (const uint32_t id : RecordIdsOf(body))
+            MaxNamedRecord = std::max(MaxNamedRecord, id);
+    }
+
+    // Calls visit with the text ids of every live record and of the file header.
+    template <typename TVisit>
+    void ForEachNamedText(TVisit visit) const
+    {
+        const auto visitBodies = [&](const auto& indexes) {
+            for (const auto& entry : indexes)
+                for (const uint32_t id : TextIdsOf(entry.second->Body))
+                    visit(id);
+        };
+        visitBodies(Engine.CurrencyIndexes);
+        visitBodies(Engine.AccountIndexes);
+        visitBodies(Engine.SubTypeIndexes);
+        visitBodies(Engine.TransactionIndexes);
+        visitBodies(Engine.PlnTransactionIndexes);
+        for (const uint32_t id : HeaderTextIds)
+            visit(id);
+    }
+
+    // Ids above the counters can only be named by a damaged file, whose texts or records are
+    // lost; the counters pass them by from now on.
+    void NoteMissingNamedIds()
+    {
+        for (const uint32_t id : HeaderTextIds)
+            MaxNamedText = std::max(MaxNamedText, id);
+        if (MaxNamedText > Engine.LastStringId)
+            ForEachNamedText([&](uint32_t id) {
+                if (id > Engine.LastStringId)
+                    Engine.MissingNamedTextIds.insert(id);
+            });
+        if (MaxNamedRecord <= Engine.LastItemId)
+            return;
+        const auto noteRecords = [&](const auto& indexes) {
+            for (const auto& entry : indexes)
+                for (const uint32_t id : RecordIdsOf(entry.second->Body))
+                    if (id > Engine.LastItemId)
+                        Engine.MissingNamedRecordIds.insert(id);
+        };
+        noteRecords(Engine.AccountIndexes);
+        noteRecords(Engine.SubTypeIndexes);
+        noteRecords(Engine.ExchangeRateIndexes);
+        noteRecords(Engine.TransactionIndexes);
+        noteRecords(Engine.PlnTransactionIndexes);
+    }
+
+    // A reused text slot keeps its text id, so a free slot whose id a live record still names (a
+    // text freed before its record by an older program, or damage) is never reused: the record
+    // would show the new text.
+    void PushFreeTextSlots()
+    {
+        std::vector<uint32_t> freeIds;
+        freeIds.reserve(FreeTexts.size());
+        for (const CFreeText& slot : FreeTexts)
+            freeIds.push_back(slot.Id);
+        std::sort(freeIds.begin(), freeIds.end());
+        std::vector<uint32_t> named;
+        if (!freeIds.empty())
+            ForEachNamedText([&](uint32_t id) {
+                if (id >= freeIds.front() && id <= freeIds.back() &&
+                    std::binary_search(freeIds.begin(), freeIds.end(), id))
+                    named.push_back(id);
+            });
+        std::sort(named.begin(), named.end());
+        for (const CFreeText& slot : FreeTexts)
+            if (!std::binary_search(named.begin(), named.end(), slot.Id))
+                Engine.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
+    }
+
+    struct CFreeText {
+        uint8_t Type = 0;
+        uint32_t Offset = 0;
+        uint32_t Id = 0;
+    };
 
     CVDBEngine& Engine;
     TStream& Stream;
+    std::span<const uint32_t> HeaderTextIds;
+    std::vector<CFreeText> FreeTexts;  // in file order
+    uint32_t MaxNamedText = 0;
+    uint32_t MaxNamedRecord = 0;
     int64_t FileSize = 0;
     std::vector<uint8_t> Chunk;
     int64_t ChunkStart = 0;
@@ -460,7 +583,7 @@ private:
     uint32_t MaxStringId = 0;
 };
 
-bool CVDBEngine::LoadRecords()
+bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
 {
     ClearRecords();
     if (!Stream)
@@ -474,7 +597,7 @@ bool CVDBEngine::LoadRecords()
             LogError("[LoadRecords] File is too large: " + IntToStr(size) + " bytes");
             return false;
         }
-        raised = CLoadScan(*this).Run();
+        raised = CLoadScan(*this, headerTextIds).Run();
     } catch (const EFileError& e) {
         ClearRecords();
         LogError("[LoadRecords] Can't read records. " + AnsiString(e.what()));

@@ -3,6 +3,8 @@
 // and the records themselves changed in place in the file. Ids come from one counter shared by all
 // kinds; a freed record is reused by the next record of its own kind, last freed first.
 #include <cstdint>
+#include <set>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -28,10 +30,15 @@ public:
     CVDBEngine();
     ~CVDBEngine() override;
 
-    // True when a base is open and its file can be written: it rewrites the last record id in
-    // the file header as a probe. A refusal is logged with the caller's tag (and a failed probe
-    // also shown in a message box).
+    // True when a base is open and its file can be written: it rewrites the last record id that
+    // the file header holds as a probe, and the file must still be found under its name (not deleted or
+    // moved away). A refusal is logged with the caller's tag, and a failed probe also reported to
+    // the user (ReportWriteFailure). Every operation that changes the base runs it first.
     bool CheckOpened(const AnsiString& tag);
+    // True when a base is open; a refusal is logged with the caller's tag. Operations that only
+    // read what the base holds run this instead of the probe: the views call them for every row
+    // they paint, and a base that can no longer be written can still be shown.
+    bool CheckBaseOpen(const AnsiString& tag) const;
 
     // Live records by id, in ascending id order; every index object holds what the file holds.
     TCurrencyIndexes CurrencyIndexes;
@@ -63,9 +70,10 @@ protected:
 
     // Reads every record from the stream position to the end of the file into the maps, the
     // string index and the free lists, migrates records of old types, repairs what an interrupted
-    // write left behind, and writes the counters. False (logged) when the file cannot be read or
-    // written or is 4 GiB or larger; the caller then gives the base up.
-    bool LoadRecords();
+    // write left behind, and writes the counters. headerTextIds are the text ids that the file
+    // names outside its records. False (logged) when the file cannot be read or written or is
+    // 4 GiB or larger; the caller then gives the base up.
+    bool LoadRecords(std::span<const uint32_t> headerTextIds = {});
 
     // Forgets every record, free record and text (used when a base is closed or loaded afresh).
     void ClearRecords();
@@ -79,6 +87,14 @@ protected:
 
     // The transactions by day and the day sums per account, in step with TransactionIndexes.
     CTransactionDays TransactionDays;
+
+    // While set, AddItem leaves writing the counters to its caller: a booking writes them only
+    // once its rule has moved on (CDataBase::BookRule).
+    bool HoldCounters = false;
+
+    // Record ids above the counter that a damaged record still names (an account, a category):
+    // new records pass them by, so that none takes the place of the record that was lost.
+    std::set<uint32_t> MissingNamedRecordIds;
 
 private:
     class CLoadScan;

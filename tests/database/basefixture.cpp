@@ -190,6 +190,25 @@ CFaultInjector::~CFaultInjector()
     SetStreamOpener({});
 }
 
+CFaultyFiles::CFaultyFiles()
+{
+    Faults.PassSyncs = false;
+    SetStreamOpener([this](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
+        return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path, mode), Faults);
+    });
+}
+
+CFaultyFiles::~CFaultyFiles()
+{
+    SetStreamOpener({});
+}
+
+void CFaultyFiles::FailFromNow(TWriteFaults::TKind kind)
+{
+    Faults.Kind = kind;
+    Faults.FailFrom = Faults.Writes + 1;
+}
+
 void BaseFileTest::OpenBase(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
 {
     testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);

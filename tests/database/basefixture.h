@@ -99,6 +99,21 @@ public:
     CStreamActivity Activity;
 };
 
+// While it lives, every stream opened through OpenFileStream is the platform's TFaultyStream,
+// failing as Faults say. Syncs are counted, not passed on: the tests need no disk.
+class CFaultyFiles {
+public:
+    CFaultyFiles();
+    ~CFaultyFiles();
+    CFaultyFiles(const CFaultyFiles&) = delete;
+    CFaultyFiles& operator=(const CFaultyFiles&) = delete;
+
+    // Every write from the next one on fails as kind says.
+    void FailFromNow(TWriteFaults::TKind kind);
+
+    TWriteFaults Faults;
+};
+
 // ---- the usual test fixture ------------------------------------------------------------------
 
 class BaseFileTest : public ::testing::Test {

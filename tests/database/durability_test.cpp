@@ -116,7 +116,7 @@ TEST_F(DurabilityTest, OccurrencesBookedTogetherAreSyncedOnce)
     ASSERT_TRUE(Base.GetTransactionIndex(first, last));
     EXPECT_EQ(Base.TransactionIndexes.size(), 6u);  // the 10th to the 14th booked
     EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 1);  // only the interval query's probe came after it
+    EXPECT_EQ(Activity.WritesSinceSync, 0);
 }
 
 TEST_F(DurabilityTest, TheIntervalReachesTheDiskWithTheNextChangeOrTheClose)

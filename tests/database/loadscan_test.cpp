@@ -61,7 +61,7 @@ TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
 
 TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
 {
-    const std::string records = Record(0, 100, 101, 12, U32(120) + U32(5) + U32(121)) +
+    const std::string records = Record(0, 100, 101, 12, U32(120) + U32(5) + U32(0)) +
                                 Record(0, 102, 102, 16, U32(122) + U32(0) + U32(1) + U32(1)) +
                                 Record(0, 103, 103, 48, U32(123) + Zeros(44)) +
                                 Record(0, 104, 104, 16, U32(101) + U32(105) + F64(1.5)) +
@@ -175,11 +175,21 @@ TEST_F(LoadScanTest, UnknownTypeIsLoggedAndSkippedByItsLength)
     EXPECT_EQ(Engine.CurrencyIndexes.count(101), 1u);
 }
 
-TEST_F(LoadScanTest, DuplicateIdKeepsTheFirstRecord)
+TEST_F(LoadScanTest, DuplicateIdKeepsTheFirstRecordAndFreesTheOthers)
 {
-    OpenBase(Record(0, 100, 101, 12, U32(1) + Zeros(8)) + Record(0, 100, 101, 12, U32(2) + Zeros(8)), 101);
+    OpenBase(Record(0, 100, 101, 12, U32(1) + Zeros(8)) + Record(0, 100, 101, 12, U32(2) + Zeros(8)) +
+                 StringRecord(0, 1, 120, "first") + StringRecord(0, 1, 120, "last"),
+             101, 120);
     EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.NameId, 1u);
     EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Offset, kFirstRecord);
+    EXPECT_EQ(Engine.GetString(120), "last");  // a text's last record stands, as ever
+    // Otherwise the twin would come back once the record kept is deleted.
+    EXPECT_EQ(U8At(Bytes(), kFirstRecord + 24), 1);
+    EXPECT_EQ(U8At(Bytes(), kFirstRecord + 48), 1);
+    EXPECT_EQ(U8At(Bytes(), kFirstRecord + 76), 0);
+    ASSERT_TRUE(Engine.DelItem(101, CCurrencyRecord{}));
+    Reopen();
+    EXPECT_TRUE(Engine.CurrencyIndexes.empty());
 }
 
 TEST_F(LoadScanTest, LaggingCountersAreRaisedToTheHighestIdMet)

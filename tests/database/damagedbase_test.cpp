@@ -1,0 +1,103 @@
+// Damaged bases that fuzzing found handled badly: each opens, reads without harm, and takes new
+// records and texts without losing them to what the damage left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+// A transaction body naming the given texts and accounts.
+std::string TransactionBody(uint32_t from, uint32_t descriptionId, uint32_t commentId)
+{
+    return F64(Day(2024, 2, 1)) + U32(from) + U32(0) + I64(10000) + I64(10000) + F64(1.0) + U8(0) + Zeros(3) +
+           U32(0) + U32(0) + U32(0) + U32(descriptionId) + U32(commentId);
+}
+
+class DamagedBaseTest : public FinanceTest {
+protected:
+    void OpenBytes(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
+    {
+        testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
+        ASSERT_TRUE(Base.Open(Path));
+    }
+
+    uint32_t AddNamed(const AnsiString& description, const AnsiString& comment)
+    {
+        CTransactionItem item;
+        item.Description = description;
+        item.Comment = comment;
+        return Base.AddTransaction(item);
+    }
+};
+
+}  // namespace
+
+TEST_F(DamagedBaseTest, CountersBelowTheReservedIdsAreRaisedToThem)
+{
+    OpenBytes("", 0, 7);
+    EXPECT_TRUE(Log.Contains("[LoadRecords] Last item ID raised from 0 to 100"));
+    EXPECT_TRUE(Log.Contains("[LoadRecords] Last string ID raised from 7 to 100"));
+    const uint32_t id = AddNamed("Bread", "");
+    EXPECT_EQ(id, 101u);  // not 1, which would read as "none"
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
+}
+
+TEST_F(DamagedBaseTest, AnEmptyTextInALiveSlotReadsEmpty)
+{
+    OpenBytes(StringRecord(0, 1, 101, "") + StringRecord(0, 1, 102, "Milk") +
+                  Record(0, 206, 103, 64, TransactionBody(0, 101, 102)),
+              103, 102);
+    const CTransactionItem item = Base.GetTransaction(103);
+    EXPECT_EQ(item.Description, "");
+    EXPECT_EQ(item.Comment, "Milk");
+    EXPECT_EQ(Base.GetString(101), "");
+    EXPECT_EQ(Base.GetString(102), "Milk");
+}
+
+TEST_F(DamagedBaseTest, ANewTextNeverTakesTheIdOfATextThatADamagedRecordLost)
+{
+    // The record names texts 101 and 102, which the file lacks; its counter stands at 100.
+    OpenBytes(Record(0, 206, 101, 64, TransactionBody(0, 101, 102)), 101, 100);
+    const uint32_t fresh = AddNamed("Fresh", "new comment");
+    EXPECT_EQ(Base.GetTransaction(101).Description, "");  // not "Fresh"
+
+    // Editing the damaged record frees what it names, which must not be the new texts.
+    CTransactionItem damaged = Base.GetTransaction(101);
+    damaged.Description = "Mended";
+    ASSERT_TRUE(Base.EditTransaction(damaged));
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(fresh).Description, "Fresh");
+    EXPECT_EQ(Base.GetTransaction(fresh).Comment, "new comment");
+    EXPECT_EQ(Base.GetTransaction(101).Description, "Mended");
+}
+
+TEST_F(DamagedBaseTest, AFreedTextThatARecordStillNamesIsNotReused)
+{
+    // Text 101 was freed before the record naming it was (as an older program deleted), and text
+    // 102 is free and named by nobody.
+    OpenBytes(StringRecord(1, 1, 101, "old") + StringRecord(1, 1, 102, "spare") +
+                  Record(0, 206, 103, 64, TransactionBody(0, 101, 0)),
+              103, 102);
+    const uint32_t first = AddNamed("One", "");
+    const uint32_t second = AddNamed("Two", "");
+    EXPECT_EQ(Base.GetTransaction(103).Description, "");
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(103).Description, "");
+    EXPECT_EQ(Base.GetTransaction(first).Description, "One");
+    EXPECT_EQ(Base.GetTransaction(second).Description, "Two");
+    EXPECT_EQ(TextState(101), 1);  // still free
+}
+
+TEST_F(DamagedBaseTest, ANewRecordNeverTakesTheIdOfARecordThatADamagedRecordLost)
+{
+    // The transaction's account 150 is missing, and the counter stands just below it.
+    OpenBytes(Record(0, 206, 101, 64, TransactionBody(150, 0, 0)), 149, 100);
+    const uint32_t account = AddAccount("New account");
+    EXPECT_EQ(account, 151u);
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(0));
+}
