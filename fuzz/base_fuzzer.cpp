@@ -1,0 +1,175 @@
+// A base file of any bytes is opened and everything in it is read: the lists, balances, budgets and
+// forecast, the transactions of several intervals with their texts, the planned transactions (the
+// due ones booked), the recent descriptions, the rates and the password. Then a few changes are
+// made, the base is closed and opened again: what the first open repaired must open, and every
+// change must be there.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/plinqdb.h"
+#include "fuzz/fuzzsupport.h"
+
+using fuzz::Require;
+
+namespace {
+
+// The file the base is opened from exists on disk (the base checks that); its bytes live here.
+struct CMemoryBaseFile {
+    CMemoryBaseFile()
+    {
+        fuzz::QuietEnvironment();
+        Path = fuzz::WriteScratchFile("base.qbk", {});
+        SetStreamOpener([this](const AnsiString&, TFileMode) { return std::make_unique<fuzz::TMemoryStream>(Bytes); });
+    }
+
+    AnsiString Path;
+    std::string Bytes;
+};
+
+void ReadSubTypeTree(CDataBase& base)
+{
+    std::set<uint32_t> met;
+    std::vector<uint32_t> parents = {1, 2, 3, 4, 5, 6};
+    while (!parents.empty()) {
+        const uint32_t parent = parents.back();
+        parents.pop_back();
+        const TSubTypeItems children = base.GetSubTypeItems(parent);
+        for (const CSubTypeItem& child : children) {
+            Require(base.GetSubType(child.Id).Name == child.Name, "a category reads as it is listed");
+            if (met.insert(child.Id).second)
+                parents.push_back(child.Id);
+        }
+    }
+}
+
+void ReadTransactions(CDataBase& base)
+{
+    TTransactionRefs::const_iterator first;
+    TTransactionRefs::const_iterator last;
+    if (!base.GetTransactionIndex(first, last))
+        return;
+    const std::vector<CTransactionRef> shown(first, last);
+    for (const CTransactionRef& ref : shown) {
+        const CTransactionItem item = base.GetTransaction(ref.Id);
+        Require(item.Id == ref.Id, "a listed transaction can be read");
+        base.GetAccountCurrency(item.Body.FromAccountId);
+    }
+}
+
+void ReadEverything(CDataBase& base)
+{
+    base.GetPassword();
+    const TCurrencyItems currencies = base.GetCurrencyItems();
+    for (const CCurrencyItem& a : currencies) {
+        base.GetCurrency(a.Id);
+        for (const CCurrencyItem& b : currencies)
+            base.GetExchangeRate(a.Id, b.Id);
+    }
+    for (const CAccountItem& account : base.GetAccountItems())
+        base.GetAccount(account.Id);
+    ReadSubTypeTree(base);
+
+    // The interval of the file, then a month, a decade and one day around "today".
+    ReadTransactions(base);
+    const TDateTime today = Date();
+    for (const auto& [begin, end] : {std::pair{today - 14, today + 14}, std::pair{today - 3650, today}, {today, today}}) {
+        base.SetInterval(begin, end);
+        ReadTransactions(base);
+        base.GetAccountItems();
+    }
+
+    TPlnTransactionInterval::const_iterator first;
+    TPlnTransactionInterval::const_iterator last;
+    if (base.GetPlnTransactionItems(first, last)) {
+        const TPlnTransactionInterval planned(first, last);
+        for (const CPlnTransactionRef& ref : planned)
+            base.GetPlnTransaction(ref.Id);
+    }
+    GetLastTransactions(&base, 0, 0, 10, false, 0);
+    if (!base.AccountIndexes.empty()) {
+        const uint32_t account = base.AccountIndexes.begin()->first;
+        GetLastTransactions(&base, account, 0, 10, true, 0);
+    }
+}
+
+struct CChanges {
+    uint32_t Added = 0;
+    uint32_t Edited = 0;
+    uint32_t Deleted = 0;
+    bool PasswordSet = false;
+};
+
+CChanges ChangeSomething(CDataBase& base)
+{
+    CChanges changes;
+    CTransactionItem added;
+    added.Description = "Fuzzed bread";
+    added.Comment = AnsiString(70, 'c');
+    added.Body.FromAccountId = base.AccountIndexes.empty() ? 0 : base.AccountIndexes.begin()->first;
+    changes.Added = base.AddTransaction(added);
+
+    if (!base.TransactionIndexes.empty()) {
+        const uint32_t first = base.TransactionIndexes.begin()->first;
+        if (first != changes.Added) {
+            CTransactionItem edited = base.GetTransaction(first);
+            edited.Description = "Edited";
+            if (base.EditTransaction(edited))
+                changes.Edited = first;
+        }
+        const uint32_t lastId = base.TransactionIndexes.rbegin()->first;
+        if (lastId != changes.Added && lastId != changes.Edited && base.DelTransaction(lastId))
+            changes.Deleted = lastId;
+    }
+    CPlnTransactionItem planned;
+    planned.Description = "Fuzzed rent";
+    planned.Body.Schedule.PeriodKind = PeriodKind::EveryNDays;
+    planned.Body.Schedule.PeriodCode = 7;
+    base.AddPlnTransaction(planned);
+    if (!base.SubTypeIndexes.empty())
+        base.DelSubType(base.SubTypeIndexes.begin()->first, false);
+    if (base.CurrencyIndexes.size() >= 2)
+        base.SetExchangeRate(base.CurrencyIndexes.begin()->first, base.CurrencyIndexes.rbegin()->first, 2.5);
+    changes.PasswordSet = base.SetPassword("pw");
+    return changes;
+}
+
+void CheckChanges(CDataBase& base, const CChanges& changes)
+{
+    if (changes.Added != 0) {
+        const CTransactionItem added = base.GetTransaction(changes.Added);
+        Require(added.Id == changes.Added && added.Description == "Fuzzed bread" &&
+                    added.Comment == AnsiString(70, 'c'),
+                "an added transaction is there after reopening, with its texts");
+    }
+    if (changes.Edited != 0)
+        Require(base.GetTransaction(changes.Edited).Description == "Edited", "an edit is there after reopening");
+    if (changes.Deleted != 0)
+        Require(base.GetTransaction(changes.Deleted).Id == 0, "a deleted transaction stays deleted");
+    if (changes.PasswordSet)
+        Require(base.GetPassword() == "pw", "a password set is there after reopening");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CMemoryBaseFile file;
+    file.Bytes.assign(reinterpret_cast<const char*>(data), size);
+
+    CDataBase base;
+    if (!base.Open(file.Path))
+        return 0;
+    ReadEverything(base);
+    const CChanges changes = ChangeSomething(base);
+    const bool writable = base.CheckOpened("fuzz");
+    base.Close();
+
+    Require(base.Open(file.Path), "a base that opened once opens again after its changes");
+    if (writable)
+        CheckChanges(base, changes);
+    ReadEverything(base);
+    return 0;
+}
