@@ -15,9 +15,9 @@ tb_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing needs.
+# What building and testing needs (clang and its run-time libraries for the fuzz targets).
 TB_BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev qt6-base-dev libgl-dev libxkbcommon-dev
-                   fonts-dejavu-core fonts-liberation2 xvfb xauth libsqlite3-dev)
+                   fonts-dejavu-core fonts-liberation2 xvfb xauth libsqlite3-dev clang libclang-rt-dev)
 
 # A private runtime folder keeps Qt quiet in tests and under Xvfb.
 tb_runtime_dir() {

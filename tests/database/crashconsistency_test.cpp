@@ -5,104 +5,18 @@
 // exactly once, and the next record gets a fresh id.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "basedescription.h"
 #include "financefixture.h"
 
 using namespace db_test;
 
 namespace {
-
-// ---- what a base holds, as text -------------------------------------------------------------
-
-using TDescription = std::map<std::string, std::string>;
-
-std::string Bits(double value)
-{
-    return std::to_string(std::bit_cast<uint64_t>(value));
-}
-
-std::string Fields(std::initializer_list<std::string> fields)
-{
-    std::string joined;
-    for (const std::string& field : fields)
-        joined += field + "|";
-    return joined;
-}
-
-std::string DescribeTransaction(CDataBase& base, const CTransactionRecord& body)
-{
-    return Fields({Bits(body.Date), std::to_string(body.FromAccountId), std::to_string(body.ToAccountId),
-                   std::to_string(body.FromAmount.Raw), std::to_string(body.ToAmount.Raw), Bits(body.Quantity),
-                   std::to_string(body.BookedFromPlanned), std::to_string(body.MemberId),
-                   std::to_string(body.CategoryId), std::to_string(body.SectionId), base.GetString(body.DescriptionId),
-                   base.GetString(body.CommentId)});
-}
-
-// Every record with its texts (text ids left out: they change with every edit) and the password.
-// Without bookings, the transactions booked from planned ones and the reference dates of the rules
-// are left out: they are checked on their own, after the due occurrences have been booked.
-TDescription Describe(CDataBase& base, bool withBookings)
-{
-    TDescription description;
-    for (const auto& [id, index] : base.CurrencyIndexes) {
-        const CCurrencyRecord& body = index->Body;
-        description["currency " + std::to_string(id)] =
-            Fields({base.GetString(body.NameId), base.GetString(body.FullNameId), std::to_string(body.Reserved)});
-    }
-    for (const auto& [id, index] : base.AccountIndexes) {
-        const CAccountRecord& body = index->Body;
-        description["account " + std::to_string(id)] =
-            Fields({base.GetString(body.NameId), base.GetString(body.CommentId), std::to_string(body.IconIndex),
-                    std::to_string(body.CurrencyId), std::to_string(body.BudgetEnabled), Bits(body.BudgetBegin),
-                    Bits(body.BudgetEnd), std::to_string(body.BudgetSum.Raw)});
-    }
-    for (const auto& [id, index] : base.SubTypeIndexes) {
-        const CSubTypeRecord& body = index->Body;
-        description["category " + std::to_string(id)] = Fields(
-            {base.GetString(body.NameId), std::to_string(body.ParentId), std::to_string(body.ShowTotalQuantity)});
-    }
-    for (const auto& [id, index] : base.ExchangeRateIndexes) {
-        const CExchangeRateRecord& body = index->Body;
-        description["rate " + std::to_string(id)] =
-            Fields({std::to_string(body.FirstCurrencyId), std::to_string(body.SecondCurrencyId), Bits(body.Rate)});
-    }
-    for (const auto& [id, index] : base.TransactionIndexes)
-        if (withBookings || index->Body.BookedFromPlanned == 0)
-            description["transaction " + std::to_string(id)] = DescribeTransaction(base, index->Body);
-    for (const auto& [id, index] : base.PlnTransactionIndexes) {
-        const CPlnSchedule& rule = index->Body.Schedule;
-        description["planned " + std::to_string(id)] =
-            Fields({std::to_string(rule.PeriodKind), withBookings ? Bits(rule.ReferenceDate) : "",
-                    Bits(rule.OnceDate), std::to_string(rule.PeriodCode),
-                    std::string(rule.Weekdays.begin(), rule.Weekdays.end()),
-                    DescribeTransaction(base, index->Body.Template)});
-    }
-    description["password"] = base.GetPassword();
-    return description;
-}
-
-std::set<uint32_t> AllIds(const CDataBase& base, std::vector<uint32_t>* duplicates = nullptr)
-{
-    std::set<uint32_t> ids;
-    const auto collect = [&](const auto& indexes) {
-        for (const auto& entry : indexes)
-            if (!ids.insert(entry.first).second && duplicates)
-                duplicates->push_back(entry.first);
-    };
-    collect(base.CurrencyIndexes);
-    collect(base.AccountIndexes);
-    collect(base.SubTypeIndexes);
-    collect(base.ExchangeRateIndexes);
-    collect(base.TransactionIndexes);
-    collect(base.PlnTransactionIndexes);
-    return ids;
-}
 
 // ---- the session ------------------------------------------------------------------------------
 
@@ -339,11 +253,11 @@ protected:
             CSession session(base, Path);
             for (const CSession::CStep& step : CSession::Steps()) {
                 run.Succeeded.push_back(step.Run(session));
-                run.AfterEachStep.push_back(Describe(base, false));
+                run.AfterEachStep.push_back(DescribeBase(base, false));
             }
             run.Returned = session.Returned;
             if (base.CheckOpened("test"))
-                run.AtTheEnd = Describe(base, true);
+                run.AtTheEnd = DescribeBase(base, true);
         }
         run.Writes = files.Faults.Writes;
         Log.Clear();
@@ -411,7 +325,7 @@ protected:
 
         CDataBase base;
         ASSERT_TRUE(Reopen(base)) << context;
-        const TDescription found = Describe(base, false);
+        const TDescription found = DescribeBase(base, false);
         const TDescription& before = clean.AfterEachStep[cutStep - 1];
         const TDescription& after = clean.AfterEachStep[std::min(cutStep, steps - 1)];
         std::set<std::string> keys;
@@ -450,7 +364,7 @@ TEST_F(CrashConsistencyTest, TheSessionRunsWhole)
         EXPECT_TRUE(clean.Succeeded[step]) << CSession::Steps()[step].Name;
     CDataBase base;
     ASSERT_TRUE(Reopen(base));
-    EXPECT_EQ(Describe(base, true), clean.AtTheEnd);
+    EXPECT_EQ(DescribeBase(base, true), clean.AtTheEnd);
     ExpectEachOccurrenceBookedOnce(base, "whole session");
 }
 
@@ -480,7 +394,7 @@ TEST_F(CrashConsistencyTest, ADiskFullAtAnyWriteKeepsTheFileAsTheProgramShowsIt)
         CDataBase base;
         ASSERT_TRUE(Reopen(base)) << context;
         if (!run.AtTheEnd.empty()) {
-            EXPECT_EQ(Describe(base, true), run.AtTheEnd) << context;
+            EXPECT_EQ(DescribeBase(base, true), run.AtTheEnd) << context;
         }
         ExpectEachOccurrenceBookedOnce(base, context);
         ExpectFreshIds(base, run.Returned, context);
@@ -551,7 +465,7 @@ TEST_F(CrashConsistencyTest, ACutWhileOldRecordsAreConvertedLeavesEachOnceAndNot
     ASSERT_TRUE(openOld(TWriteFaults::TKind::None, 0, writes));
     CDataBase converted;
     ASSERT_TRUE(converted.Open(Path));
-    const TDescription expected = Describe(converted, true);
+    const TDescription expected = DescribeBase(converted, true);
     converted.Close();
 
     for (int64_t cut = 1; cut <= writes; ++cut) {
@@ -560,7 +474,7 @@ TEST_F(CrashConsistencyTest, ACutWhileOldRecordsAreConvertedLeavesEachOnceAndNot
         openOld(TWriteFaults::TKind::Cut, cut, unused);
         CDataBase base;
         ASSERT_TRUE(base.Open(Path)) << context;
-        EXPECT_EQ(Describe(base, true), expected) << context;
+        EXPECT_EQ(DescribeBase(base, true), expected) << context;
         const std::multiset<uint32_t> live = LiveRecordIds(testing_support::ReadFileBytes(Path));
         EXPECT_EQ(live.size(), std::set<uint32_t>(live.begin(), live.end()).size())
             << context << ": a record is in the file twice";
