@@ -83,9 +83,9 @@ protected:
     void ReportWriteFailure();
     // Forgets a failure not yet told (a caller that has told the user its own way).
     void ForgetWriteFailure() { WriteFailed = false; }
-    // Writes that change the file; all of them raise EFileError, and a failure is reported when the
-    // write batch ends. Only the probes that rewrite what the file holds (the open checks) write to
-    // the stream directly.
+    // Writes that change the file; all of them raise EFileError, and a failure within a write batch
+    // is told to the user when the batch ends. Only the probes that rewrite what the file holds (the
+    // open checks) write to the stream directly.
     void WriteBytes(int64_t offset, const void* bytes, int64_t count);
     void Resize(int64_t size);
     // Syncs what was written since the last sync, then releases the stream.

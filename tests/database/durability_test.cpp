@@ -182,3 +182,18 @@ TEST_F(DurabilityTest, AFailedSyncFailsTheChangeAndGivesTheBaseUp)
     Reopen();
     EXPECT_EQ(Base.GetTransaction(Transaction).Description, "Bread");
 }
+
+TEST_F(DurabilityTest, OpeningSyncsTheConversionOfOldRecordsOnce)
+{
+    Base.Close();
+    const std::string oldRecord = F64(Day(2024, 2, 1)) + U32(103) + F32(1.0f) + I64(10000) + Zeros(24);
+    std::string header = BaseHeader(106, 100);
+    header.replace(4, 4, U32(220));
+    testing_support::WriteFileBytes(Path, header + Record(0, 201, 105, 48, oldRecord) +
+                                              Record(0, 200, 106, 48, oldRecord));
+    Activity = CStreamActivity();
+    ASSERT_TRUE(Base.Open(Path));
+    EXPECT_EQ(Base.TransactionIndexes.size(), 2u);
+    EXPECT_EQ(Activity.Syncs, 1);
+    EXPECT_EQ(Activity.WritesSinceSync, 0);
+}
