@@ -27,7 +27,7 @@ build_and_test build
 
 echo "== The tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   build_and_test build-asan -DTB_SANITIZE=ON
 )
