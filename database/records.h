@@ -287,11 +287,11 @@ inline std::array<uint32_t*, 2> TextIdFields(CPlnTransactionRecord& body)
     return TextIdFields(body.Template);
 }
 
-// The text ids a body names (0 where it names none).
+// The text ids a body names (0 where it names none). The fields are only read.
 template <typename TBody>
-auto TextIdsOf(TBody body)
+auto TextIdsOf(const TBody& body)
 {
-    const auto fields = TextIdFields(body);
+    const auto fields = TextIdFields(const_cast<TBody&>(body));
     std::array<uint32_t, std::tuple_size_v<decltype(fields)>> ids{};
     std::transform(fields.begin(), fields.end(), ids.begin(), [](const uint32_t* id) { return *id; });
     return ids;

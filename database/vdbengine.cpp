@@ -255,8 +255,7 @@ public:
             offset = ScanRecord(offset);
         FinishMaps();
         const bool raised = RaiseCounters();
-        NoteMissingNamedIds();
-        PushFreeTextSlots();
+        CheckWhatRecordsName();
         return raised;
     }
 
@@ -381,7 +380,6 @@ private:
         }
         TBody body;
         ReadBody(offset, body);
-        NoteNames(body);
         Engine.IndexesOf<TBody>().Load(header.Id, offset, body);
         if constexpr (std::is_same_v<TBody, CTransactionRecord>)
             Engine.TransactionDays.Load(header.Id, body);
@@ -487,81 +485,66 @@ private:
 
     // ---- What the records name --------------------------------------------------------------
 
-    template <typename TBody>
-    void NoteNames(const TBody& body)
+    // One walk over the ids that the live records and the file header name, once every record is
+    // known (a free text slot may lie after a record that names it):
+    // - an id above the counters can only be named by a damaged file whose text or record is lost:
+    //   the counters pass it by from now on, so that nothing new takes its place;
+    // - a reused text slot keeps its text id, so a free slot that a live record still names (a text
+    //   freed before its record by an older program, or damage) is never reused: the record would
+    //   show the new text.
+    void CheckWhatRecordsName()
     {
-        for (const uint32_t id : TextIdsOf(body))
-            MaxNamedText = std::max(MaxNamedText, id);
-        for (const uint32_t id : RecordIdsOf(body))
-            MaxNamedRecord = std::max(MaxNamedRecord, id);
-    }
-
-    // Calls visit with the text ids of every live record and of the file header.
-    template <typename TVisit>
-    void ForEachNamedText(TVisit visit) const
-    {
-        const auto visitBodies = [&](const auto& indexes) {
-            for (const auto& entry : indexes)
-                for (const uint32_t id : TextIdsOf(entry.second->Body))
-                    visit(id);
+        const CIdBitmap freeIds(FreeTexts);
+        std::vector<uint32_t> namedFree;
+        const auto text = [&](uint32_t id) {
+            if (id > Engine.LastStringId)
+                Engine.MissingNamedTextIds.insert(id);
+            else if (freeIds.Contains(id))
+                namedFree.push_back(id);
         };
-        visitBodies(Engine.CurrencyIndexes);
-        visitBodies(Engine.AccountIndexes);
-        visitBodies(Engine.SubTypeIndexes);
-        visitBodies(Engine.TransactionIndexes);
-        visitBodies(Engine.PlnTransactionIndexes);
-        for (const uint32_t id : HeaderTextIds)
-            visit(id);
-    }
-
-    // Ids above the counters can only be named by a damaged file, whose texts or records are
-    // lost; the counters pass them by from now on.
-    void NoteMissingNamedIds()
-    {
-        for (const uint32_t id : HeaderTextIds)
-            MaxNamedText = std::max(MaxNamedText, id);
-        if (MaxNamedText > Engine.LastStringId)
-            ForEachNamedText([&](uint32_t id) {
-                if (id > Engine.LastStringId)
-                    Engine.MissingNamedTextIds.insert(id);
-            });
-        if (MaxNamedRecord <= Engine.LastItemId)
-            return;
-        const auto noteRecords = [&](const auto& indexes) {
-            for (const auto& entry : indexes)
+        const auto visit = [&](const auto& indexes) {
+            for (const auto& entry : indexes) {
+                for (const uint32_t id : TextIdsOf(entry.second->Body))
+                    text(id);
                 for (const uint32_t id : RecordIdsOf(entry.second->Body))
                     if (id > Engine.LastItemId)
                         Engine.MissingNamedRecordIds.insert(id);
+            }
         };
-        noteRecords(Engine.AccountIndexes);
-        noteRecords(Engine.SubTypeIndexes);
-        noteRecords(Engine.ExchangeRateIndexes);
-        noteRecords(Engine.TransactionIndexes);
-        noteRecords(Engine.PlnTransactionIndexes);
-    }
+        visit(Engine.CurrencyIndexes);
+        visit(Engine.AccountIndexes);
+        visit(Engine.SubTypeIndexes);
+        visit(Engine.ExchangeRateIndexes);
+        visit(Engine.TransactionIndexes);
+        visit(Engine.PlnTransactionIndexes);
+        for (const uint32_t id : HeaderTextIds)
+            text(id);
 
-    // A reused text slot keeps its text id, so a free slot whose id a live record still names (a
-    // text freed before its record by an older program, or damage) is never reused: the record
-    // would show the new text.
-    void PushFreeTextSlots()
-    {
-        std::vector<uint32_t> freeIds;
-        freeIds.reserve(FreeTexts.size());
+        std::sort(namedFree.begin(), namedFree.end());
         for (const CFreeText& slot : FreeTexts)
-            freeIds.push_back(slot.Id);
-        std::sort(freeIds.begin(), freeIds.end());
-        std::vector<uint32_t> named;
-        if (!freeIds.empty())
-            ForEachNamedText([&](uint32_t id) {
-                if (id >= freeIds.front() && id <= freeIds.back() &&
-                    std::binary_search(freeIds.begin(), freeIds.end(), id))
-                    named.push_back(id);
-            });
-        std::sort(named.begin(), named.end());
-        for (const CFreeText& slot : FreeTexts)
-            if (!std::binary_search(named.begin(), named.end(), slot.Id))
+            if (!std::binary_search(namedFree.begin(), namedFree.end(), slot.Id))
                 Engine.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
     }
+
+    struct CFreeText;
+
+    // The ids of the free text slots. A file's text ids are dense, so they make a bitmap over their
+    // span; a damaged file's span may be too wide for one, and is searched instead.
+    class CIdBitmap {
+    public:
+        explicit CIdBitmap(const std::vector<CFreeText>& slots);
+        bool Contains(uint32_t id) const
+        {
+            if (Ids.empty() || id < Ids.front() || id > Ids.back())
+                return false;
+            return Mapped.empty() ? std::binary_search(Ids.begin(), Ids.end(), id) : Mapped[id - Ids.front()];
+        }
+
+    private:
+        static constexpr uint64_t kMostMapped = uint64_t{1} << 26;
+        std::vector<uint32_t> Ids;  // sorted
+        std::vector<bool> Mapped;
+    };
 
     struct CFreeText {
         uint8_t Type = 0;
@@ -573,8 +556,6 @@ private:
     TStream& Stream;
     std::span<const uint32_t> HeaderTextIds;
     std::vector<CFreeText> FreeTexts;  // in file order
-    uint32_t MaxNamedText = 0;
-    uint32_t MaxNamedRecord = 0;
     int64_t FileSize = 0;
     std::vector<uint8_t> Chunk;
     int64_t ChunkStart = 0;
@@ -582,6 +563,19 @@ private:
     uint32_t MaxRecordId = 0;
     uint32_t MaxStringId = 0;
 };
+
+CVDBEngine::CLoadScan::CIdBitmap::CIdBitmap(const std::vector<CFreeText>& slots)
+{
+    Ids.reserve(slots.size());
+    for (const CFreeText& slot : slots)
+        Ids.push_back(slot.Id);
+    std::sort(Ids.begin(), Ids.end());
+    if (!Ids.empty() && uint64_t{Ids.back()} - Ids.front() < kMostMapped) {
+        Mapped.assign(Ids.back() - Ids.front() + 1, false);
+        for (const uint32_t id : Ids)
+            Mapped[id - Ids.front()] = true;
+    }
+}
 
 bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
 {
