@@ -494,7 +494,7 @@ private:
     //   show the new text.
     void CheckWhatRecordsName()
     {
-        const CIdBitmap freeIds(FreeTexts);
+        const CFreeTextIds freeIds(FreeTexts);
         std::vector<uint32_t> namedFree;
         const auto text = [&](uint32_t id) {
             if (id > Engine.LastStringId)
@@ -526,13 +526,17 @@ private:
                 Engine.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
     }
 
-    struct CFreeText;
+    struct CFreeText {
+        uint8_t Type = 0;
+        uint32_t Offset = 0;
+        uint32_t Id = 0;
+    };
 
     // The ids of the free text slots. A file's text ids are dense, so they make a bitmap over their
     // span; a damaged file's span may be too wide for one, and is searched instead.
-    class CIdBitmap {
+    class CFreeTextIds {
     public:
-        explicit CIdBitmap(const std::vector<CFreeText>& slots);
+        explicit CFreeTextIds(const std::vector<CFreeText>& slots);
         bool Contains(uint32_t id) const
         {
             if (Ids.empty() || id < Ids.front() || id > Ids.back())
@@ -544,12 +548,6 @@ private:
         static constexpr uint64_t kMostMapped = uint64_t{1} << 26;
         std::vector<uint32_t> Ids;  // sorted
         std::vector<bool> Mapped;
-    };
-
-    struct CFreeText {
-        uint8_t Type = 0;
-        uint32_t Offset = 0;
-        uint32_t Id = 0;
     };
 
     CVDBEngine& Engine;
@@ -564,7 +562,7 @@ private:
     uint32_t MaxStringId = 0;
 };
 
-CVDBEngine::CLoadScan::CIdBitmap::CIdBitmap(const std::vector<CFreeText>& slots)
+CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& slots)
 {
     Ids.reserve(slots.size());
     for (const CFreeText& slot : slots)
