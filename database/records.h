@@ -5,10 +5,12 @@
 //
 // Bodies are plain values. Their on-disk form is always produced by Encode and read by Decode,
 // field by field in little-endian order at the offsets of the format; bytes that belong to no field
-// are written as zero and never read.
+// are written as zero and never read. Each form lists its fields once, in a Fields(io, body)
+// template that the writer and the reader both run.
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +97,81 @@ void GetField(const TBytes<N>& bytes, T& value)
         std::copy(in, in + value.size(), value.begin());  // a nested encoded block
 }
 
+// A form's field list names each field with its offset: Field<Offset>(io, value), or
+// Block<Offset>(io, nested) for a form nested in a larger one. The writer and the reader are the
+// two directions in which a list is run.
+template <size_t N>
+class TFieldWriter {
+public:
+    template <size_t Offset, typename T>
+    void Field(const T& value)
+    {
+        PutField<Offset>(Bytes, value);
+    }
+    TBytes<N> Bytes{};
+};
+
+template <size_t N>
+class TFieldReader {
+public:
+    explicit TFieldReader(const TBytes<N>& bytes) : Bytes(bytes) {}
+    template <size_t Offset, typename T>
+    void Field(T& value) const
+    {
+        GetField<Offset>(Bytes, value);
+    }
+
+private:
+    const TBytes<N>& Bytes;
+};
+
+// Runs a nested form's list against the enclosing form, shifted to where the nested form starts.
+template <size_t Start, typename IO>
+class TNestedFields {
+public:
+    explicit TNestedFields(IO& outer) : Outer(outer) {}
+    template <size_t Offset, typename T>
+    void Field(T& value)
+    {
+        Outer.template Field<Start + Offset>(value);
+    }
+
+private:
+    IO& Outer;
+};
+
+template <size_t Offset, typename IO, typename T>
+void Field(IO& io, T& value)
+{
+    io.template Field<Offset>(value);
+}
+
+template <size_t Offset, typename IO, typename TBlock>
+void Block(IO& io, TBlock& block)
+{
+    TNestedFields<Offset, IO> nested(io);
+    Fields(nested, block);
+}
+
+template <size_t N, typename TForm>
+TBytes<N> WriteFields(const TForm& form)
+{
+    TFieldWriter<N> writer;
+    Fields(writer, form);
+    return writer.Bytes;
+}
+
+template <size_t N, typename TForm>
+void ReadFields(const TBytes<N>& bytes, TForm& form)
+{
+    const TFieldReader<N> reader(bytes);
+    Fields(reader, form);
+}
+
+// A field list serves a form and its const self: the writer reads the form, the reader fills it.
+template <typename T, typename TForm>
+concept MaybeConst = std::same_as<std::remove_const_t<T>, TForm>;
+
 // ---------------------------------------------------------------------------------------------
 // Record types, the record header and the text slots
 
@@ -135,7 +212,21 @@ constexpr uint32_t kRecordHeaderSize = 12;
 using TRecordHeaderBytes = TBytes<kRecordHeaderSize>;
 static_assert(sizeof(TRecordHeaderBytes) == 12);
 
-TRecordHeaderBytes Encode(const CRecordHeader& header);
+template <typename IO, MaybeConst<CRecordHeader> THeader>
+void Fields(IO& io, THeader& header)
+{
+    Field<0>(io, header.State);
+    Field<1>(io, header.Type);
+    Field<2>(io, header.Reserved);
+    Field<4>(io, header.Id);
+    Field<8>(io, header.Length);
+}
+
+inline TRecordHeaderBytes Encode(const CRecordHeader& header)
+{
+    return WriteFields<kRecordHeaderSize>(header);
+}
+
 // Inline, and on little-endian machines one copy: the load scan decodes every header of the
 // file, and filling the fields one by one stalls the wide loads that read the header back.
 inline void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header)
@@ -146,11 +237,7 @@ inline void Decode(const TRecordHeaderBytes& bytes, CRecordHeader& header)
                       offsetof(CRecordHeader, Length) == 8);
         std::memcpy(&header, bytes.data(), kRecordHeaderSize);
     } else {
-        GetField<0>(bytes, header.State);
-        GetField<1>(bytes, header.Type);
-        GetField<2>(bytes, header.Reserved);
-        GetField<4>(bytes, header.Id);
-        GetField<8>(bytes, header.Length);
+        ReadFields(bytes, header);
     }
 }
 
@@ -405,6 +492,21 @@ CTransactionRecord ConvertRecord204To206(const COldRecord204& old);
 CPlnTransactionRecord ConvertRecord205To207(const COldRecord205& old);
 
 // ---------------------------------------------------------------------------------------------
+// The record type of each of the six kinds that a base holds.
+
+template <typename TBody>
+inline constexpr uint8_t kRecordTypeOf = RecordType::Filler;  // not a record kind
+template <> inline constexpr uint8_t kRecordTypeOf<CCurrencyRecord> = RecordType::Currency;
+template <> inline constexpr uint8_t kRecordTypeOf<CSubTypeRecord> = RecordType::SubType;
+template <> inline constexpr uint8_t kRecordTypeOf<CAccountRecord> = RecordType::Account;
+template <> inline constexpr uint8_t kRecordTypeOf<CExchangeRateRecord> = RecordType::ExchangeRate;
+template <> inline constexpr uint8_t kRecordTypeOf<CTransactionRecord> = RecordType::Transaction;
+template <> inline constexpr uint8_t kRecordTypeOf<CPlnTransactionRecord> = RecordType::PlnTransaction;
+
+template <typename TBody>
+concept RecordBody = kRecordTypeOf<TBody> != RecordType::Filler;
+
+// ---------------------------------------------------------------------------------------------
 // Body sizes and encoded forms
 
 template <typename TBody>
@@ -436,26 +538,177 @@ static_assert(sizeof(TBodyBytes<CPlnTransactionRecord>) ==
 static_assert(sizeof(TBodyBytes<COldRecord205>) ==
               sizeof(TBodyBytes<CPlnSchedule>) + sizeof(TBodyBytes<COldRecord204>));
 
-TBodyBytes<CCurrencyRecord> Encode(const CCurrencyRecord& body);
-TBodyBytes<CSubTypeRecord> Encode(const CSubTypeRecord& body);
-TBodyBytes<CAccountRecord> Encode(const CAccountRecord& body);
-TBodyBytes<CExchangeRateRecord> Encode(const CExchangeRateRecord& body);
-TBodyBytes<CTransactionRecord> Encode(const CTransactionRecord& body);
-TBodyBytes<CPlnSchedule> Encode(const CPlnSchedule& schedule);
-TBodyBytes<CPlnTransactionRecord> Encode(const CPlnTransactionRecord& body);
+// The field lists of the bodies, each at the offsets of its encoded form.
 
-void Decode(const TBodyBytes<CCurrencyRecord>& bytes, CCurrencyRecord& body);
-void Decode(const TBodyBytes<CSubTypeRecord>& bytes, CSubTypeRecord& body);
-void Decode(const TBodyBytes<CAccountRecord>& bytes, CAccountRecord& body);
-void Decode(const TBodyBytes<CExchangeRateRecord>& bytes, CExchangeRateRecord& body);
-void Decode(const TBodyBytes<CTransactionRecord>& bytes, CTransactionRecord& body);
-void Decode(const TBodyBytes<CPlnSchedule>& bytes, CPlnSchedule& schedule);
-void Decode(const TBodyBytes<CPlnTransactionRecord>& bytes, CPlnTransactionRecord& body);
-void Decode(const TBodyBytes<COldRecord101>& bytes, COldRecord101& body);
-void Decode(const TBodyBytes<COldTransactionBody>& bytes, COldTransactionBody& body);
-void Decode(const TBodyBytes<COldRecord203>& bytes, COldRecord203& body);
-void Decode(const TBodyBytes<COldRecord204>& bytes, COldRecord204& body);
-void Decode(const TBodyBytes<COldRecord205>& bytes, COldRecord205& body);
+template <typename IO, MaybeConst<CCurrencyRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.NameId);
+    Field<4>(io, body.Reserved);
+    Field<8>(io, body.FullNameId);
+}
+
+template <typename IO, MaybeConst<CSubTypeRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.NameId);
+    Field<4>(io, body.Reserved);
+    Field<8>(io, body.ParentId);
+    Field<12>(io, body.ShowTotalQuantity);  // the low byte of a word whose upper bytes are 0
+}
+
+template <typename IO, MaybeConst<CAccountRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.NameId);
+    Field<4>(io, body.IconIndex);
+    Field<8>(io, body.CurrencyId);
+    Field<12>(io, body.Reserved);
+    Field<16>(io, body.CommentId);
+    Field<20>(io, body.BudgetEnabled);
+    Field<24>(io, body.BudgetBegin);
+    Field<32>(io, body.BudgetEnd);
+    Field<40>(io, body.BudgetSum);
+}
+
+template <typename IO, MaybeConst<CExchangeRateRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.FirstCurrencyId);
+    Field<4>(io, body.SecondCurrencyId);
+    Field<8>(io, body.Rate);
+}
+
+template <typename IO, MaybeConst<CTransactionRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.Date);
+    Field<8>(io, body.FromAccountId);
+    Field<12>(io, body.ToAccountId);
+    Field<16>(io, body.FromAmount);
+    Field<24>(io, body.ToAmount);
+    Field<32>(io, body.Quantity);
+    Field<40>(io, body.BookedFromPlanned);
+    Field<44>(io, body.MemberId);
+    Field<48>(io, body.CategoryId);
+    Field<52>(io, body.SectionId);
+    Field<56>(io, body.DescriptionId);
+    Field<60>(io, body.CommentId);
+}
+
+template <typename IO, MaybeConst<CPlnSchedule> TSchedule>
+void Fields(IO& io, TSchedule& schedule)
+{
+    Field<0>(io, schedule.PeriodKind);
+    Field<8>(io, schedule.ReferenceDate);
+    Field<16>(io, schedule.OnceDate);
+    Field<24>(io, schedule.PeriodCode);
+    Field<26>(io, schedule.Weekdays);
+}
+
+template <typename IO, MaybeConst<CPlnTransactionRecord> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Block<0>(io, body.Schedule);
+    Block<40>(io, body.Template);
+}
+
+template <typename IO, MaybeConst<COldRecord101> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.NameId);
+    Field<4>(io, body.IconIndex);
+    Field<8>(io, body.CurrencyId);
+    Field<12>(io, body.Reserved);
+}
+
+template <typename IO, MaybeConst<COldTransactionBody> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.Date);
+    Field<8>(io, body.AccountId);
+    Field<12>(io, body.Quantity);
+    Field<16>(io, body.Amount);
+    Field<24>(io, body.MemberId);
+    Field<28>(io, body.CategoryId);
+    Field<32>(io, body.SectionId);
+    Field<36>(io, body.DescriptionId);
+    Field<40>(io, body.CommentId);
+}
+
+template <typename IO, MaybeConst<COldRecord203> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.Date);
+    Field<8>(io, body.FromAccountId);
+    Field<12>(io, body.Quantity);
+    Field<16>(io, body.FromAmount);
+    Field<24>(io, body.MemberId);
+    Field<28>(io, body.CategoryId);
+    Field<32>(io, body.SectionId);
+    Field<36>(io, body.DescriptionId);
+    Field<40>(io, body.CommentId);
+    Field<48>(io, body.ToAccountId);
+    Field<56>(io, body.ToAmount);
+}
+
+template <typename IO, MaybeConst<COldRecord204> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Field<0>(io, body.Date);
+    Field<8>(io, body.FromAccountId);
+    Field<12>(io, body.ToAccountId);
+    Field<16>(io, body.FromAmount);
+    Field<24>(io, body.ToAmount);
+    Field<32>(io, body.Quantity);
+    Field<36>(io, body.MemberId);
+    Field<40>(io, body.CategoryId);
+    Field<44>(io, body.SectionId);
+    Field<48>(io, body.DescriptionId);
+    Field<52>(io, body.CommentId);
+}
+
+template <typename IO, MaybeConst<COldRecord205> TBody>
+void Fields(IO& io, TBody& body)
+{
+    Block<0>(io, body.Schedule);
+    Block<40>(io, body.Transaction);
+}
+
+// The load scan decodes every transaction of the file; where the fields lie in memory as in the
+// file, one copy does it (the three alignment bytes land in the structure's padding).
+template <typename TBody>
+inline constexpr bool kDecodesByCopy = false;
+template <>
+inline constexpr bool kDecodesByCopy<CTransactionRecord> =
+    std::endian::native == std::endian::little && sizeof(CTransactionRecord) == 64 &&
+    offsetof(CTransactionRecord, FromAccountId) == 8 && offsetof(CTransactionRecord, ToAccountId) == 12 &&
+    offsetof(CTransactionRecord, FromAmount) == 16 && offsetof(CTransactionRecord, ToAmount) == 24 &&
+    offsetof(CTransactionRecord, Quantity) == 32 && offsetof(CTransactionRecord, BookedFromPlanned) == 40 &&
+    offsetof(CTransactionRecord, MemberId) == 44 && offsetof(CTransactionRecord, CategoryId) == 48 &&
+    offsetof(CTransactionRecord, SectionId) == 52 && offsetof(CTransactionRecord, DescriptionId) == 56 &&
+    offsetof(CTransactionRecord, CommentId) == 60;
+
+// Old layouts are only decoded: a base is always written in the current ones.
+template <typename TBody>
+concept EncodedBody = RecordBody<TBody> || std::same_as<TBody, CPlnSchedule>;
+template <typename TBody>
+concept DecodedBody = kBodySize<TBody> != 0;
+
+template <EncodedBody TBody>
+TBodyBytes<TBody> Encode(const TBody& body)
+{
+    return WriteFields<kBodySize<TBody>>(body);
+}
+
+template <DecodedBody TBody>
+void Decode(const TBodyBytes<TBody>& bytes, TBody& body)
+{
+    if constexpr (kDecodesByCopy<TBody>)
+        std::memcpy(&body, bytes.data(), bytes.size());
+    else
+        ReadFields(bytes, body);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Items: records as the rest of the program sees them, with their texts resolved. The text ids in
@@ -556,18 +809,3 @@ using TSubTypeIndexes = TIndexMap<CSubTypeIndex>;
 using TExchangeRateIndexes = TIndexMap<CExchangeRateIndex>;
 using TTransactionIndexes = TIndexMap<CTransactionIndex>;
 using TPlnTransactionIndexes = TIndexMap<CPlnTransactionIndex>;
-
-// ---------------------------------------------------------------------------------------------
-// The record type of each of the six kinds that a base holds.
-
-template <typename TBody>
-inline constexpr uint8_t kRecordTypeOf = RecordType::Filler;  // not a record kind
-template <> inline constexpr uint8_t kRecordTypeOf<CCurrencyRecord> = RecordType::Currency;
-template <> inline constexpr uint8_t kRecordTypeOf<CSubTypeRecord> = RecordType::SubType;
-template <> inline constexpr uint8_t kRecordTypeOf<CAccountRecord> = RecordType::Account;
-template <> inline constexpr uint8_t kRecordTypeOf<CExchangeRateRecord> = RecordType::ExchangeRate;
-template <> inline constexpr uint8_t kRecordTypeOf<CTransactionRecord> = RecordType::Transaction;
-template <> inline constexpr uint8_t kRecordTypeOf<CPlnTransactionRecord> = RecordType::PlnTransaction;
-
-template <typename TBody>
-concept RecordBody = kRecordTypeOf<TBody> != RecordType::Filler;
