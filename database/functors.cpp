@@ -1,50 +1,39 @@
 #include "database/functors.h"
 
-CCurrencyItem CIndexToItem::operator()(const TCurrencyIndexes::value_type& entry) const
+template <typename TItem, typename TEntry>
+TItem CIndexToItem::ToItem(const TEntry& entry) const
 {
-    CCurrencyItem item;
+    TItem item;
     item.Id = entry.first;
     item.Body = entry.second->Body;
-    item.Name = Base->GetString(item.Body.NameId);
-    item.FullName = Base->GetString(item.Body.FullNameId);
+    const auto texts = TextFields(item);
+    const auto ids = TextIdsOf(item.Body);
+    for (size_t i = 0; i < texts.size(); ++i)
+        *texts[i] = Base->GetString(ids[i]);
     return item;
+}
+
+CCurrencyItem CIndexToItem::operator()(const TCurrencyIndexes::value_type& entry) const
+{
+    return ToItem<CCurrencyItem>(entry);
 }
 
 CAccountItem CIndexToItem::operator()(const TAccountIndexes::value_type& entry) const
 {
-    CAccountItem item;
-    item.Id = entry.first;
-    item.Body = entry.second->Body;
-    item.Name = Base->GetString(item.Body.NameId);
-    item.Comment = Base->GetString(item.Body.CommentId);
-    return item;
+    return ToItem<CAccountItem>(entry);
 }
 
 CSubTypeItem CIndexToItem::operator()(const TSubTypeIndexes::value_type& entry) const
 {
-    CSubTypeItem item;
-    item.Id = entry.first;
-    item.Body = entry.second->Body;
-    item.Name = Base->GetString(item.Body.NameId);
-    return item;
+    return ToItem<CSubTypeItem>(entry);
 }
 
 CTransactionItem CIndexToItem::operator()(const TTransactionIndexes::value_type& entry) const
 {
-    CTransactionItem item;
-    item.Id = entry.first;
-    item.Body = entry.second->Body;
-    item.Description = Base->GetString(item.Body.DescriptionId);
-    item.Comment = Base->GetString(item.Body.CommentId);
-    return item;
+    return ToItem<CTransactionItem>(entry);
 }
 
 CPlnTransactionItem CIndexToItem::operator()(const TPlnTransactionIndexes::value_type& entry) const
 {
-    CPlnTransactionItem item;
-    item.Id = entry.first;
-    item.Body = entry.second->Body;
-    item.Description = Base->GetString(item.Body.Template.DescriptionId);
-    item.Comment = Base->GetString(item.Body.Template.CommentId);
-    return item;
+    return ToItem<CPlnTransactionItem>(entry);
 }

@@ -16,5 +16,8 @@ public:
     CPlnTransactionItem operator()(const TPlnTransactionIndexes::value_type& entry) const;
 
 private:
+    template <typename TItem, typename TEntry>
+    TItem ToItem(const TEntry& entry) const;
+
     CAbstractDB* Base;
 };

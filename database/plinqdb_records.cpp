@@ -6,40 +6,12 @@
 #include "database/plinqdb.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <set>
-#include <type_traits>
+#include <utility>
 
 #include "database/functors.h"
 #include "database/itemorder.h"
-
-namespace {
-
-// Each kind's texts, in the order of its text id fields (records.h).
-std::array<const AnsiString*, 2> Texts(const CCurrencyItem& item)
-{
-    return {&item.Name, &item.FullName};
-}
-
-std::array<const AnsiString*, 2> Texts(const CAccountItem& item)
-{
-    return {&item.Name, &item.Comment};
-}
-
-std::array<const AnsiString*, 1> Texts(const CSubTypeItem& item)
-{
-    return {&item.Name};
-}
-
-template <typename TItem>
-    requires std::is_same_v<TItem, CTransactionItem> || std::is_same_v<TItem, CPlnTransactionItem>
-std::array<const AnsiString*, 2> Texts(const TItem& item)
-{
-    return {&item.Description, &item.Comment};
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The record families
@@ -47,7 +19,7 @@ std::array<const AnsiString*, 2> Texts(const TItem& item)
 template <typename TItem>
 bool CDataBase::StoreTexts(TItem& item)
 {
-    const auto texts = Texts(item);
+    const auto texts = TextFields(std::as_const(item));
     const auto ids = TextIdFields(item.Body);
     for (size_t i = 0; i < texts.size(); ++i) {
         *ids[i] = AddString(*texts[i]);

@@ -758,6 +758,29 @@ struct CPlnTransactionItem : CBaseItem {
     CPlnTransactionRecord Body;
 };
 
+// The item fields that hold a kind's texts, in the order of its text id fields.
+template <MaybeConst<CCurrencyItem> TItem>
+auto TextFields(TItem& item)
+{
+    return std::array{&item.Name, &item.FullName};
+}
+template <MaybeConst<CAccountItem> TItem>
+auto TextFields(TItem& item)
+{
+    return std::array{&item.Name, &item.Comment};
+}
+template <MaybeConst<CSubTypeItem> TItem>
+auto TextFields(TItem& item)
+{
+    return std::array{&item.Name};
+}
+template <typename TItem>
+    requires MaybeConst<TItem, CTransactionItem> || MaybeConst<TItem, CPlnTransactionItem>
+auto TextFields(TItem& item)
+{
+    return std::array{&item.Description, &item.Comment};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Index objects: the file offset of a live record and a copy of its body, always what the file
 // holds. The record engine owns them.
@@ -766,41 +789,19 @@ struct CBaseIndex {
     uint32_t Offset = 0;  // of the record header
 };
 
-struct CCurrencyIndex : CBaseIndex {
-    CCurrencyIndex() { InitCurrencyRecord(Body); }
-    CCurrencyIndex(uint32_t offset, const CCurrencyRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CCurrencyRecord Body;
+template <typename TBody, void (*InitBody)(TBody&)>
+struct CRecordIndex : CBaseIndex {
+    CRecordIndex() { InitBody(Body); }
+    CRecordIndex(uint32_t offset, const TBody& body) : CBaseIndex{offset}, Body(body) {}
+    TBody Body;
 };
 
-struct CAccountIndex : CBaseIndex {
-    CAccountIndex() { InitAccountRecord(Body); }
-    CAccountIndex(uint32_t offset, const CAccountRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CAccountRecord Body;
-};
-
-struct CSubTypeIndex : CBaseIndex {
-    CSubTypeIndex() { InitSubTypeRecord(Body); }
-    CSubTypeIndex(uint32_t offset, const CSubTypeRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CSubTypeRecord Body;
-};
-
-struct CExchangeRateIndex : CBaseIndex {
-    CExchangeRateIndex() { InitExchangeRateRecord(Body); }
-    CExchangeRateIndex(uint32_t offset, const CExchangeRateRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CExchangeRateRecord Body;
-};
-
-struct CTransactionIndex : CBaseIndex {
-    CTransactionIndex() { InitTransactionRecord(Body); }
-    CTransactionIndex(uint32_t offset, const CTransactionRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CTransactionRecord Body;
-};
-
-struct CPlnTransactionIndex : CBaseIndex {
-    CPlnTransactionIndex() { InitPlnTransactionRecord(Body); }
-    CPlnTransactionIndex(uint32_t offset, const CPlnTransactionRecord& body) : CBaseIndex{offset}, Body(body) {}
-    CPlnTransactionRecord Body;
-};
+using CCurrencyIndex = CRecordIndex<CCurrencyRecord, InitCurrencyRecord>;
+using CAccountIndex = CRecordIndex<CAccountRecord, InitAccountRecord>;
+using CSubTypeIndex = CRecordIndex<CSubTypeRecord, InitSubTypeRecord>;
+using CExchangeRateIndex = CRecordIndex<CExchangeRateRecord, InitExchangeRateRecord>;
+using CTransactionIndex = CRecordIndex<CTransactionRecord, InitTransactionRecord>;
+using CPlnTransactionIndex = CRecordIndex<CPlnTransactionRecord, InitPlnTransactionRecord>;
 
 // Record id to index object, in ascending id order; the map owns the objects.
 using TCurrencyIndexes = TIndexMap<CCurrencyIndex>;
