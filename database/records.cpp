@@ -15,6 +15,19 @@ uint8_t StringSlotClass(size_t length)
 // ---------------------------------------------------------------------------------------------
 // Initialisers
 
+namespace {
+
+// A new transaction of any layout: today, a quantity of one, everything else zero.
+template <typename TBody>
+void InitDatedTransaction(TBody& body)
+{
+    body = TBody{};
+    body.Date = Date();
+    body.Quantity = 1;
+}
+
+}  // namespace
+
 void InitCurrencyRecord(CCurrencyRecord& body)
 {
     body = CCurrencyRecord{};
@@ -37,9 +50,7 @@ void InitExchangeRateRecord(CExchangeRateRecord& body)
 
 void InitTransactionRecord(CTransactionRecord& body)
 {
-    body = CTransactionRecord{};
-    body.Date = Date();
-    body.Quantity = 1.0;
+    InitDatedTransaction(body);
 }
 
 void InitPlnSchedule(CPlnSchedule& schedule)
@@ -62,9 +73,7 @@ void InitOldRecord101(COldRecord101& body)
 
 void InitOldTransactionBody(COldTransactionBody& body)
 {
-    body = COldTransactionBody{};
-    body.Date = Date();
-    body.Quantity = 1.0f;
+    InitDatedTransaction(body);
 }
 
 void InitOldRecord200(COldRecord200& body)
@@ -79,9 +88,7 @@ void InitOldRecord201(COldRecord201& body)
 
 void InitOldRecord203(COldRecord203& body)
 {
-    body = COldRecord203{};
-    body.Date = Date();
-    body.Quantity = 1.0f;
+    InitDatedTransaction(body);
 }
 
 void InitOldRecord204(COldRecord204& body)
@@ -111,16 +118,13 @@ CAccountRecord ConvertRecord101To103(const COldRecord101& old)
 
 namespace {
 
-CTransactionRecord ConvertOneAccountTransaction(const COldTransactionBody& old, uint32_t fromAccountId,
-                                                uint32_t toAccountId)
+// The fields that every old transaction layout names as the current one does.
+template <typename TOldRecord>
+CTransactionRecord ConvertSharedTransactionFields(const TOldRecord& old)
 {
     CTransactionRecord body;
     InitTransactionRecord(body);
     body.Date = old.Date;
-    body.FromAccountId = fromAccountId;
-    body.ToAccountId = toAccountId;
-    body.FromAmount = old.Amount;
-    body.ToAmount = old.Amount;
     body.Quantity = old.Quantity;
     body.MemberId = old.MemberId;
     body.CategoryId = old.CategoryId;
@@ -130,23 +134,26 @@ CTransactionRecord ConvertOneAccountTransaction(const COldTransactionBody& old, 
     return body;
 }
 
+CTransactionRecord ConvertOneAccountTransaction(const COldTransactionBody& old, uint32_t fromAccountId,
+                                                uint32_t toAccountId)
+{
+    CTransactionRecord body = ConvertSharedTransactionFields(old);
+    body.FromAccountId = fromAccountId;
+    body.ToAccountId = toAccountId;
+    body.FromAmount = old.Amount;
+    body.ToAmount = old.Amount;
+    return body;
+}
+
 // Types 203 and 204 name the same fields at different offsets.
 template <typename TOldRecord>
 CTransactionRecord ConvertTwoAccountTransaction(const TOldRecord& old)
 {
-    CTransactionRecord body;
-    InitTransactionRecord(body);
-    body.Date = old.Date;
+    CTransactionRecord body = ConvertSharedTransactionFields(old);
     body.FromAccountId = old.FromAccountId;
     body.ToAccountId = old.ToAccountId;
     body.FromAmount = old.FromAmount;
     body.ToAmount = old.ToAmount;
-    body.Quantity = old.Quantity;
-    body.MemberId = old.MemberId;
-    body.CategoryId = old.CategoryId;
-    body.SectionId = old.SectionId;
-    body.DescriptionId = old.DescriptionId;
-    body.CommentId = old.CommentId;
     return body;
 }
 
