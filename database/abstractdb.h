@@ -27,7 +27,7 @@ using TStringIndexes = CTextIndex;
 // File offsets of free records of one kind or slot class; the one pushed last is reused first.
 using TFreeIndexes = std::stack<uint32_t, std::deque<uint32_t>>;
 
-constexpr uint32_t kInitialLastId = 100;  // both counters of a new base: the first id handed out is 101
+constexpr uint32_t kInitialLastId = kLastReservedId;  // both counters of a new base: the first id handed out is 101
 // Offset of the counters in the file header: the last record id, then the last text id.
 constexpr int64_t kCountersOffset = 256;
 // Record offsets are 32-bit, so a base file must stay below 4 GiB.

@@ -268,6 +268,24 @@ struct CCurrencyRecord {
     uint32_t FullNameId = 0;  // text id of the full name (such as "Dollar")
 };
 
+// Record ids up to kLastReservedId name no record: 0 is "none", and the subtype tree hangs from
+// fixed roots. Every id above it is a real record.
+constexpr uint32_t kLastReservedId = 100;
+
+inline bool IsRecordId(uint32_t id)
+{
+    return id > kLastReservedId;
+}
+
+namespace SubTypeRoot {
+constexpr uint32_t Income = 1;
+constexpr uint32_t Expense = 2;
+constexpr uint32_t Transfer = 3;
+constexpr uint32_t LastCategory = 4;  // roots 1 to 4 hold categories; 4 has no list of its own
+constexpr uint32_t Section = 5;
+constexpr uint32_t Member = 6;
+}  // namespace SubTypeRoot
+
 // Type 102, 16 bytes: a category, a family member or a section, by the root it hangs under.
 struct CSubTypeRecord {
     uint32_t NameId = 0;

@@ -21,12 +21,6 @@ using testing_support::LogCapture;
 
 namespace {
 
-constexpr uint32_t kIncome = 1;
-constexpr uint32_t kExpense = 2;
-constexpr uint32_t kTransfer = 3;
-constexpr uint32_t kSections = 5;
-constexpr uint32_t kFamily = 6;
-
 const CSubTypeNode& NodeOf(const TTreeNode* item)
 {
     return *item->DataAs<CSubTypeNode>();
@@ -86,11 +80,12 @@ void ClickTab(TTabControl& tabs, int index)
 class CategoriesTest : public ::testing::Test {
 protected:
     CategoriesTest()
-        : salary(base.AddCategory(kIncome, "Salary")), bonus(base.AddCategory(kIncome, "Bonus")),
-          yearly(base.AddCategory(bonus, "Yearly")), monthly(base.AddCategory(bonus, "Monthly")),
-          march(base.AddCategory(monthly, "March")), food(base.AddCategory(kExpense, "Food")),
-          rent(base.AddCategory(kExpense, "Rent")), anna(base.AddCategory(kFamily, "Anna")),
-          garden(base.AddCategory(kSections, "Garden"))
+        : salary(base.AddCategory(SubTypeRoot::Income, "Salary")),
+          bonus(base.AddCategory(SubTypeRoot::Income, "Bonus")), yearly(base.AddCategory(bonus, "Yearly")),
+          monthly(base.AddCategory(bonus, "Monthly")),
+          march(base.AddCategory(monthly, "March")), food(base.AddCategory(SubTypeRoot::Expense, "Food")),
+          rent(base.AddCategory(SubTypeRoot::Expense, "Rent")), anna(base.AddCategory(SubTypeRoot::Member, "Anna")),
+          garden(base.AddCategory(SubTypeRoot::Section, "Garden"))
     {
     }
 
@@ -190,7 +185,7 @@ TEST(SubTypeTreeTest, EntriesOfADamagedBaseWithACycleOfParentsAreShownOnce)
 {
     LogCapture log;
     BaseBuilder base;
-    const uint32_t first = base.AddCategory(kIncome, "First");
+    const uint32_t first = base.AddCategory(SubTypeRoot::Income, "First");
     const uint32_t second = base.AddCategory(first, "Second");
     base.AddCategory(second, "Third");
     // Damage: the record of Second carries the root's id, so the root lies below First.
@@ -203,9 +198,9 @@ TEST(SubTypeTreeTest, EntriesOfADamagedBaseWithACycleOfParentsAreShownOnce)
 
     TTreeView view;
     CSubTypeTree tree(&view);
-    tree.Rebuild(base.Base(), kIncome, 0);
+    tree.Rebuild(base.Base(), SubTypeRoot::Income, 0);
     EXPECT_EQ(TreeText(view), "First");
-    tree.Refresh(base.Base(), kIncome);
+    tree.Refresh(base.Base(), SubTypeRoot::Income);
     EXPECT_EQ(TreeText(view), "First");
 }
 
@@ -300,7 +295,7 @@ TEST_F(CategoriesTest, AddOnAnEmptyRootMakesATopLevelEntry)
         EXPECT_EQ(TreeText(*form.SubTypeTree), "Loan");
         EXPECT_EQ(NodeOf(form.SubTypeTree->Top(0)).Depth, 1u);
     });
-    EXPECT_EQ(ChildNames(kTransfer), std::vector<AnsiString>{"Loan"});
+    EXPECT_EQ(ChildNames(SubTypeRoot::Transfer), std::vector<AnsiString>{"Loan"});
 }
 
 TEST_F(CategoriesTest, AddPlacesTheNewEntryBesideTheSelectionAfterItsSiblings)
@@ -326,7 +321,7 @@ TEST_F(CategoriesTest, AddPlacesTheNewEntryBesideTheSelectionAfterItsSiblings)
     });
     EXPECT_EQ(ChildNames(monthly), (std::vector<AnsiString>{"April", "March"}));
     EXPECT_EQ(ChildNames(bonus), (std::vector<AnsiString>{"Daily", "Monthly", "Yearly"}));
-    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Gift", "Salary"}));
+    EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Gift", "Salary"}));
 }
 
 TEST_F(CategoriesTest, CancelledAddChangesNothing)
@@ -339,7 +334,7 @@ TEST_F(CategoriesTest, CancelledAddChangesNothing)
         Click(form.BtAdd);
         EXPECT_EQ(TreeText(*form.SubTypeTree), "Bonus {Monthly {March}, Yearly}, Salary");
     });
-    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Salary"}));
+    EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Salary"}));
 }
 
 TEST_F(CategoriesTest, EditRenamesTheEntryInPlaceAndKeepsItsParent)
@@ -415,11 +410,11 @@ TEST_F(CategoriesTest, DeletingAnEntryWithSubEntriesOffersItAloneOrWithAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         BaseBuilder fresh;
-        const uint32_t bonusId = fresh.AddCategory(kIncome, "Bonus");
+        const uint32_t bonusId = fresh.AddCategory(SubTypeRoot::Income, "Bonus");
         const uint32_t monthlyId = fresh.AddCategory(bonusId, "Monthly");
         fresh.AddCategory(monthlyId, "March");
         fresh.AddCategory(bonusId, "Yearly");
-        fresh.AddCategory(kIncome, "Salary");
+        fresh.AddCategory(SubTypeRoot::Income, "Salary");
         UiScript local;
         local.OnForm<TFormTypes>([&](TFormTypes& form) {
             TTreeView& tree = *form.SubTypeTree;
@@ -548,13 +543,13 @@ TEST_F(CategoriesTest, EditorSavesANewEntryUnderItsParentOrAnExistingOneInPlace)
         TypeText(form.EdName, "Allowance");
         Click(form.BtOk);
     });
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, added), added);
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, added), added);
     item = base->GetSubType(added);
     EXPECT_EQ(item.Name, "Allowance");
-    EXPECT_EQ(item.Body.ParentId, kIncome);
+    EXPECT_EQ(item.Body.ParentId, SubTypeRoot::Income);
 
     script.OnForm<TFormEditType>([](TFormEditType& form) { CloseBox(form); });
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, added), 0u);
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, added), 0u);
 }
 
 TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
@@ -563,15 +558,15 @@ TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
         TypeText(form.EdName, "Ghost");
         Click(form.BtOk);
     });
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), kIncome, 5000), 0u);  // no entry 5000 in the base
-    EXPECT_EQ(ChildNames(kIncome), (std::vector<AnsiString>{"Bonus", "Salary"}));
+    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, 5000), 0u);  // no entry 5000 in the base
+    EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Salary"}));
 }
 
 // ---- The chooser --------------------------------------------------------------------------------
 
 TEST_F(CategoriesTest, ChooserOpensOnTheCurrentEntry)
 {
-    const uint32_t result = RunChooser(march, kIncome, [&](TFormSelectType& form) {
+    const uint32_t result = RunChooser(march, SubTypeRoot::Income, [&](TFormSelectType& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Select"));
         EXPECT_EQ(form.BtEmpty->text(), QStringLiteral("Cancel"));
         EXPECT_EQ(form.BtEdit->text(), QStringLiteral("Edit"));
@@ -590,9 +585,9 @@ TEST_F(CategoriesTest, ChooserScrollsALongListToTheCurrentEntry)
 {
     uint32_t last = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        last = base.AddCategory(kExpense, AnsiString("Shop ") + letter);
+        last = base.AddCategory(SubTypeRoot::Expense, AnsiString("Shop ") + letter);
     settings.Store().SetInt("CategoriesWindowHeight", 320);
-    RunChooser(last, kExpense, [](TFormSelectType& form) {
+    RunChooser(last, SubTypeRoot::Expense, [](TFormSelectType& form) {
         TTreeView& tree = *form.SubTypeTree;
         ASSERT_NE(tree.Selected(), nullptr);
         EXPECT_EQ(NodeOf(tree.Selected()).Name, "Shop Z");
@@ -636,13 +631,13 @@ TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(RunChooser(c.current, kExpense, c.answer), c.expected);
+        EXPECT_EQ(RunChooser(c.current, SubTypeRoot::Expense, c.answer), c.expected);
     }
 }
 
 TEST_F(CategoriesTest, ChooserDoubleClickOpensACollapsedEntryFirst)
 {
-    const uint32_t result = RunChooser(0, kIncome, [&](TFormSelectType& form) {
+    const uint32_t result = RunChooser(0, SubTypeRoot::Income, [&](TFormSelectType& form) {
         TTreeView& tree = *form.SubTypeTree;
         TTreeNode* bonusItem = FindItem(tree, "Bonus");
         DoubleClickItem(tree, bonusItem);
@@ -655,12 +650,14 @@ TEST_F(CategoriesTest, ChooserDoubleClickOpensACollapsedEntryFirst)
 
 TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheCurrentEntry)
 {
-    const std::pair<uint32_t, int> rootTabs[] = {{kIncome, 0}, {kExpense, 1}, {kTransfer, 2}, {kFamily, 3}, {kSections, 4}, {77, 0}};
+    const std::pair<uint32_t, int> rootTabs[] = {{SubTypeRoot::Income, 0},   {SubTypeRoot::Expense, 1},
+                                                 {SubTypeRoot::Transfer, 2}, {SubTypeRoot::Member, 3},
+                                                 {SubTypeRoot::Section, 4},  {77, 0}};
     for (const auto& [root, tab] : rootTabs)
         EXPECT_EQ(TabOfRoot(root), tab) << root;
 
-    base.AddCategory(kFamily, "Carl");
-    const uint32_t result = RunChooser(anna, kFamily, [&](TFormSelectType& form) {
+    base.AddCategory(SubTypeRoot::Member, "Carl");
+    const uint32_t result = RunChooser(anna, SubTypeRoot::Member, [&](TFormSelectType& form) {
         script.OnForm<TFormTypes>([&](TFormTypes& directory) {
             EXPECT_EQ(directory.CategoryTab->TabIndex(), 3);
             ExpectEditor("Ben");
@@ -680,13 +677,13 @@ TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheC
 
 TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
 {
-    RunChooser(0, kIncome, [](TFormSelectType& form) {
+    RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) {
         EXPECT_EQ(form.size(), QSize(339, 433));
         form.resize(420, 510);
     });
     EXPECT_EQ(settings.Store().GetInt("CategoriesWindowWidth", 0), 420);
     EXPECT_EQ(settings.Store().GetInt("CategoriesWindowHeight", 0), 510);
-    RunChooser(0, kIncome, [](TFormSelectType& form) {
+    RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) {
         EXPECT_EQ(form.size(), QSize(420, 510));
         EXPECT_EQ(form.BtOK->geometry().right(), 420 - 9);  // anchored to the corner
         Click(form.BtEmpty);
@@ -695,7 +692,7 @@ TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
     // Junk in the settings gives the smallest size the window allows.
     settings.Store().SetInt("CategoriesWindowWidth", -40);
     settings.Store().SetInt("CategoriesWindowHeight", 12);
-    RunChooser(0, kIncome, [](TFormSelectType& form) { EXPECT_EQ(form.size(), QSize(305, 300)); });
+    RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) { EXPECT_EQ(form.size(), QSize(305, 300)); });
 }
 
 // ---- Missing arguments ----------------------------------------------------------------------------
@@ -708,11 +705,11 @@ TEST_F(CategoriesTest, DialogsWithoutDatabaseOrSkinShowNothing)
     EXPECT_EQ(log.Count("[Types Directory] Not initialized!"), 2);
 
     TFormSelectType chooser;
-    EXPECT_EQ(chooser.Execute(nullptr, &skin, food, kExpense), 0u);
-    EXPECT_EQ(chooser.Execute(&base.Base(), nullptr, food, kExpense), 0u);
+    EXPECT_EQ(chooser.Execute(nullptr, &skin, food, SubTypeRoot::Expense), 0u);
+    EXPECT_EQ(chooser.Execute(&base.Base(), nullptr, food, SubTypeRoot::Expense), 0u);
     EXPECT_EQ(log.Count("[Select Type] Not initialized!"), 2);
 
-    EXPECT_EQ(TFormEditType().Execute(nullptr, kIncome, salary), 0u);
+    EXPECT_EQ(TFormEditType().Execute(nullptr, SubTypeRoot::Income, salary), 0u);
     EXPECT_TRUE(log.Contains("[Edit type form] NULL database reference!"));
 
     directory.RefreshTree();

@@ -15,9 +15,6 @@ using demobases::THouseholdTexts;
 
 namespace {
 
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
-
 TEST(DemoBasesTest, EachHouseholdHasAYearOfRecordsInItsLanguage)
 {
     const TDateTime today = Day(2025, 3, 14);
@@ -61,8 +58,8 @@ TEST(DemoBasesTest, EachHouseholdHasAYearOfRecordsInItsLanguage)
             EXPECT_EQ(a.Balance.Raw < 0, a.Id == card.Id) << a.Name;
 
         // Three family members and three sections.
-        EXPECT_EQ(base.GetSubTypeItems(kMemberRoot).size(), 3u);
-        EXPECT_EQ(base.GetSubTypeItems(kSectionRoot).size(), 3u);
+        EXPECT_EQ(base.GetSubTypeItems(SubTypeRoot::Member).size(), 3u);
+        EXPECT_EQ(base.GetSubTypeItems(SubTypeRoot::Section).size(), 3u);
 
         // Planned transactions of every kind, none due before tomorrow.
         TPlnTransactionInterval::const_iterator firstPlanned;

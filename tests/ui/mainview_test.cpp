@@ -22,10 +22,6 @@ using namespace ui_testing;
 
 namespace {
 
-constexpr uint32_t kExpenseRoot = 2;
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
-
 // An expense of the account with what a row can show.
 struct Expense {
     uint32_t Account = kCash;
@@ -203,9 +199,9 @@ TEST_F(MainViewTest, AColumnKeepsItsWidthWhenTheColumnsAreReordered)
 TEST_F(MainViewTest, ALeafShowsEveryColumnAndAGroupOnlyItsSums)
 {
     BaseBuilder base;
-    const uint32_t food = base.AddCategory(kExpenseRoot, "Food");
-    const uint32_t ann = base.AddCategory(kMemberRoot, "Ann");
-    const uint32_t home = base.AddCategory(kSectionRoot, "Home");
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t ann = base.AddCategory(SubTypeRoot::Member, "Ann");
+    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
     Add(base, {.Cents = 1250, .Description = "Bread", .Category = food, .Comment = "weekly", .Quantity = 2.5,
                .Member = ann, .Section = home});
     Add(base, {.Cents = 300, .Description = "Milk", .Quantity = 0});
@@ -356,7 +352,7 @@ class MainViewSortTest : public MainViewTest {
 protected:
     void SetUp() override
     {
-        const uint32_t food = base_.AddCategory(kExpenseRoot, "Food");
+        const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
         Add(base_, {.Cents = 500, .Description = "Bread", .Category = food});
         Add(base_, {.Cents = 3000, .Description = "Apple", .Comment = "b"});
         Add(base_, {.Cents = 1000, .Description = "Cinema", .Comment = "c"});

@@ -22,11 +22,6 @@ using ui_testing::kDollar;
 using ui_testing::kEuro;
 using ui_testing::Money;
 
-constexpr uint32_t kIncomeRoot = 1;
-constexpr uint32_t kExpenseRoot = 2;
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
-
 // One transaction as a test writes it; amounts are the same on both sides unless ToAmount is set.
 struct Entry {
     TDateTime Date = Day(2024, 3, 10);
@@ -162,9 +157,9 @@ protected:
 
 TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGroups)
 {
-    const uint32_t home = AddSubType(kSectionRoot, "Home");
-    const uint32_t ann = AddSubType(kMemberRoot, "Ann");
-    const uint32_t food = AddSubType(kExpenseRoot, "Food", true);
+    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
+    const uint32_t ann = AddSubType(SubTypeRoot::Member, "Ann");
+    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food", true);
     const uint32_t bakery = AddSubType(food, "Bakery");
     const Entry bread{.From = kCash, .Amount = Money(2000), .Description = "Bread", .Category = bakery,
                       .Member = ann, .Section = home, .Quantity = 2.5};
@@ -212,8 +207,8 @@ TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGro
 
 TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 {
-    const uint32_t food = AddSubType(kExpenseRoot, "Food");
-    const uint32_t home = AddSubType(kSectionRoot, "Home");
+    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
+    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
     Add({.From = kCash, .Amount = Money(2000), .Description = "Bread", .Category = food, .Section = home});
     Add({.From = kCash, .Amount = Money(1500), .Description = "Bread", .Category = food, .Section = home});
     Add({.To = kCash, .Amount = Money(9000), .Description = "Salary", .Category = food});
@@ -227,9 +222,9 @@ TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 
 TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLevel)
 {
-    const uint32_t home = AddSubType(kSectionRoot, "Home");
-    const uint32_t gone = AddSubType(kExpenseRoot, "Gone");
-    const uint32_t food = AddSubType(kExpenseRoot, "Food");
+    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
+    const uint32_t gone = AddSubType(SubTypeRoot::Expense, "Gone");
+    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
     Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Money(300), .Description = "Milk", .Category = food,
          .Section = home});
     Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Money(700), .Description = "Lost", .Category = gone,
@@ -244,10 +239,10 @@ TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLev
 
 TEST_F(TransactionTreeTest, CategoryParentsInACycleEndThePath)
 {
-    const uint32_t a = AddSubType(kExpenseRoot, "A");
+    const uint32_t a = AddSubType(SubTypeRoot::Expense, "A");
     const uint32_t b = AddSubType(a, "B");
     SetParent(a, b);  // A below B below A
-    const uint32_t self = AddSubType(kExpenseRoot, "Self");
+    const uint32_t self = AddSubType(SubTypeRoot::Expense, "Self");
     SetParent(self, self);
     Add({.From = kCash, .Amount = Money(100), .Description = "x", .Category = a});
     Add({.From = kCash, .Amount = Money(200), .Description = "y", .Category = self});
@@ -259,11 +254,11 @@ TEST_F(TransactionTreeTest, CategoryParentsInACycleEndThePath)
 
 TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
 {
-    const uint32_t car = AddSubType(kExpenseRoot, "Car");
+    const uint32_t car = AddSubType(SubTypeRoot::Expense, "Car");
     AddSubType(car, "Fuel");
     AddSubType(car, "Repairs");
-    AddSubType(kExpenseRoot, "Rent");
-    AddSubType(kIncomeRoot, "Salary");
+    AddSubType(SubTypeRoot::Expense, "Rent");
+    AddSubType(SubTypeRoot::Income, "Salary");
 
     Fill(kCash, true, true);
 
@@ -275,7 +270,7 @@ TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
 
 TEST_F(TransactionTreeTest, NamesAreKnownWithoutPaintingAndFollowARename)
 {
-    const uint32_t food = AddSubType(kExpenseRoot, "Food");
+    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
     Add({.From = kCash, .Amount = Money(100), .Description = "Bread", .Category = food});
     Fill(kCash);
     CTransactionNode& category = Node(*tree.Expenses(), food);
@@ -442,7 +437,7 @@ TEST_F(TransactionTreeTest, ZeroTotalsGiveZeroPercentagesAndMixedSignsSaturate)
 
 TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
 {
-    const uint32_t food = AddSubType(kExpenseRoot, "Food");
+    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
     const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Money(100), .Description = "Tea",
                                 .Category = food});
     const uint32_t second = Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Money(200), .Description = "Tea",

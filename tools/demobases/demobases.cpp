@@ -10,11 +10,6 @@ namespace demobases {
 
 namespace {
 
-constexpr uint32_t kIncomeRoot = 1;
-constexpr uint32_t kExpenseRoot = 2;
-constexpr uint32_t kTransferRoot = 3;
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
 constexpr int64_t kDaysShown = 365;
 
 // A small generator of our own, so that every run of the same day gives the same base.
@@ -147,48 +142,48 @@ private:
 
     void AddCategories()
     {
-        salary_ = AddCategory(kIncomeRoot, t_.Salary);
-        bonus_ = AddCategory(kIncomeRoot, t_.Bonus);
-        interest_ = AddCategory(kIncomeRoot, t_.Interest);
-        gifts_ = AddCategory(kIncomeRoot, t_.GiftsReceived);
+        salary_ = AddCategory(SubTypeRoot::Income, t_.Salary);
+        bonus_ = AddCategory(SubTypeRoot::Income, t_.Bonus);
+        interest_ = AddCategory(SubTypeRoot::Income, t_.Interest);
+        gifts_ = AddCategory(SubTypeRoot::Income, t_.GiftsReceived);
 
-        const uint32_t food = AddCategory(kExpenseRoot, t_.Food);
+        const uint32_t food = AddCategory(SubTypeRoot::Expense, t_.Food);
         groceries_ = AddCategory(food, t_.Groceries);
         bakery_ = AddCategory(food, t_.Bakery);
         diningOut_ = AddCategory(food, t_.DiningOut);
-        home_ = AddCategory(kExpenseRoot, t_.Home);
+        home_ = AddCategory(SubTypeRoot::Expense, t_.Home);
         rent_ = AddCategory(home_, t_.Rent);
         electricity_ = AddCategory(home_, t_.Electricity);
         water_ = AddCategory(home_, t_.Water);
         internet_ = AddCategory(home_, t_.Internet);
-        const uint32_t transport = AddCategory(kExpenseRoot, t_.Transport);
+        const uint32_t transport = AddCategory(SubTypeRoot::Expense, t_.Transport);
         fuel_ = AddCategory(transport, t_.Fuel, true);
         publicTransport_ = AddCategory(transport, t_.PublicTransport);
         carService_ = AddCategory(transport, t_.CarService);
-        const uint32_t health = AddCategory(kExpenseRoot, t_.Health);
+        const uint32_t health = AddCategory(SubTypeRoot::Expense, t_.Health);
         pharmacy_ = AddCategory(health, t_.Pharmacy);
         doctor_ = AddCategory(health, t_.Doctor);
-        const uint32_t children = AddCategory(kExpenseRoot, t_.Children);
+        const uint32_t children = AddCategory(SubTypeRoot::Expense, t_.Children);
         school_ = AddCategory(children, t_.School);
         toys_ = AddCategory(children, t_.Toys);
         pocketMoney_ = AddCategory(children, t_.PocketMoney);
-        clothing_ = AddCategory(kExpenseRoot, t_.Clothing);
-        const uint32_t leisure = AddCategory(kExpenseRoot, t_.Leisure);
+        clothing_ = AddCategory(SubTypeRoot::Expense, t_.Clothing);
+        const uint32_t leisure = AddCategory(SubTypeRoot::Expense, t_.Leisure);
         cinema_ = AddCategory(leisure, t_.Cinema);
         books_ = AddCategory(leisure, t_.Books);
         sports_ = AddCategory(leisure, t_.Sports);
-        holiday_ = AddCategory(kExpenseRoot, t_.Holiday);
+        holiday_ = AddCategory(SubTypeRoot::Expense, t_.Holiday);
 
-        savingsDeposit_ = AddCategory(kTransferRoot, t_.SavingsDeposit);
-        withdrawal_ = AddCategory(kTransferRoot, t_.CashWithdrawal);
-        exchange_ = AddCategory(kTransferRoot, t_.CurrencyExchange);
-        cardPayment_ = AddCategory(kTransferRoot, t_.CardPayment);
+        savingsDeposit_ = AddCategory(SubTypeRoot::Transfer, t_.SavingsDeposit);
+        withdrawal_ = AddCategory(SubTypeRoot::Transfer, t_.CashWithdrawal);
+        exchange_ = AddCategory(SubTypeRoot::Transfer, t_.CurrencyExchange);
+        cardPayment_ = AddCategory(SubTypeRoot::Transfer, t_.CardPayment);
 
         for (size_t i = 0; i < t_.Members.size(); ++i)
-            members_[i] = AddCategory(kMemberRoot, t_.Members[i]);
-        household_ = AddCategory(kSectionRoot, t_.HouseholdSection);
-        car_ = AddCategory(kSectionRoot, t_.CarSection);
-        holidaySection_ = AddCategory(kSectionRoot, t_.HolidaySection);
+            members_[i] = AddCategory(SubTypeRoot::Member, t_.Members[i]);
+        household_ = AddCategory(SubTypeRoot::Section, t_.HouseholdSection);
+        car_ = AddCategory(SubTypeRoot::Section, t_.CarSection);
+        holidaySection_ = AddCategory(SubTypeRoot::Section, t_.HolidaySection);
     }
 
     // ---- Amounts -------------------------------------------------------------------------------

@@ -10,11 +10,6 @@ namespace genbase {
 
 namespace {
 
-constexpr uint32_t kIncomeRoot = 1;
-constexpr uint32_t kExpenseRoot = 2;
-constexpr uint32_t kTransferRoot = 3;
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
 constexpr int kYears = 10;
 constexpr uint32_t kDescriptionCount = 2000;
 constexpr int kPlannedPerKind = 8;
@@ -300,9 +295,9 @@ bool CHousehold::AddCategories(CDataBase& base)
             leaves.push_back(addPath(root, path));
         return std::find(leaves.begin(), leaves.end(), 0u) == leaves.end();
     };
-    return addAll(kExpenseRoot, kExpensePaths, ExpenseCategories) &&
-           addAll(kIncomeRoot, kIncomePaths, IncomeCategories) &&
-           addAll(kTransferRoot, kTransferPaths, TransferCategories);
+    return addAll(SubTypeRoot::Expense, kExpensePaths, ExpenseCategories) &&
+           addAll(SubTypeRoot::Income, kIncomePaths, IncomeCategories) &&
+           addAll(SubTypeRoot::Transfer, kTransferPaths, TransferCategories);
 }
 
 bool CHousehold::AddPeople(CDataBase& base)
@@ -319,7 +314,7 @@ bool CHousehold::AddPeople(CDataBase& base)
         }
         return true;
     };
-    return addUnder(kMemberRoot, kMembers, Members) && addUnder(kSectionRoot, kSections, Sections);
+    return addUnder(SubTypeRoot::Member, kMembers, Members) && addUnder(SubTypeRoot::Section, kSections, Sections);
 }
 
 // The everyday texts first, then shop names in an order of the seed.

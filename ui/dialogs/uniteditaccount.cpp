@@ -91,7 +91,7 @@ uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uin
 {
     if (!base || !icons)
         return 0;
-    const bool existing = id > 100;
+    const bool existing = id > kLastReservedId;
     CAccountItem item;
     if (existing) {
         item = base->GetAccount(id);

@@ -41,7 +41,7 @@ uint32_t TFormEditCurrency::Execute(CDataBase* base, uint32_t id)
 {
     if (!base)
         return 0;
-    const bool existing = id > 100;
+    const bool existing = id > kLastReservedId;
     CCurrencyItem item;
     if (existing) {
         item = base->GetCurrency(id);

@@ -56,7 +56,7 @@ uint32_t TFormEditType::Execute(CDataBase* db, uint32_t parentId, uint32_t id)
     item.Name = EdName->Text();
     item.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
     item.Body.ParentId = parentId;
-    if (id > kInitialLastId)  // below are the roots and "none": a new entry
+    if (id > kLastReservedId)  // below are the roots and "none": a new entry
         return db->EditSubType(item) ? id : 0;
     return db->AddSubType(item);
 }

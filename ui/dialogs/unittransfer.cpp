@@ -19,15 +19,6 @@ constexpr uint8_t kExpense = 0;
 constexpr uint8_t kIncome = 1;
 constexpr uint8_t kTransfer = 2;
 
-// Category roots.
-constexpr uint32_t kIncomeRoot = 1;
-constexpr uint32_t kExpenseRoot = 2;
-constexpr uint32_t kTransferRoot = 3;
-constexpr uint32_t kLastCategoryRoot = 4;
-constexpr uint32_t kSectionRoot = 5;
-constexpr uint32_t kMemberRoot = 6;
-constexpr uint32_t kLastReservedId = 100;  // ids up to it are roots or none
-
 // Decimals of the money fields: sums and prices; the quantity (or rate) while recomputing and
 // when it is stored.
 constexpr int kMoneyDigits = 2;
@@ -360,11 +351,11 @@ void TFormTransfer::PresetCategory(uint32_t categoryId)
         root = db_->GetSubType(root).Body.ParentId;
 
     CTransactionRecord& body = WorkingRecord.Body;
-    if (root >= kIncomeRoot && root <= kLastCategoryRoot)
+    if (root >= SubTypeRoot::Income && root <= SubTypeRoot::LastCategory)
         body.CategoryId = categoryId;
-    else if (root == kSectionRoot)
+    else if (root == SubTypeRoot::Section)
         body.SectionId = categoryId;
-    else if (root == kMemberRoot)
+    else if (root == SubTypeRoot::Member)
         body.MemberId = categoryId;
 }
 
@@ -712,9 +703,9 @@ uint32_t TFormTransfer::ChooseType(uint32_t currentId, uint32_t rootId)
 
 void TFormTransfer::BtSelCategoryClick()
 {
-    const uint32_t root = TransactionKind == kIncome     ? kIncomeRoot
-                          : TransactionKind == kTransfer ? kTransferRoot
-                                                         : kExpenseRoot;
+    const uint32_t root = TransactionKind == kIncome     ? SubTypeRoot::Income
+                          : TransactionKind == kTransfer ? SubTypeRoot::Transfer
+                                                         : SubTypeRoot::Expense;
     WorkingRecord.Body.CategoryId = ChooseType(WorkingRecord.Body.CategoryId, root);
     UpdateSelectButtons();
     FillDescriptions();
@@ -722,13 +713,13 @@ void TFormTransfer::BtSelCategoryClick()
 
 void TFormTransfer::BtSelMemberClick()
 {
-    WorkingRecord.Body.MemberId = ChooseType(WorkingRecord.Body.MemberId, kMemberRoot);
+    WorkingRecord.Body.MemberId = ChooseType(WorkingRecord.Body.MemberId, SubTypeRoot::Member);
     UpdateSelectButtons();
 }
 
 void TFormTransfer::BtSelSectionClick()
 {
-    WorkingRecord.Body.SectionId = ChooseType(WorkingRecord.Body.SectionId, kSectionRoot);
+    WorkingRecord.Body.SectionId = ChooseType(WorkingRecord.Body.SectionId, SubTypeRoot::Section);
     UpdateSelectButtons();
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 5> kTabRoots = {1, 2, 3, 6, 5};
+constexpr std::array<uint32_t, 5> kTabRoots = {SubTypeRoot::Income, SubTypeRoot::Expense, SubTypeRoot::Transfer,
+                                              SubTypeRoot::Member, SubTypeRoot::Section};
 constexpr int kTabImageSize = 16;
 
 // Tabs with less room around their picture and caption, so that all five fit the form's width.
@@ -258,7 +259,7 @@ void TFormTypes::AddSubType(CSubTypeNode& parent)
 {
     TFormEditType editor(this);
     const uint32_t id = editor.Execute(db_, parent.Id, 0);
-    if (id > kInitialLastId) {
+    if (id > kLastReservedId) {
         CSubTypeNode* child = parent.FindOrAddChild(id);
         child->Name = db_->GetSubType(id).Name;
         child->Id = id;
@@ -275,7 +276,7 @@ void TFormTypes::BtEditClick()
 {
     if (CSubTypeNode* node = tree_.Selected()) {
         TFormEditType editor(this);
-        if (editor.Execute(db_, node->Parent->Id, node->Id) > kInitialLastId)
+        if (editor.Execute(db_, node->Parent->Id, node->Id) > kLastReservedId)
             node->Name = db_->GetSubType(node->Id).Name;
         SubTypeTree->viewport()->update();
     }

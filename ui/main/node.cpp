@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kLastReservedId = 100;  // ids up to here are no records
-constexpr uint32_t kIncomeRoot = 1;
-constexpr uint32_t kExpenseRoot = 2;
-
-bool IsRecordId(uint32_t id)
-{
-    return id > kLastReservedId;
-}
-
 // The item of a node: when the view deletes it, the node forgets it.
 class CNodeItem final : public TTreeNode {
 public:
@@ -218,8 +209,8 @@ void CTransactionsTree::BeginFill(bool clear, bool allAccounts, bool showEmpty)
 {
     BuildRoots(clear, allAccounts);
     if (showEmpty) {
-        AddCategories(Incomings(), kIncomeRoot, 0);
-        AddCategories(Expenses(), kExpenseRoot, 0);
+        AddCategories(Incomings(), SubTypeRoot::Income, 0);
+        AddCategories(Expenses(), SubTypeRoot::Expense, 0);
     }
 }
 

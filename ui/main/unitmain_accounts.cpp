@@ -28,8 +28,6 @@ enum TAccountRow : intptr_t {
 // takes only the upper part of that area, its sides and its separator.
 constexpr QRect kCardMiddleChild(kCardChild.left(), kCardChild.top(), kCardChild.width(), kCardChild.height() / 2);
 
-constexpr uint32_t kLastReservedId = 100;  // editors return a record id above it when they saved
-
 // Colours, 0x00BBGGRR.
 constexpr uint32_t kBalance = 0x007000;
 constexpr uint32_t kBalanceSelected = 0xA0FFA0;  // on the dark head of a selected card
