@@ -114,20 +114,15 @@ public:
     TWriteFaults Faults;
 };
 
-// ---- the usual test fixture ------------------------------------------------------------------
+// ---- the usual test fixtures ------------------------------------------------------------------
 
-class BaseFileTest : public ::testing::Test {
+// A base file in a temporary folder, the log and the message boxes captured, and the faults of
+// every stream in the test's hands. A fixture clears the log once its own members are made: from
+// the first entry on, the log is the test's.
+class BaseFileFixture : public ::testing::Test {
 protected:
-    BaseFileTest() { Log.Clear(); }  // from the first entry on, the log is the test's
-    // Writes a base file with the given records after a new header and opens it.
-    void OpenBase(const std::string& records = "", uint32_t lastItemId = 100, uint32_t lastStringId = 100);
-    void Reopen();
-    // Writes into the record area stop after `bytes` bytes (each write afresh); the header stays
-    // writable, so the open check passes.
-    void LimitRecordWrites(int64_t bytes);
     void ClearFaults() { Faults = CStreamFaults(); }
     std::string Bytes() const { return testing_support::ReadFileBytes(Path); }
-    int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
 
     testing_support::TempDir Dir;
     std::string Path = Dir.File("base.qbk");
@@ -136,6 +131,19 @@ protected:
     CFaultInjector Injector;
     CStreamFaults& Faults = Injector.Faults;
     CStreamActivity& Activity = Injector.Activity;
+};
+
+class BaseFileTest : public BaseFileFixture {
+protected:
+    BaseFileTest() { Log.Clear(); }
+    // Writes a base file with the given records after a new header and opens it.
+    void OpenBase(const std::string& records = "", uint32_t lastItemId = 100, uint32_t lastStringId = 100);
+    void Reopen();
+    // Writes into the record area stop after `bytes` bytes (each write afresh); the header stays
+    // writable, so the open check passes.
+    void LimitRecordWrites(int64_t bytes);
+    int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
+
     CTestEngine Engine;
 };
 

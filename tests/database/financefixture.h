@@ -23,15 +23,13 @@ public:
     std::vector<TDateTime> SummaryDates;
 };
 
-class FinanceTest : public ::testing::Test {
+class FinanceTest : public BaseFileFixture {
 protected:
     FinanceTest() { Log.Clear(); }
 
     // A new base at Path (its currencies 101 and 102, account 103), open, with the log cleared.
     void NewBase();
     void Reopen();
-    std::string Bytes() const { return testing_support::ReadFileBytes(Path); }
-    void ClearFaults() { Faults = CStreamFaults(); }
     bool LogHasPrefix(const std::string& prefix) const;
     // The bytes of a live record's body, read from the file.
     template <typename TIndexes>
@@ -49,13 +47,6 @@ protected:
     std::vector<TDateTime> TransactionDates();
 
     testing_support::FixedClock Clock{Day(2024, 2, 14) + 0.5};
-    testing_support::TempDir Dir;
-    std::string Path = Dir.File("base.qbk");
-    testing_support::LogCapture Log;
-    testing_support::MessageRecorder Messages;
-    CFaultInjector Injector;
-    CStreamFaults& Faults = Injector.Faults;
-    CStreamActivity& Activity = Injector.Activity;
     CObservedDataBase Base;
 };
 
