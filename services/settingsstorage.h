@@ -62,6 +62,15 @@ using TColumnKinds = std::vector<int8_t>;
 // How many recently opened bases are kept.
 constexpr int32_t LastOpenedCount = 5;
 
+// The language files lie in this folder below the program's; "LocaleFileName" names one of them
+// with the folder in front, the English one when nothing is stored.
+constexpr char LanguageFolder[] = "Lang/";
+constexpr char DefaultLocaleFileName[] = "Lang/english.txt";
+
+// How many recent descriptions are offered when nothing is stored; the transaction editor reads the
+// setting with a default of its own.
+constexpr int32_t DefaultMaximumQuickExpenses = 30;
+
 class CSettingsStorage {
 public:
     // Ini mode keeps the settings in the section "Main" of the ini file at path (created by the

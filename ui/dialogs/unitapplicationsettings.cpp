@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr char kDefaultLocaleFile[] = "Lang/english.txt";
-constexpr char kLanguageFolderName[] = "Lang/";
-constexpr int32_t kDefaultQuickExpenses = 30;
 constexpr int kQuickExpensesStep = 5;  // the slider counts in fives
 
 // True when the stored language path names this file: the file is its last part. Paths stored by
@@ -109,7 +106,8 @@ bool TFormApplicationSettings::Execute()
 {
     Settings::CSettingsStorage& settings = *GetSettings();
     FillLanguages();
-    TBQuickExpenses->setValue(settings.GetMaximumQuickExpenses(kDefaultQuickExpenses) / kQuickExpensesStep);
+    const int32_t quickExpenses = settings.GetMaximumQuickExpenses(Settings::DefaultMaximumQuickExpenses);
+    TBQuickExpenses->setValue(quickExpenses / kQuickExpensesStep);
     TBQuickExpensesChange();
     CbEmptyCategories->SetChecked(settings.GetInt(ShowEmptyCategories, 0) != 0);
     RBTransfers->SetItemIndex(settings.GetInt(ShowTransfers, 0) != 0 ? 1 : 0);
@@ -120,7 +118,7 @@ bool TFormApplicationSettings::Execute()
 void TFormApplicationSettings::FillLanguages()
 {
     LanguagesList->clear();
-    const AnsiString stored = GetSettings()->GetLocaleFileName(kDefaultLocaleFile);
+    const AnsiString stored = GetSettings()->GetLocaleFileName(Settings::DefaultLocaleFileName);
     for (const AnsiString& name : ListFiles(languageFolder_, ".txt")) {
         if (name.front() == '.')
             continue;  // hidden
@@ -211,7 +209,7 @@ void TFormApplicationSettings::BtOkClick()
     Settings::CSettingsStorage& settings = *GetSettings();
     const int language = LanguagesList->ItemIndex();
     if (language >= 0)
-        settings.SetLocaleFileName(kLanguageFolderName + LanguagesList->ItemText(language));
+        settings.SetLocaleFileName(Settings::LanguageFolder + LanguagesList->ItemText(language));
     settings.SetMaximumQuickExpenses(TBQuickExpenses->value() * kQuickExpensesStep);
     settings.SetInt(ShowEmptyCategories, CbEmptyCategories->Checked() ? 1 : 0);
     settings.SetInt(ShowTransfers, std::max(RBTransfers->ItemIndex(), 0));

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
+#include "services/settingsstorage.h"
 
 class TFormApplicationSettings : public TForm {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
 
     // The languages offered are the ".txt" files of languageFolder.
     explicit TFormApplicationSettings(QWidget* owner = nullptr,
-                                      const AnsiString& languageFolder = ProgramFolder() + "Lang/");
+                                      const AnsiString& languageFolder = ProgramFolder() + Settings::LanguageFolder);
 
     // Fills the dialog from the settings and shows it; true when it closed with OK (and stored).
     bool Execute();

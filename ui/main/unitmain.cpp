@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kDefaultLanguageFile[] = "Lang/english.txt";
 // A path that starts with it lies in the work folder; the base files stay valid when it moves.
 constexpr char kWorkFolderMarker[] = "../";
 constexpr char kDefaultBase[] = "../demo2.qbk";
@@ -204,7 +203,7 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& installFolder)
 
     OpenLogAndSettings();
     Settings::CSettingsStorage& settings = *GetSettings();
-    settings.SetLocaleFileName(settings.GetLocaleFileName(kDefaultLanguageFile));
+    settings.SetLocaleFileName(settings.GetLocaleFileName(Settings::DefaultLocaleFileName));
     move(settings.GetPositionX(x()), settings.GetPositionY(y()));
     resize(settings.GetWindowWidth(width()), settings.GetWindowHeight(height()));
     BtGroups->setChecked(settings.GetGroupsVisible(false));
@@ -697,7 +696,7 @@ void TFormMain::UpdateButtons(bool isLeaf, bool hasSelection, bool newAllowed)
 
 void TFormMain::LocalizeForm()
 {
-    InitLocalization(installFolder_ + GetSettings()->GetLocaleFileName(kDefaultLanguageFile));
+    InitLocalization(installFolder_ + GetSettings()->GetLocaleFileName(Settings::DefaultLocaleFileName));
     for (size_t month = 0; month < MonthNames.size(); ++month)
         MonthNames[month] = Translate(100 + static_cast<uint32_t>(month), FormatSettings().LongMonthNames[month]);
     LbCurrentDate->clear();

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kDefaultQuickExpenses = 30;
-
 // The tabs of the category directory that the tool buttons open.
 constexpr int kIncomeCategoriesTab = 0;
 constexpr int kMembersTab = 3;
@@ -356,7 +354,7 @@ void TFormMain::BtFastExpenceClick()
     if (!CommitBase(DataBase) || AccountList.empty())
         return;
     ExpensesMenu->clear();
-    const int32_t count = std::max(GetSettings()->GetMaximumQuickExpenses(kDefaultQuickExpenses), 0);
+    const int32_t count = std::max(GetSettings()->GetMaximumQuickExpenses(Settings::DefaultMaximumQuickExpenses), 0);
     const uint32_t accountId = OnSummaryTab(*this) ? 0 : SelectedAccountId(*this);
     int number = 0;
     for (const CLastTransaction& entry :

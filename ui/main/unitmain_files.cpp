@@ -179,7 +179,7 @@ void TFormMain::About1Click()
 // names) and the table are made again.
 void TFormMain::BtSettingsClick()
 {
-    TFormApplicationSettings settings(this, installFolder_ + "Lang/");
+    TFormApplicationSettings settings(this, installFolder_ + Settings::LanguageFolder);
     if (!settings.Execute())
         return;
     LocalizeForm();
