@@ -258,17 +258,9 @@ inline uint32_t StringSlotSize(uint8_t type)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Record bodies. A body constructed without an initialiser is all zero; the Init... functions
-// give the defaults of a new record.
+// Record ids
 
-// Type 100, 12 bytes.
-struct CCurrencyRecord {
-    uint32_t NameId = 0;      // text id of the short name (the symbol, such as "$")
-    uint32_t Reserved = 0;    // 0 in new records; carried through unchanged
-    uint32_t FullNameId = 0;  // text id of the full name (such as "Dollar")
-};
-
-// Record ids up to kLastReservedId name no record: 0 is "none", and the subtype tree hangs from
+// Ids up to kLastReservedId name no record: 0 is "none", and the subtype tree hangs from
 // fixed roots. Every id above it is a real record.
 constexpr uint32_t kLastReservedId = 100;
 
@@ -285,6 +277,17 @@ constexpr uint32_t LastCategory = 4;  // roots 1 to 4 hold categories; 4 has no 
 constexpr uint32_t Section = 5;
 constexpr uint32_t Member = 6;
 }  // namespace SubTypeRoot
+
+// ---------------------------------------------------------------------------------------------
+// Record bodies. A body constructed without an initialiser is all zero; the Init... functions
+// give the defaults of a new record.
+
+// Type 100, 12 bytes.
+struct CCurrencyRecord {
+    uint32_t NameId = 0;      // text id of the short name (the symbol, such as "$")
+    uint32_t Reserved = 0;    // 0 in new records; carried through unchanged
+    uint32_t FullNameId = 0;  // text id of the full name (such as "Dollar")
+};
 
 // Type 102, 16 bytes: a category, a family member or a section, by the root it hangs under.
 struct CSubTypeRecord {
