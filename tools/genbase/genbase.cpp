@@ -245,12 +245,12 @@ bool CHousehold::AddAccounts(CDataBase& base)
     int month = 0;
     int day = 0;
     DecodeDate(TodayDay, year, month, day);
-    for (const CNewAccount& spec : kNewAccounts) {
+    for (const CNewAccount& wanted : kNewAccounts) {
         CAccountItem account;
-        account.Name = AnsiString(spec.Name);
-        account.Body.CurrencyId = CurrencyIds[spec.Currency];
+        account.Name = AnsiString(wanted.Name);
+        account.Body.CurrencyId = CurrencyIds[wanted.Currency];
         account.Body.IconIndex = Rand.Below(12);
-        if (spec.Budget) {
+        if (wanted.Budget) {
             account.Body.BudgetEnabled = 1;
             account.Body.BudgetBegin = EncodeDate(year, 1, 1);
             account.Body.BudgetEnd = EncodeDate(year, 12, 31);
@@ -260,7 +260,7 @@ bool CHousehold::AddAccounts(CDataBase& base)
         const uint32_t id = base.AddAccount(account);
         if (id == 0)
             return false;
-        Accounts.push_back({id, account.Body.CurrencyId, spec.Weight});
+        Accounts.push_back({id, account.Body.CurrencyId, wanted.Weight});
     }
     for (const CAccount& account : Accounts)
         AccountWeights += account.Weight;
