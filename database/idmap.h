@@ -178,6 +178,23 @@ public:
         else
             Late.emplace_back(id, std::move(value));
     }
+    // Loads what part loaded, in the order part loaded it, and leaves part empty, with its room
+    // kept for the next load. Neither map may have finished loading yet.
+    void LoadFrom(TFlatIdMap& part)
+    {
+        // part's entries were all loaded before its late ones
+        const bool follows = Entries.empty() || part.Entries.empty() || Entries.back().first < part.Entries.front().first;
+        if (Late.empty() && follows)
+            Entries.insert(Entries.end(), std::make_move_iterator(part.Entries.begin()),
+                           std::make_move_iterator(part.Entries.end()));
+        else
+            for (value_type& entry : part.Entries)
+                Load(entry.first, std::move(entry.second));
+        for (value_type& entry : part.Late)
+            Load(entry.first, std::move(entry.second));
+        part.Entries.clear();
+        part.Late.clear();
+    }
     enum class EKeep { First, Last };
     template <typename TDropped>
     void FinishLoading(EKeep keep, TDropped dropped)
@@ -313,6 +330,22 @@ public:
         TIndex* index = Create(std::forward<TArgs>(args)...);
         TBase::Load(id, index);
         return index;
+    }
+    // Takes over the objects that part loaded, as if they had been loaded here in the same order,
+    // and leaves part empty (see LoadFrom). Neither map may have finished loading yet. The slots
+    // that part's last block has left are reused first.
+    void Adopt(TIndexMap& part)
+    {
+        TBase::LoadFrom(part);
+        for (size_t slot = part.UsedInLastBlock; slot < kBlockSize; ++slot)
+            Spare.push_back(reinterpret_cast<TIndex*>(part.Blocks.back()->Bytes + sizeof(TIndex) * slot));
+        Spare.insert(Spare.end(), part.Spare.begin(), part.Spare.end());
+        part.Spare.clear();
+        // The last block stays last: it is the one that is being filled.
+        Blocks.insert(Blocks.empty() ? Blocks.end() : std::prev(Blocks.end()),
+                      std::make_move_iterator(part.Blocks.begin()), std::make_move_iterator(part.Blocks.end()));
+        part.Blocks.clear();
+        part.UsedInLastBlock = kBlockSize;
     }
     template <typename TDuplicate>
     void FinishLoading(TDuplicate duplicate)

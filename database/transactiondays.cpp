@@ -72,12 +72,16 @@ CTransactionDays::CLoadingDay& CTransactionDays::LoadingDayOf(int64_t day)
 
 void CTransactionDays::LeaveLoadingDay(const CLoadingDay& day)
 {
-    for (const auto& [accountId, sums] : day.Sums) {
-        CDaySums& total = SumsOf(accountId, day.Day);
-        total.Net += sums.Net;
-        total.Taken += sums.Taken;
-        total.Sides += sums.Sides;
-    }
+    for (const auto& [accountId, sums] : day.Sums)
+        AddDaySums(accountId, day.Day, sums);
+}
+
+void CTransactionDays::AddDaySums(uint32_t accountId, int64_t day, const CDaySums& sums)
+{
+    CDaySums& total = SumsOf(accountId, day);
+    total.Net += sums.Net;
+    total.Taken += sums.Taken;
+    total.Sides += sums.Sides;
 }
 
 void CTransactionDays::FinishLoading()
@@ -85,6 +89,27 @@ void CTransactionDays::FinishLoading()
     for (const CLoadingDay& day : LoadingDays)  // oldest first: the accounts' day sums grow at their end
         LeaveLoadingDay(day);
     LoadingDays = decltype(LoadingDays)();
+}
+
+// The parts of a file mostly follow one another in time: a part's days and day sums then come
+// after those taken over before, and are appended.
+void CTransactionDays::Adopt(CTransactionDays& part)
+{
+    for (auto& [day, partIds] : part.Days) {
+        std::vector<uint32_t>& ids = Days.try_emplace(Days.end(), day)->second;
+        if (ids.empty()) {
+            ids = std::move(partIds);
+            continue;
+        }
+        const auto middle = ids.insert(ids.end(), partIds.begin(), partIds.end());
+        if (*std::prev(middle) > *middle)
+            std::inplace_merge(ids.begin(), middle, ids.end());
+    }
+    for (const CAccountDays& account : part.Accounts)
+        for (const CDaySums& sums : account.Days)
+            AddDaySums(account.AccountId, sums.Day, sums);
+    AbsoluteTotal += part.AbsoluteTotal;
+    part.Clear();
 }
 
 void CTransactionDays::Add(uint32_t id, const CTransactionRecord& body)

@@ -26,6 +26,10 @@ public:
     // Load for each, then FinishLoading, then Remove for those the map leaves out after all.
     void Load(uint32_t id, const CTransactionRecord& body);
     void FinishLoading();
+    // Takes over what part loaded (once part has finished loading), as if each of its
+    // transactions had been loaded here, and leaves part empty: parts of a file loaded apart come
+    // together in any order.
+    void Adopt(CTransactionDays& part);
     // Keeps step with a change of the map: a transaction added or removed, or its body changed.
     void Add(uint32_t id, const CTransactionRecord& body);
     void Remove(uint32_t id, const CTransactionRecord& body);
@@ -71,6 +75,7 @@ private:
     void DropEmpty(uint32_t accountId, int64_t day);
     CLoadingDay& LoadingDayOf(int64_t day);
     void LeaveLoadingDay(const CLoadingDay& day);
+    void AddDaySums(uint32_t accountId, int64_t day, const CDaySums& sums);
 
     const TTransactionIndexes& Transactions;
     std::map<int64_t, std::vector<uint32_t>> Days;  // the ids of each day's transactions, ascending

@@ -1,10 +1,20 @@
 #include "database/vdbengine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <stop_token>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "services/include.h"
 
@@ -234,14 +244,85 @@ void CVDBEngine::ClearRecords()
 // ---------------------------------------------------------------------------------------------
 // Load scan
 
+namespace {
+
+// Threads that run the tasks handed to them, oldest first; without threads each task runs at once.
+// Tasks not begun when the threads are destroyed are dropped.
+class CTaskThreads {
+public:
+    explicit CTaskThreads(unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            Threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+    }
+    ~CTaskThreads()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Tasks.clear();
+        }
+        for (std::jthread& thread : Threads)
+            thread.request_stop();
+    }
+    CTaskThreads(const CTaskThreads&) = delete;
+    CTaskThreads& operator=(const CTaskThreads&) = delete;
+
+    // The future ends with the task, or with what it throws.
+    template <typename TWork>
+    std::future<void> Run(TWork work)
+    {
+        std::packaged_task<void()> task(std::move(work));
+        std::future<void> done = task.get_future();
+        if (Threads.empty()) {
+            task();
+            return done;
+        }
+        {
+            const std::lock_guard lock(Mutex);
+            Tasks.push_back(std::move(task));
+        }
+        Ready.notify_one();
+        return done;
+    }
+
+private:
+    void Serve(const std::stop_token& stop)
+    {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock lock(Mutex);
+                if (!Ready.wait(lock, stop, [this] { return !Tasks.empty(); }))
+                    return;
+                task = std::move(Tasks.front());
+                Tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable_any Ready;
+    std::deque<std::packaged_task<void()>> Tasks;
+    std::vector<std::jthread> Threads;  // last: joined before the queue goes
+};
+
+}  // namespace
+
 // One pass over the records of the file, from the stream position to its end, read in large
 // chunks. The end of the file is followed as the scan itself moves it (the migration of old
 // records appends to the file, repairs pad it), and read anew once reached, so that records
 // appended during the scan are scanned in the same pass. Raises EFileError.
+//
+// The scan itself is one walk over the record headers, which makes every repair and fills every
+// map but the transactions'. The bodies of the live transactions, nearly all of a file, are
+// decoded apart, chunk by chunk, into index objects and day sums of their own, on decoder threads
+// when the file is large; what a chunk gives is taken over in file order, so that the maps end up
+// as if every transaction had been loaded one after the other.
 class CVDBEngine::CLoadScan {
 public:
     CLoadScan(CVDBEngine& engine, std::span<const uint32_t> headerTextIds)
-        : Engine(engine), Stream(*engine.Stream), HeaderTextIds(headerTextIds)
+        : Engine(engine), Stream(*engine.Stream), HeaderTextIds(headerTextIds), CoveredItemId(engine.LastItemId)
     {
     }
 
@@ -251,8 +332,13 @@ public:
         int64_t offset = Stream.Position();
         FileSize = Stream.Size();
         ReserveMaps();
+        const unsigned decoders = DecoderCount(FileSize - offset);
+        Decoders.emplace(decoders);
+        Taker.emplace(decoders > 0 ? 1 : 0);
         while (offset < FileSize || offset < (FileSize = Stream.Size()))
-            offset = ScanRecord(offset);
+            offset = ScanPlainRecords(ScanRecord(offset));
+        HandOver();
+        RecycleTakenOver(0);
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();
@@ -261,22 +347,149 @@ public:
 
 private:
     static constexpr size_t kChunkSize = size_t{1} << 18;
+    // Below this many bytes of records a file is decoded on the scan's own thread.
+    static constexpr int64_t kThreadedSize = int64_t{4} << 20;
 
     static constexpr int64_t EndOf(int64_t offset, uint32_t bodySize) { return offset + kRecordHeaderSize + bodySize; }
 
-    // The bytes from offset on, as many of count as the file holds, through the chunk buffer.
+    static constexpr unsigned kMostDecoders = 7;
+
+    static unsigned DecoderCount(int64_t recordBytes)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return recordBytes < kThreadedSize || cores < 2 ? 0 : std::min(cores - 1, kMostDecoders);
+    }
+
+    // One read of the file, the live texts and transactions the scan met in it, and what decoding
+    // the transactions' bodies gives. A decoder reads the chunk and the scan's constant members,
+    // and writes nothing but the chunk.
+    struct CChunk {
+        struct CRecord {
+            uint32_t Id = 0;
+            uint32_t Offset = 0;  // of the record in the file
+        };
+        std::vector<uint8_t> Bytes;
+        int64_t Start = 0;  // the file offset of Bytes
+        size_t Length = 0;  // the bytes the read gave
+        std::vector<CRecord> Texts;
+        std::vector<CRecord> Transactions;
+        std::future<void> Decoded;
+        std::future<void> TakenOver;
+        TTransactionIndexes Indexes;
+        CTransactionDays Days{Indexes};
+        std::vector<uint32_t> TextIds;  // that the transactions name, 0 left out
+        bool NamesNoText = false;       // a transaction names text id 0
+        std::vector<uint32_t> RecordIdsAboveCovered;  // named ids above the header's last record id
+    };
+
+    // The bytes from offset on, as many of count as the file holds, through the current chunk.
     std::span<const uint8_t> Fetch(int64_t offset, size_t count)
     {
-        const int64_t chunkEnd = ChunkStart + static_cast<int64_t>(ChunkLength);
-        if (offset < ChunkStart || offset + static_cast<int64_t>(count) > chunkEnd) {
-            if (Chunk.size() < std::max(count, kChunkSize))
-                Chunk.resize(std::max(count, kChunkSize));
-            Stream.SetPosition(offset);
-            ChunkStart = offset;
-            ChunkLength = static_cast<size_t>(Stream.Read(Chunk.data(), static_cast<int64_t>(Chunk.size())));
+        if (!Current || offset < Current->Start ||
+            offset + static_cast<int64_t>(count) > Current->Start + static_cast<int64_t>(Current->Length))
+            ReadChunk(offset, count);
+        const size_t skip = static_cast<size_t>(offset - Current->Start);
+        return std::span<const uint8_t>(Current->Bytes).subspan(skip, std::min(count, Current->Length - skip));
+    }
+
+    // Hands the current chunk over and reads the next from offset on.
+    void ReadChunk(int64_t offset, size_t count)
+    {
+        HandOver();
+        Current = TakeSpareChunk();
+        std::vector<uint8_t>& bytes = Current->Bytes;
+        if (bytes.size() < std::max(count, kChunkSize))
+            bytes.resize(std::max(count, kChunkSize));
+        Stream.SetPosition(offset);
+        Current->Start = offset;
+        Current->Length = static_cast<size_t>(Stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())));
+    }
+
+    std::unique_ptr<CChunk> TakeSpareChunk()
+    {
+        if (SpareChunks.empty())
+            return std::make_unique<CChunk>();
+        std::unique_ptr<CChunk> chunk = std::move(SpareChunks.back());
+        SpareChunks.pop_back();
+        return chunk;
+    }
+
+    // Hands the current chunk over: its transactions are decoded, and what it holds is then taken
+    // over into the engine's maps by the taker, one chunk after the other in file order. While
+    // chunks are handed over the scan touches neither the maps of texts and transactions nor the
+    // day sums.
+    void HandOver()
+    {
+        if (!Current)
+            return;
+        if (Current->Texts.empty() && Current->Transactions.empty()) {
+            SpareChunks.push_back(std::move(Current));
+            return;
         }
-        const size_t skip = static_cast<size_t>(offset - ChunkStart);
-        return std::span<const uint8_t>(Chunk).subspan(skip, std::min(count, ChunkLength - skip));
+        CChunk& chunk = *Current;
+        chunk.Decoded = Decoders->Run([this, &chunk] { DecodeTransactions(chunk); });
+        chunk.TakenOver = Taker->Run([this, &chunk] {
+            chunk.Decoded.get();  // what the decoder threw is thrown on
+            TakeOver(chunk);
+        });
+        HandedOver.push_back(std::move(Current));
+        // Enough chunks in hand to keep every decoder busy, and no more: they hold their bytes.
+        RecycleTakenOver(kMostDecoders + 2);
+    }
+
+    // Reuses the chunks taken over, oldest first; waits for the oldest while more than mostLeft
+    // are in hand.
+    void RecycleTakenOver(size_t mostLeft)
+    {
+        while (!HandedOver.empty()) {
+            CChunk& chunk = *HandedOver.front();
+            if (HandedOver.size() <= mostLeft &&
+                chunk.TakenOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            chunk.TakenOver.get();  // what the decoder or the taker threw is thrown here
+            SpareChunks.push_back(std::move(HandedOver.front()));
+            HandedOver.pop_front();
+        }
+    }
+
+    void DecodeTransactions(CChunk& chunk) const
+    {
+        chunk.TextIds.reserve(2 * chunk.Transactions.size());
+        for (const CChunk::CRecord& transaction : chunk.Transactions) {
+            TBodyBytes<CTransactionRecord> bytes;
+            std::memcpy(bytes.data(), chunk.Bytes.data() + (EndOf(transaction.Offset, 0) - chunk.Start), bytes.size());
+            CTransactionRecord body;
+            Decode(bytes, body);
+            chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
+            chunk.Days.Load(transaction.Id, body);
+            for (const uint32_t id : TextIdsOf(body)) {
+                if (id != 0)
+                    chunk.TextIds.push_back(id);
+                else
+                    chunk.NamesNoText = true;
+            }
+            for (const uint32_t id : RecordIdsOf(body))
+                if (id > CoveredItemId)
+                    chunk.RecordIdsAboveCovered.push_back(id);
+        }
+        chunk.Days.FinishLoading();
+    }
+
+    void TakeOver(CChunk& chunk)
+    {
+        for (const CChunk::CRecord& text : chunk.Texts)
+            Engine.StringIndexes.Load(text.Id, text.Offset);
+        Engine.TransactionIndexes.Adopt(chunk.Indexes);
+        Engine.TransactionDays.Adopt(chunk.Days);
+        TransactionTextIds.push_back(std::move(chunk.TextIds));
+        chunk.TextIds = {};
+        TransactionsNameNoText = TransactionsNameNoText || chunk.NamesNoText;
+        chunk.NamesNoText = false;
+        TransactionRecordIds.insert(TransactionRecordIds.end(), chunk.RecordIdsAboveCovered.begin(),
+                                    chunk.RecordIdsAboveCovered.end());
+        chunk.RecordIdsAboveCovered.clear();
+        chunk.Texts.clear();
+        chunk.Transactions.clear();
     }
 
     // Room for as many transactions and texts as the file can hold, so that the two largest maps
@@ -356,12 +569,66 @@ private:
     {
         const uint32_t slotSize = StringSlotSize(header.Type);
         CompleteCutRecord(offset, header, slotSize);
-        MaxStringId = std::max(MaxStringId, header.Id);
-        if (header.State == RecordState::Free)
-            FreeTexts.push_back({header.Type, offset, header.Id});
-        else
-            Engine.StringIndexes.Load(header.Id, offset);  // the text is read when it is looked up
+        NoteText(offset, header.Type, header.Id, header.State == RecordState::Free);
         return EndOf(offset, slotSize);
+    }
+
+    void NoteText(uint32_t offset, uint8_t type, uint32_t id, bool free)
+    {
+        MaxStringId = std::max(MaxStringId, id);
+        if (free)
+            FreeTexts.push_back({type, offset, id});
+        else
+            Current->Texts.push_back({id, offset});  // the text is read when it is looked up
+    }
+
+    template <RecordBody TBody>
+    void NoteRecord(uint32_t offset, uint32_t id, bool free)
+    {
+        MaxRecordId = std::max(MaxRecordId, id);
+        if (free) {
+            Engine.FreeRecordsOf<TBody>().push(offset);
+        } else if constexpr (std::is_same_v<TBody, CTransactionRecord>) {
+            FetchBody(offset, kBodySize<TBody>);  // it is decoded from the chunk that holds it
+            Current->Transactions.push_back({id, offset});
+        } else {
+            TBody body;
+            ReadBody(offset, body);
+            Engine.IndexesOf<TBody>().Load(id, offset, body);
+        }
+    }
+
+    // The texts and transactions that need neither repair nor another read, nearly every record
+    // of a file, straight from the current chunk, as ScanString and ScanCurrent would scan them
+    // but without their general way through every record kind. Returns the offset of the first
+    // record left to ScanRecord.
+    int64_t ScanPlainRecords(int64_t offset)
+    {
+        if (!Current)
+            return offset;
+        const int64_t start = Current->Start;
+        const int64_t end = start + static_cast<int64_t>(Current->Length);
+        while (EndOf(offset, 0) <= end) {
+            const uint8_t* const header = Current->Bytes.data() + (offset - start);
+            const uint8_t type = header[1];
+            const auto id = static_cast<uint32_t>(GetLittleEndian<4>(header + 4));
+            const bool free = header[0] == RecordState::Free;
+            const auto at = static_cast<uint32_t>(offset);
+            if (type == RecordType::Transaction) {
+                constexpr uint32_t bodySize = kBodySize<CTransactionRecord>;
+                if (GetLittleEndian<4>(header + 8) == 0 || EndOf(offset, bodySize) > end)
+                    break;
+                NoteRecord<CTransactionRecord>(at, id, free);
+                offset = EndOf(offset, bodySize);
+            } else if (const uint32_t slotSize = StringSlotSize(type);
+                       slotSize != 0 && EndOf(offset, slotSize) <= FileSize) {
+                NoteText(at, type, id, free);
+                offset = EndOf(offset, slotSize);
+            } else {
+                break;
+            }
+        }
+        return offset;
     }
 
     template <RecordBody TBody>
@@ -373,16 +640,7 @@ private:
             Engine.WriteRecordHeader(offset, header);
         }
         CompleteCutRecord(offset, header, bodySize);
-        MaxRecordId = std::max(MaxRecordId, header.Id);
-        if (header.State == RecordState::Free) {
-            Engine.FreeRecordsOf<TBody>().push(offset);
-            return EndOf(offset, bodySize);
-        }
-        TBody body;
-        ReadBody(offset, body);
-        Engine.IndexesOf<TBody>().Load(header.Id, offset, body);
-        if constexpr (std::is_same_v<TBody, CTransactionRecord>)
-            Engine.TransactionDays.Load(header.Id, body);
+        NoteRecord<TBody>(offset, header.Id, header.State == RecordState::Free);
         return EndOf(offset, bodySize);
     }
 
@@ -412,11 +670,17 @@ private:
     void ReadBody(uint32_t offset, TBody& body)
     {
         TBodyBytes<TBody> bytes;
-        const std::span<const uint8_t> read = Fetch(EndOf(offset, 0), bytes.size());
-        if (read.size() < bytes.size())
-            throw EReadError("Stream read error");
-        std::memcpy(bytes.data(), read.data(), bytes.size());
+        std::memcpy(bytes.data(), FetchBody(offset, kBodySize<TBody>).data(), bytes.size());
         Decode(bytes, body);
+    }
+
+    // The whole body of the record at offset, in the current chunk.
+    std::span<const uint8_t> FetchBody(uint32_t offset, uint32_t bodySize)
+    {
+        const std::span<const uint8_t> read = Fetch(EndOf(offset, 0), bodySize);
+        if (read.size() < bodySize)
+            throw EReadError("Stream read error");
+        return read;
     }
 
     // A record of a fixed size that the end of the file cuts short is an interrupted append. The
@@ -450,10 +714,10 @@ private:
         Engine.AccountIndexes.FinishLoading(duplicate);
         Engine.SubTypeIndexes.FinishLoading(duplicate);
         Engine.ExchangeRateIndexes.FinishLoading(duplicate);
-        Engine.TransactionDays.FinishLoading();
         Engine.TransactionIndexes.FinishLoading([&](uint32_t id, const CTransactionIndex& index) {
             duplicate(id, index);
             Engine.TransactionDays.Remove(id, index.Body);
+            TransactionLeftOut = true;
         });
         Engine.PlnTransactionIndexes.FinishLoading(duplicate);
         Engine.StringIndexes.FinishLoading([&](uint32_t id, const CTextEntry& entry) {
@@ -515,10 +779,23 @@ private:
         visit(Engine.AccountIndexes);
         visit(Engine.SubTypeIndexes);
         visit(Engine.ExchangeRateIndexes);
-        visit(Engine.TransactionIndexes);
         visit(Engine.PlnTransactionIndexes);
         for (const uint32_t id : HeaderTextIds)
             text(id);
+        // What the transactions name was gathered as they were decoded, also for those that
+        // FinishMaps left out, which name nothing: then they are visited after all.
+        if (TransactionLeftOut) {
+            visit(Engine.TransactionIndexes);
+        } else {
+            for (const std::vector<uint32_t>& ids : TransactionTextIds)
+                for (const uint32_t id : ids)
+                    text(id);
+            if (TransactionsNameNoText)
+                text(0);
+            for (const uint32_t id : TransactionRecordIds)
+                if (id > Engine.LastItemId)
+                    Engine.MissingNamedRecordIds.insert(id);
+        }
 
         std::sort(namedFree.begin(), namedFree.end());
         for (const CFreeText& slot : FreeTexts)
@@ -555,11 +832,22 @@ private:
     std::span<const uint32_t> HeaderTextIds;
     std::vector<CFreeText> FreeTexts;  // in file order
     int64_t FileSize = 0;
-    std::vector<uint8_t> Chunk;
-    int64_t ChunkStart = 0;
-    size_t ChunkLength = 0;
     uint32_t MaxRecordId = 0;
     uint32_t MaxStringId = 0;
+    const uint32_t CoveredItemId;  // the last record id as the header holds it
+
+    // What the transactions name, gathered chunk by chunk
+    std::vector<std::vector<uint32_t>> TransactionTextIds;
+    bool TransactionsNameNoText = false;
+    std::vector<uint32_t> TransactionRecordIds;  // above CoveredItemId
+    bool TransactionLeftOut = false;             // a duplicate id
+
+    std::unique_ptr<CChunk> Current;  // the chunk the scan reads from
+    std::deque<std::unique_ptr<CChunk>> HandedOver;  // in file order
+    std::vector<std::unique_ptr<CChunk>> SpareChunks;
+    // Last: stopped before the chunks they work on go
+    std::optional<CTaskThreads> Decoders;
+    std::optional<CTaskThreads> Taker;
 };
 
 CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& slots)
