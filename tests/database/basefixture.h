@@ -59,6 +59,9 @@ public:
     using CVDBEngine::FreeAccountRecords;
     using CVDBEngine::FreeTransactionRecords;
     using CVDBEngine::FreePlnTransactionRecords;
+    using CVDBEngine::TransactionDays;
+    using CVDBEngine::MissingNamedRecordIds;
+    using CAbstractDB::MissingNamedTextIds;
 
     // Reads the counters from the header and scans the records; the base is open afterwards.
     bool Open(const std::string& path);

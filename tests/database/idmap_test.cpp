@@ -145,3 +145,44 @@ TEST(IndexMapTest, ObjectsKeepTheirAddressesAndErasedOnesAreReused)
     EXPECT_EQ(loaded.at(3)->Offset, 1u);
     EXPECT_EQ(loaded.at(1)->Offset, 2u);
 }
+
+// A load split into parts, each loaded apart and taken over in order, as the load scan's decoders
+// do: the map must end as if one map had loaded everything, whatever the cut, also where equal or
+// late ids lie in different parts.
+TEST(IndexMapTest, PartsTakenOverInOrderLoadAsOneMap)
+{
+    struct CIndex {
+        uint32_t Offset = 0;
+    };
+    // Rising ids, late ones, and ids met twice, one of them in another part.
+    const std::vector<uint32_t> ids = {4, 8, 6, 9, 2, 8, 10, 11, 3, 11, 12, 4};
+    const auto load = [&](const std::vector<size_t>& cuts) {
+        TIndexMap<CIndex> whole;
+        std::vector<std::pair<uint32_t, uint32_t>> dropped;
+        size_t begin = 0;
+        for (size_t cut : cuts) {
+            TIndexMap<CIndex> part;
+            for (size_t i = begin; i < cut; ++i)
+                part.Load(ids[i], CIndex{static_cast<uint32_t>(i)});
+            whole.Adopt(part);
+            EXPECT_TRUE(part.empty());
+            begin = cut;
+        }
+        whole.FinishLoading([&](uint32_t id, const CIndex& index) { dropped.emplace_back(id, index.Offset); });
+        std::vector<std::pair<uint32_t, uint32_t>> kept;
+        for (const auto& [id, index] : whole)
+            kept.emplace_back(id, index->Offset);
+        // Objects taken over and their spare slots serve as any other.
+        for (uint32_t id = 100; id < 1200; ++id)
+            EXPECT_NE(whole.Emplace(id, CIndex{id}), nullptr);
+        EXPECT_EQ(whole.at(1199)->Offset, 1199u);
+        EXPECT_EQ(whole.at(12)->Offset, 10u);
+        return std::pair(kept, dropped);
+    };
+    const auto expected = load({ids.size()});
+    EXPECT_EQ(expected.first.size(), 9u);
+    EXPECT_EQ(expected.second, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 11}, {8, 5}, {11, 9}}));
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+             {1, 12}, {4, 12}, {5, 9, 12}, {0, 6, 6, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
+        EXPECT_EQ(load(cuts), expected) << "parts ending at " << ::testing::PrintToString(cuts);
+}

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "basefixture.h"
 
 using namespace db_test;
@@ -39,16 +46,122 @@ std::string Schedule(uint8_t kind, double reference, uint16_t code)
 
 // A transaction body as the current layout stores it.
 std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t toAmount, double quantity,
-                        uint8_t mark)
+                        uint8_t mark, double date = 45000, uint32_t descriptionId = 113)
 {
-    return F64(45000) + U32(from) + U32(to) + I64(fromAmount) + I64(toAmount) + F64(quantity) + U8(mark) + Zeros(3) +
-           U32(110) + U32(111) + U32(112) + U32(113) + U32(114);
+    return F64(date) + U32(from) + U32(to) + I64(fromAmount) + I64(toAmount) + F64(quantity) + U8(mark) + Zeros(3) +
+           U32(110) + U32(111) + U32(112) + U32(descriptionId) + U32(114);
 }
 
 class LoadScanTest : public BaseFileTest {
 protected:
     testing_support::FixedClock Clock{46000.5};
 };
+
+// A file of many transactions, with its damage spread over it, and beside its bytes what loading
+// one record after the other gives: the transactions kept (the first live record of each id), the
+// free transaction records and the text slots that can be reused, in file order, and where each
+// text stands (its last live record).
+struct CLargeFile {
+    struct CKept {
+        uint32_t Offset = 0;
+        int64_t Day = 0;
+        uint32_t From = 0;
+        uint32_t To = 0;
+        int64_t FromAmount = 0;
+        int64_t ToAmount = 0;
+        bool operator==(const CKept&) const = default;
+    };
+
+    std::string Records;
+    uint32_t LastItemId = 0;
+    uint32_t LastStringId = 0;
+    std::map<uint32_t, CKept> Transactions;
+    std::vector<uint32_t> FreeTransactionOffsets;
+    std::map<uint32_t, uint32_t> TextOffsets;
+    std::vector<std::pair<uint32_t, uint32_t>> FreeTexts;  // id and offset
+    std::set<uint32_t> NamedTexts;                         // by the transactions kept
+    uint32_t RepairedOffset = 0;
+    uint32_t DuplicateOffset = 0;
+
+    uint32_t Next() const { return static_cast<uint32_t>(kFirstRecord + Records.size()); }
+
+    void AddText(uint8_t state, uint32_t id, const std::string& text)
+    {
+        if (state == 1)
+            FreeTexts.emplace_back(id, Next());
+        else
+            TextOffsets[id] = Next();
+        Records += StringRecord(state, 1, id, text);
+    }
+
+    uint32_t AddTransaction(uint8_t state, uint32_t id, double date, uint32_t from, uint32_t to, int64_t amount,
+                            uint32_t descriptionId, uint32_t length = 64)
+    {
+        const uint32_t offset = Next();
+        if (state == 1)
+            FreeTransactionOffsets.push_back(offset);
+        else if (Transactions.try_emplace(id, CKept{offset, static_cast<int64_t>(date), from, to, amount, 2 * amount})
+                     .second)
+            NamedTexts.insert(descriptionId);
+        Records += Record(state, 206, id, length, Transaction(from, to, amount, 2 * amount, 1, 0, date, descriptionId));
+        return offset;
+    }
+
+    // The free slots that no transaction kept names, in file order.
+    std::vector<uint32_t> ReusableTextOffsets() const
+    {
+        std::vector<uint32_t> offsets;
+        for (const auto& [id, offset] : FreeTexts)
+            if (!NamedTexts.contains(id))
+                offsets.push_back(offset);
+        return offsets;
+    }
+
+    // What the account's kept transactions up to lastDay put in, less what they took out.
+    int64_t Balance(uint32_t account, int64_t lastDay) const
+    {
+        uint64_t sum = 0;
+        for (const auto& [id, kept] : Transactions)
+            if (kept.Day <= lastDay)
+                sum += (kept.To == account ? static_cast<uint64_t>(kept.ToAmount) : 0) -
+                       (kept.From == account ? static_cast<uint64_t>(kept.FromAmount) : 0);
+        return static_cast<int64_t>(sum);
+    }
+};
+
+CLargeFile LargeFile(bool withDuplicate)
+{
+    constexpr uint32_t kGroups = 70000;
+    CLargeFile file;
+    file.LastItemId = 1000 + kGroups;  // the old record's
+    uint32_t unnamedTextId = 200 + kGroups;
+    for (uint32_t i = 0; i < kGroups; ++i) {
+        // Every 11th text is free although its transaction, when live, still names it.
+        file.AddText(i % 11 == 3 ? 1 : 0, 200 + i, "d" + std::to_string(i));
+        const uint32_t offset = file.AddTransaction(i % 7 == 0 ? 1 : 0, 1000 + i, 45000 + (i * 7919) % 1500,
+                                                    101 + i % 3, i % 5 == 0 ? 104 : 0, i % 1000 + 1, 200 + i,
+                                                    i == 20001 ? 0 : 64);
+        if (i == 20001)
+            file.RepairedOffset = offset;
+        if (i % 13 == 6)
+            file.AddText(1, unnamedTextId++, "x");
+        if (i == 30000)
+            file.Records += Record(0, 204, file.LastItemId, 56, Old204());
+        if (i == 40000 && withDuplicate)  // it names a free slot, but is left out
+            file.DuplicateOffset = file.AddTransaction(0, 1005, 45100, 101, 0, 777, 200 + kGroups);
+        if (i == 45000)
+            file.AddTransaction(0, 999, 45200, 102, 0, 5, 0);  // below every id before it
+        if (i == 50000)
+            file.AddTransaction(0, 998, 45300, file.LastItemId + 1, 0, 6, 0);  // names a lost account
+        if (i == 60000)
+            file.AddText(0, 210, "again");
+    }
+    file.LastStringId = unnamedTextId - 1;
+    file.AddTransaction(0, 997, 45400, 101, 0, 7, file.LastStringId + 1);  // names a lost text
+    // The old record, converted, is appended under its id.
+    file.Transactions[file.LastItemId] = {file.Next(), 45000, 103, 104, 10000, 20000};
+    return file;
+}
 
 }  // namespace
 
@@ -308,4 +421,66 @@ TEST_F(LoadScanTest, StreamErrorEndsTheScanWithAResult)
     Faults.FailWrites = true;  // the length repair cannot be written
     EXPECT_FALSE(Engine.Open(Path));
     EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
+}
+
+// Far more than one read of the scan, so that the transactions are decoded apart from the scan, on
+// several threads where the machine has the cores: the maps, the day index, the day sums, the
+// free lists and what the records name must be what loading one record after the other gives,
+// with the damage in different reads, and with or without a duplicate id left out.
+TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
+{
+    for (const bool withDuplicate : {false, true}) {
+        SCOPED_TRACE(withDuplicate ? "with a duplicate id" : "without a duplicate id");
+        const CLargeFile file = LargeFile(withDuplicate);
+        testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+        ASSERT_GT(FileSize(), int64_t{7} << 20);
+        ASSERT_TRUE(Engine.Open(Path));
+
+        std::map<uint32_t, CLargeFile::CKept> loaded;
+        for (const auto& [id, index] : Engine.TransactionIndexes) {
+            const CTransactionRecord& body = index->Body;
+            loaded[id] = {index->Offset,           DayOf(body.Date),    body.FromAccountId,
+                          body.ToAccountId,        body.FromAmount.Raw, body.ToAmount.Raw};
+        }
+        EXPECT_EQ(loaded.size(), file.Transactions.size());
+        EXPECT_TRUE(loaded == file.Transactions);
+
+        std::vector<std::pair<int64_t, uint32_t>> byDay;
+        for (const auto& [id, kept] : file.Transactions)
+            byDay.emplace_back(kept.Day, id);
+        std::sort(byDay.begin(), byDay.end());
+        CTransactionIndex from(0, CTransactionRecord{});
+        CTransactionIndex to(0, CTransactionRecord{});
+        to.Body.Date = 50000;
+        TTransactionRefs::const_iterator first;
+        TTransactionRefs::const_iterator last;
+        ASSERT_TRUE(Engine.GetItemsInterval(first, last, {0, &from}, {0, &to}));
+        std::vector<std::pair<int64_t, uint32_t>> shown;
+        for (auto ref = first; ref != last; ++ref)
+            shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
+        EXPECT_TRUE(shown == byDay);
+
+        for (const uint32_t account : {101u, 102u, 103u, 104u, 999u})
+            for (const int64_t day : {int64_t{44999}, int64_t{45000}, int64_t{45777}, int64_t{46499}})
+                EXPECT_EQ(Engine.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
+                    << "account " << account << ", day " << day;
+
+        ASSERT_EQ(Engine.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
+        EXPECT_EQ(Engine.FreeTransactionRecords.top(), file.FreeTransactionOffsets.back());
+        const std::vector<uint32_t> reusable = file.ReusableTextOffsets();
+        ASSERT_EQ(Engine.FreeStringSlots[0].size(), reusable.size());
+        EXPECT_EQ(Engine.FreeStringSlots[0].top(), reusable.back());
+        EXPECT_EQ(Engine.StringIndexes.size(), file.TextOffsets.size());
+        EXPECT_EQ(Engine.StringIndexes.at(210).Offset, file.TextOffsets.at(210));
+        EXPECT_EQ(Engine.GetString(210), "again");
+        EXPECT_EQ(Engine.MissingNamedRecordIds, std::set<uint32_t>{file.LastItemId + 1});
+        EXPECT_EQ(Engine.MissingNamedTextIds, std::set<uint32_t>{file.LastStringId + 1});
+
+        const std::string bytes = Bytes();
+        EXPECT_EQ(U32At(bytes, file.RepairedOffset + 8), 64u);
+        if (withDuplicate) {
+            EXPECT_EQ(U8At(bytes, file.DuplicateOffset), 1);
+        }
+        Engine.Close();
+    }
 }
