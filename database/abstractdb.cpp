@@ -105,14 +105,26 @@ AnsiString CAbstractDB::GetString(uint32_t id)
     if (entry->Held)
         return AnsiString(StringIndexes.HeldText(*entry));
     try {
-        const CRecordHeader header = ReadRecordHeader(entry->Offset);
+        // The header with a slot of the two smallest classes, as nearly every text has, in one read.
+        TBytes<kRecordHeaderSize + kStringSlotSizes[1]> head{};
+        Stream->SetPosition(entry->Offset);
+        const auto got = static_cast<size_t>(Stream->Read(head.data(), static_cast<int64_t>(head.size())));
+        if (got < kRecordHeaderSize)
+            throw EReadError("Stream read error");
+        TRecordHeaderBytes headerBytes{};
+        std::copy_n(head.begin(), headerBytes.size(), headerBytes.begin());
+        CRecordHeader header;
+        Decode(headerBytes, header);
         const uint32_t slotSize = StringSlotSize(header.Type);
         if (slotSize == 0) {
             LogError("[GetString] Unexpected String type: " + IntToStr(header.Type));
             return {};
         }
         AnsiString text(slotSize, '\0');
-        Stream->ReadBuffer(text.data(), slotSize);
+        const size_t inHead = std::min<size_t>(slotSize, got - kRecordHeaderSize);
+        std::copy_n(head.begin() + kRecordHeaderSize, inHead, text.begin());
+        if (inHead < slotSize)  // the stream stands right after what the first read gave
+            Stream->ReadBuffer(text.data() + inHead, slotSize - inHead);
         const size_t end = text.find('\0');
         if (end != AnsiString::npos)
             text.resize(end);
