@@ -346,7 +346,8 @@ public:
     }
 
 private:
-    static constexpr size_t kChunkSize = size_t{1} << 18;
+    static constexpr size_t kChunkSize = size_t{1} << 20;
+    static constexpr size_t kReadSize = size_t{1} << 18;
     // Below this many bytes of records a file is decoded on the scan's own thread.
     static constexpr int64_t kThreadedSize = int64_t{4} << 20;
 
@@ -387,22 +388,33 @@ private:
     {
         if (!Current || offset < Current->Start ||
             offset + static_cast<int64_t>(count) > Current->Start + static_cast<int64_t>(Current->Length))
-            ReadChunk(offset, count);
+            Read(offset, count);
         const size_t skip = static_cast<size_t>(offset - Current->Start);
         return std::span<const uint8_t>(Current->Bytes).subspan(skip, std::min(count, Current->Length - skip));
     }
 
-    // Hands the current chunk over and reads the next from offset on.
-    void ReadChunk(int64_t offset, size_t count)
+    // Reads on into the current chunk while the bytes asked for follow what it holds and fit in
+    // it, else hands it over and reads the next from offset on. The reads are small enough for the
+    // scan to walk what they bring while it is in the cache; the chunks are large enough to be
+    // worth a decoder's while.
+    void Read(int64_t offset, size_t count)
     {
-        HandOver();
-        Current = TakeSpareChunk();
-        std::vector<uint8_t>& bytes = Current->Bytes;
-        if (bytes.size() < std::max(count, kChunkSize))
-            bytes.resize(std::max(count, kChunkSize));
-        Stream.SetPosition(offset);
-        Current->Start = offset;
-        Current->Length = static_cast<size_t>(Stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())));
+        const auto end = static_cast<int64_t>(offset + count);
+        if (!Current || offset < Current->Start || offset > Current->Start + static_cast<int64_t>(Current->Length) ||
+            end > Current->Start + static_cast<int64_t>(Current->Bytes.size())) {
+            HandOver();
+            Current = TakeSpareChunk();
+            if (Current->Bytes.size() < std::max(count, kChunkSize))
+                Current->Bytes.resize(std::max(count, kChunkSize));
+            Current->Start = offset;
+            Current->Length = 0;
+        }
+        const int64_t from = Current->Start + static_cast<int64_t>(Current->Length);
+        const size_t size = std::min(Current->Bytes.size() - Current->Length,
+                                     std::max(kReadSize, static_cast<size_t>(end - from)));
+        Stream.SetPosition(from);
+        Current->Length += static_cast<size_t>(Stream.Read(Current->Bytes.data() + Current->Length,
+                                                           static_cast<int64_t>(size)));
     }
 
     std::unique_ptr<CChunk> TakeSpareChunk()
@@ -787,9 +799,11 @@ private:
         if (TransactionLeftOut) {
             visit(Engine.TransactionIndexes);
         } else {
+            const uint32_t lastStringId = Engine.LastStringId;
             for (const std::vector<uint32_t>& ids : TransactionTextIds)
                 for (const uint32_t id : ids)
-                    text(id);
+                    if (id > lastStringId || freeIds.Contains(id))  // seldom: text(id) without the calls
+                        text(id);
             if (TransactionsNameNoText)
                 text(0);
             for (const uint32_t id : TransactionRecordIds)
