@@ -333,6 +333,8 @@ public:
         FileSize = Stream.Size();
         ReserveMaps();
         const unsigned decoders = DecoderCount(FileSize - offset);
+        // Without decoders a chunk is decoded at once: one read's worth is enough.
+        ChunkFill = decoders > 0 ? kChunkSize : kReadSize;
         Decoders.emplace(decoders);
         Taker.emplace(decoders > 0 ? 1 : 0);
         while (offset < FileSize || offset < (FileSize = Stream.Size()))
@@ -369,7 +371,8 @@ private:
             uint32_t Id = 0;
             uint32_t Offset = 0;  // of the record in the file
         };
-        std::vector<uint8_t> Bytes;
+        // Room for kChunkSize bytes, far more than one fetch asks for; only what is read is touched.
+        std::unique_ptr<uint8_t[]> Bytes = std::make_unique_for_overwrite<uint8_t[]>(kChunkSize);
         int64_t Start = 0;  // the file offset of Bytes
         size_t Length = 0;  // the bytes the read gave
         std::vector<CRecord> Texts;
@@ -390,7 +393,7 @@ private:
             offset + static_cast<int64_t>(count) > Current->Start + static_cast<int64_t>(Current->Length))
             Read(offset, count);
         const size_t skip = static_cast<size_t>(offset - Current->Start);
-        return std::span<const uint8_t>(Current->Bytes).subspan(skip, std::min(count, Current->Length - skip));
+        return {Current->Bytes.get() + skip, std::min(count, Current->Length - skip)};
     }
 
     // Reads on into the current chunk while the bytes asked for follow what it holds and fit in
@@ -401,19 +404,17 @@ private:
     {
         const auto end = static_cast<int64_t>(offset + count);
         if (!Current || offset < Current->Start || offset > Current->Start + static_cast<int64_t>(Current->Length) ||
-            end > Current->Start + static_cast<int64_t>(Current->Bytes.size())) {
+            end > Current->Start + static_cast<int64_t>(ChunkFill)) {
             HandOver();
             Current = TakeSpareChunk();
-            if (Current->Bytes.size() < std::max(count, kChunkSize))
-                Current->Bytes.resize(std::max(count, kChunkSize));
             Current->Start = offset;
             Current->Length = 0;
         }
         const int64_t from = Current->Start + static_cast<int64_t>(Current->Length);
-        const size_t size = std::min(Current->Bytes.size() - Current->Length,
+        const size_t size = std::min(ChunkFill - Current->Length,
                                      std::max(kReadSize, static_cast<size_t>(end - from)));
         Stream.SetPosition(from);
-        Current->Length += static_cast<size_t>(Stream.Read(Current->Bytes.data() + Current->Length,
+        Current->Length += static_cast<size_t>(Stream.Read(Current->Bytes.get() + Current->Length,
                                                            static_cast<int64_t>(size)));
     }
 
@@ -469,7 +470,7 @@ private:
         chunk.TextIds.reserve(2 * chunk.Transactions.size());
         for (const CChunk::CRecord& transaction : chunk.Transactions) {
             TBodyBytes<CTransactionRecord> bytes;
-            std::memcpy(bytes.data(), chunk.Bytes.data() + (EndOf(transaction.Offset, 0) - chunk.Start), bytes.size());
+            std::memcpy(bytes.data(), chunk.Bytes.get() + (EndOf(transaction.Offset, 0) - chunk.Start), bytes.size());
             CTransactionRecord body;
             Decode(bytes, body);
             chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
@@ -621,7 +622,7 @@ private:
         const int64_t start = Current->Start;
         const int64_t end = start + static_cast<int64_t>(Current->Length);
         while (EndOf(offset, 0) <= end) {
-            const uint8_t* const header = Current->Bytes.data() + (offset - start);
+            const uint8_t* const header = Current->Bytes.get() + (offset - start);
             const uint8_t type = header[1];
             const auto id = static_cast<uint32_t>(GetLittleEndian<4>(header + 4));
             const bool free = header[0] == RecordState::Free;
@@ -848,6 +849,7 @@ private:
     int64_t FileSize = 0;
     uint32_t MaxRecordId = 0;
     uint32_t MaxStringId = 0;
+    size_t ChunkFill = kChunkSize;  // the bytes a chunk is filled with at most
     const uint32_t CoveredItemId;  // the last record id as the header holds it
 
     // What the transactions name, gathered chunk by chunk
