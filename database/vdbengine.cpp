@@ -333,8 +333,11 @@ public:
         FileSize = Stream.Size();
         ReserveMaps();
         const unsigned decoders = DecoderCount(FileSize - offset);
-        // Without decoders a chunk is decoded at once: one read's worth is enough.
-        ChunkFill = decoders > 0 ? kChunkSize : kReadSize;
+        // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
+        // without decoders it is decoded at once, and one read's worth is enough.
+        ChunkFill = decoders > 0 ? static_cast<size_t>(std::clamp<int64_t>((FileSize - offset) / 32, kReadSize,
+                                                                           kChunkSize))
+                                 : kReadSize;
         Decoders.emplace(decoders);
         Taker.emplace(decoders > 0 ? 1 : 0);
         while (offset < FileSize || offset < (FileSize = Stream.Size()))
