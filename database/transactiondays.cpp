@@ -91,16 +91,13 @@ void CTransactionDays::FinishLoading()
     LoadingDays = decltype(LoadingDays)();
 }
 
-// The parts of a file mostly follow one another in time: a part's days and day sums then come
-// after those taken over before, and are appended.
+// The parts of a file mostly follow one another in time: most of a part's days are new here and
+// move over as they are, and its day sums come after those taken over before and are appended.
 void CTransactionDays::Adopt(CTransactionDays& part)
 {
+    Days.merge(part.Days);  // the days new here move over whole; part keeps the others
     for (auto& [day, partIds] : part.Days) {
-        std::vector<uint32_t>& ids = Days.try_emplace(Days.end(), day)->second;
-        if (ids.empty()) {
-            ids = std::move(partIds);
-            continue;
-        }
+        std::vector<uint32_t>& ids = Days.at(day);
         const auto middle = ids.insert(ids.end(), partIds.begin(), partIds.end());
         if (*std::prev(middle) > *middle)
             std::inplace_merge(ids.begin(), middle, ids.end());
