@@ -351,8 +351,8 @@ public:
     }
 
 private:
-    static constexpr size_t kChunkSize = size_t{1} << 20;
-    static constexpr size_t kReadSize = size_t{1} << 18;
+    static constexpr size_t kChunkSize = size_t{1} << 20;  // the most that a decoder takes at once
+    static constexpr size_t kReadSize = size_t{1} << 18;   // what the scan walks while it is in the cache
     // Below this many bytes of records a file is decoded on the scan's own thread.
     static constexpr int64_t kThreadedSize = int64_t{4} << 20;
 
@@ -366,9 +366,9 @@ private:
         return recordBytes < kThreadedSize || cores < 2 ? 0 : std::min(cores - 1, kMostDecoders);
     }
 
-    // One read of the file, the live texts and transactions the scan met in it, and what decoding
-    // the transactions' bodies gives. A decoder reads the chunk and the scan's constant members,
-    // and writes nothing but the chunk.
+    // A stretch of the file, read on as the scan walks it, the live texts and transactions the scan
+    // met in it, and what decoding the transactions' bodies gives. A decoder reads the chunk and the
+    // scan's constant members, and writes nothing but the chunk.
     struct CChunk {
         struct CRecord {
             uint32_t Id = 0;
@@ -377,7 +377,7 @@ private:
         // Room for kChunkSize bytes, far more than one fetch asks for; only what is read is touched.
         std::unique_ptr<uint8_t[]> Bytes = std::make_unique_for_overwrite<uint8_t[]>(kChunkSize);
         int64_t Start = 0;  // the file offset of Bytes
-        size_t Length = 0;  // the bytes the read gave
+        size_t Length = 0;  // the bytes read so far
         std::vector<CRecord> Texts;
         std::vector<CRecord> Transactions;
         std::future<void> Decoded;
