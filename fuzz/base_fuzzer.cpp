@@ -32,7 +32,8 @@ struct CMemoryBaseFile {
 void ReadSubTypeTree(CDataBase& base)
 {
     std::set<uint32_t> met;
-    std::vector<uint32_t> parents = {1, 2, 3, 4, 5, 6};
+    std::vector<uint32_t> parents = {SubTypeRoot::Income,       SubTypeRoot::Expense, SubTypeRoot::Transfer,
+                                     SubTypeRoot::LastCategory, SubTypeRoot::Section, SubTypeRoot::Member};
     while (!parents.empty()) {
         const uint32_t parent = parents.back();
         parents.pop_back();

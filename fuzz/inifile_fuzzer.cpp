@@ -22,7 +22,7 @@ void ReadSettings(Settings::CSettingsStorage& settings)
     settings.GetColumnWidth(3, 80);
     settings.GetLastUpdatesCheck();
     settings.GetMaximumQuickExpenses(10);
-    settings.GetLocaleFileName("Lang/english.txt");
+    settings.GetLocaleFileName(Settings::DefaultLocaleFileName);
 }
 
 }  // namespace
