@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,6 @@ void WriteSeed(const fs::path& folder, const std::string& name, const std::strin
 {
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary) << bytes;
-}
-
-std::string ReadSeed(const fs::path& path)
-{
-    return fuzz::ReadWholeFile(path.string());
 }
 
 template <size_t N>
@@ -73,7 +69,7 @@ bool FreeOneOfEachKind(CDataBase& base)
     const uint32_t account = base.AddAccount(closed);
     CSubTypeItem category;
     category.Name = "Unused";
-    category.Body.ParentId = 2;
+    category.Body.ParentId = SubTypeRoot::Expense;
     const uint32_t subType = base.AddSubType(category);
     CPlnTransactionItem planned;
     planned.Description = "Cancelled";
@@ -83,10 +79,22 @@ bool FreeOneOfEachKind(CDataBase& base)
            base.DelPlnTransaction(plnTransaction) && base.DelTransaction(transaction);
 }
 
-bool WriteHousehold(const fs::path& folder, const fs::path& scratch)
+// Makes the base `name` in the scratch folder with `make` and, when that succeeds, copies the
+// closed file into the corpus.
+bool WriteBaseSeed(const fs::path& folder, const fs::path& scratch, const std::string& name,
+                   const std::function<bool(CDataBase& base, const std::string& path)>& make)
 {
-    const std::string path = (scratch / "household.qbk").string();
+    const std::string path = (scratch / name).string();
     CDataBase base;
+    const bool made = make(base, path);
+    base.Close();
+    if (made)
+        WriteSeed(folder, name, fuzz::ReadWholeFile(path));
+    return made;
+}
+
+bool MakeHousehold(CDataBase& base, const std::string& path)
+{
     genbase::CGenerateOptions options;
     options.Transactions = 120;
     options.Today = Today();
@@ -97,31 +105,19 @@ bool WriteHousehold(const fs::path& folder, const fs::path& scratch)
     budget.Body.BudgetBegin = Today() - 30;
     budget.Body.BudgetEnd = Today() + 30;
     budget.Body.BudgetSum = Currency::FromUnits(500);
-    const bool filled = base.EditAccount(budget) && AddTextsOfEveryClass(base, budget.Id) &&
-                        FreeOneOfEachKind(base) && base.SetPassword("secret");
-    base.Close();
-    if (filled)
-        WriteSeed(folder, "household.qbk", ReadSeed(path));
-    return filled;
+    return base.EditAccount(budget) && AddTextsOfEveryClass(base, budget.Id) && FreeOneOfEachKind(base) &&
+           base.SetPassword("secret");
 }
 
-bool WriteNewBase(const fs::path& folder, const fs::path& scratch)
+bool MakeNewBase(CDataBase& base, const std::string& path)
 {
-    const std::string path = (scratch / "new.qbk").string();
-    CDataBase base;
     base.NewBase(path);
-    const bool created = base.CheckOpened("seeds");
-    base.Close();
-    if (created)
-        WriteSeed(folder, "new.qbk", ReadSeed(path));
-    return created;
+    return base.CheckOpened("seeds");
 }
 
 // Texts of the three largest slot classes, the largest as long as a text can be.
-bool WriteLongTexts(const fs::path& folder, const fs::path& scratch)
+bool MakeLongTexts(CDataBase& base, const std::string& path)
 {
-    const std::string path = (scratch / "longtext.qbk").string();
-    CDataBase base;
     base.NewBase(path);
     CAccountItem account = base.GetAccount(103);
     account.Comment = AnsiString(kMaxStringLength, 'L');
@@ -129,11 +125,7 @@ bool WriteLongTexts(const fs::path& folder, const fs::path& scratch)
     dollar.FullName = AnsiString(4095, 'D');
     CCurrencyItem euro = base.GetCurrency(102);
     euro.FullName = AnsiString(16383, 'E');
-    const bool stored = base.EditAccount(account) && base.EditCurrency(dollar) && base.EditCurrency(euro);
-    base.Close();
-    if (stored)
-        WriteSeed(folder, "longtext.qbk", ReadSeed(path));
-    return stored;
+    return base.EditAccount(account) && base.EditCurrency(dollar) && base.EditCurrency(euro);
 }
 
 // ---- a base of an older version, byte by byte -----------------------------------------------
@@ -277,8 +269,9 @@ int main(int argc, char** argv)
     fuzz::QuietEnvironment();
     const fs::path folder = argv[1];
     const fs::path scratch = fuzz::ScratchFolder();
-    const bool written = WriteHousehold(folder / "base", scratch) && WriteNewBase(folder / "base", scratch) &&
-                         WriteLongTexts(folder / "base", scratch);
+    const bool written = WriteBaseSeed(folder / "base", scratch, "household.qbk", MakeHousehold) &&
+                         WriteBaseSeed(folder / "base", scratch, "new.qbk", MakeNewBase) &&
+                         WriteBaseSeed(folder / "base", scratch, "longtext.qbk", MakeLongTexts);
     WriteOldBase(folder / "base");
     WriteLanguageSeeds(folder / "langfile");
     WriteIniSeeds(folder / "inifile");
