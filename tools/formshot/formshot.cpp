@@ -11,37 +11,12 @@
 #include <string>
 
 #include "platform/gui/skin.h"
-#include "ui/dialogs/unitabout.h"
-#include "ui/dialogs/unitaccounts.h"
-#include "ui/dialogs/unitapplicationsettings.h"
-#include "ui/dialogs/unitcalendar.h"
-#include "ui/dialogs/unitcurrences.h"
-#include "ui/dialogs/unitdbmanager.h"
-#include "ui/dialogs/unitdbsettings.h"
-#include "ui/dialogs/uniteditaccount.h"
-#include "ui/dialogs/uniteditcurrences.h"
-#include "ui/dialogs/uniteditsheduler.h"
-#include "ui/dialogs/unitedittype.h"
-#include "ui/dialogs/unitexchangerate.h"
-#include "ui/dialogs/unitexport.h"
-#include "ui/dialogs/unitimport.h"
-#include "ui/dialogs/unitpasswordcheck.h"
-#include "ui/dialogs/unitprintwizard.h"
-#include "ui/dialogs/unitreports.h"
-#include "ui/dialogs/unitselecttype.h"
-#include "ui/dialogs/unittransfer.h"
-#include "ui/dialogs/unittypes.h"
+#include "tools/programdialogs.h"
 #include "ui/main/accounticons.h"
 
 namespace {
 
 using TFactory = std::function<std::unique_ptr<QWidget>()>;
-
-template <typename Form>
-TFactory FormOf()
-{
-    return [] { return std::make_unique<Form>(); };
-}
 
 // A picture shown at `scale`, over a checkerboard that makes transparent parts visible.
 TFactory PictureOf(std::function<QPixmap()> create, int scale)
@@ -79,31 +54,16 @@ QPixmap AccountIconStrip()
 
 const std::map<std::string, TFactory>& Factories()
 {
-    static const std::map<std::string, TFactory> factories = {
-        {"TAboutBox", FormOf<TAboutBox>()},
-        {"TFormAccounts", FormOf<TFormAccounts>()},
-        {"TFormApplicationSettings", FormOf<TFormApplicationSettings>()},
-        {"TFormCalendar", FormOf<TFormCalendar>()},
-        {"TFormCurrences", FormOf<TFormCurrences>()},
-        {"TFormDBManager", FormOf<TFormDBManager>()},
-        {"TFormDBSettings", FormOf<TFormDBSettings>()},
-        {"TFormEditAccount", FormOf<TFormEditAccount>()},
-        {"TFormEditCurrency", FormOf<TFormEditCurrency>()},
-        {"TFormEditSheduler", FormOf<TFormEditSheduler>()},
-        {"TFormEditType", FormOf<TFormEditType>()},
-        {"TFormExchangeRate", FormOf<TFormExchangeRate>()},
-        {"TFormExport", FormOf<TFormExport>()},
-        {"TFormImport", FormOf<TFormImport>()},
-        {"TFormPasswordCheck", FormOf<TFormPasswordCheck>()},
-        {"TFormReports", FormOf<TFormReports>()},
-        {"TFormSelectType", FormOf<TFormSelectType>()},
-        {"TFormTransfer", FormOf<TFormTransfer>()},
-        {"TFormTypes", FormOf<TFormTypes>()},
-        {"TPrintWizardForm", FormOf<TPrintWizardForm>()},
-        {"AccountIcons", PictureOf(AccountIconStrip, 2)},
-        {"ImgLines", PictureOf(CreateImgLines, 2)},
-        {"GradientLine", PictureOf(CreateGradientLine, 4)},
-    };
+    static const std::map<std::string, TFactory> factories = [] {
+        std::map<std::string, TFactory> all = {
+            {"AccountIcons", PictureOf(AccountIconStrip, 2)},
+            {"ImgLines", PictureOf(CreateImgLines, 2)},
+            {"GradientLine", PictureOf(CreateGradientLine, 4)},
+        };
+        for (const TProgramDialog& dialog : ProgramDialogs())
+            all.emplace(dialog.Name, [make = dialog.Make] { return make(nullptr); });
+        return all;
+    }();
     return factories;
 }
 

@@ -6,69 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/gui/skin.h"
 #include "services/include.h"
-#include "ui/dialogs/unitabout.h"
-#include "ui/dialogs/unitaccounts.h"
-#include "ui/dialogs/unitapplicationsettings.h"
-#include "ui/dialogs/unitcalendar.h"
-#include "ui/dialogs/unitcurrences.h"
-#include "ui/dialogs/unitdbmanager.h"
-#include "ui/dialogs/unitdbsettings.h"
-#include "ui/dialogs/uniteditaccount.h"
-#include "ui/dialogs/uniteditcurrences.h"
-#include "ui/dialogs/uniteditsheduler.h"
-#include "ui/dialogs/unitedittype.h"
-#include "ui/dialogs/unitexchangerate.h"
-#include "ui/dialogs/unitexport.h"
-#include "ui/dialogs/unitimport.h"
-#include "ui/dialogs/unitpasswordcheck.h"
-#include "ui/dialogs/unitprintwizard.h"
-#include "ui/dialogs/unitreports.h"
-#include "ui/dialogs/unitselecttype.h"
-#include "ui/dialogs/unittransfer.h"
-#include "ui/dialogs/unittypes.h"
+#include "tools/programdialogs.h"
 #include "ui/main/unitmain.h"
 
 namespace {
-
-using TMakeForm = std::function<std::unique_ptr<QWidget>(QWidget* owner)>;
-
-template <typename Form>
-TMakeForm Make()
-{
-    return [](QWidget* owner) { return std::make_unique<Form>(owner); };
-}
-
-// Every dialog of the program (the main window is made first, by main). A new form goes here, so
-// that its texts reach the language file.
-const TMakeForm kForms[] = {
-    Make<TAboutBox>(),
-    Make<TFormAccounts>(),
-    Make<TFormApplicationSettings>(),
-    Make<TFormCalendar>(),
-    Make<TFormCurrences>(),
-    Make<TFormDBManager>(),
-    Make<TFormDBSettings>(),
-    Make<TFormEditAccount>(),
-    Make<TFormEditCurrency>(),
-    Make<TFormEditSheduler>(),
-    Make<TFormEditType>(),
-    Make<TFormExchangeRate>(),
-    Make<TFormExport>(),
-    Make<TFormImport>(),
-    Make<TFormPasswordCheck>(),
-    Make<TPrintWizardForm>(),
-    Make<TFormReports>(),
-    Make<TFormSelectType>(),
-    Make<TFormTransfer>(),
-    Make<TFormTypes>(),
-};
 
 // Texts that the windows ask for with a placeholder default, or word differently; the English
 // file names them once.
@@ -131,8 +77,8 @@ int main(int argc, char** argv)
     // The scratch folder holds no language file: every text keeps its default, and is recorded.
     TFormMain formMain(nullptr, scratch.Path());
     formMain.OpenBase("");  // what the window shows without a base
-    for (const TMakeForm& make : kForms)
-        make(&formMain);
+    for (const TProgramDialog& dialog : ProgramDialogs())  // their texts reach the file
+        dialog.Make(&formMain);
     for (const auto& [id, text] : kEnglishTexts)
         Translate(id, text);
 
