@@ -71,9 +71,7 @@ const std::map<std::string, TFactory>& Factories()
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    ApplyApplicationStyle(application);
-    if (argc == 2 && std::string(argv[1]) == "--list") {
+    if (argc == 2 && std::string(argv[1]) == "--list") {  // needs no screen
         for (const auto& [name, factory] : Factories())
             std::printf("%s\n", name.c_str());
         return 0;
@@ -82,6 +80,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: formshot NAME OUT.png | formshot --list\n");
         return 2;
     }
+    QApplication application(argc, argv);
+    ApplyApplicationStyle(application);
     const auto found = Factories().find(argv[1]);
     if (found == Factories().end()) {
         std::fprintf(stderr, "formshot: no form named %s (formshot --list names them)\n", argv[1]);
