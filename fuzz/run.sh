@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-25}
 processes=${2:-1}
-build=${TB_FUZZ_BUILD:-build-fuzz}
+build=build-fuzz
 targets=(base langfile inifile money)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON -DTB_GUI=OFF \
@@ -48,7 +48,7 @@ for pid in "${pids[@]}"; do
 done
 
 for target in "${targets[@]}"; do
-  runs=$(cat "$build"/fuzz-"$target"-*.log | awk '/stat::number_of_executed_units/ {sum += $2} END {print sum + 0}')
+  runs=$(awk '/stat::number_of_executed_units/ {sum += $2} END {print sum + 0}' "$build"/fuzz-"$target"-*.log)
   echo "$target: $runs executions in ${seconds} s x $processes"
 done
 if [ "$failed" -ne 0 ]; then

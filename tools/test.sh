@@ -33,4 +33,4 @@ echo "== The tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 )
 
 echo "== Fuzzing"
-TB_FUZZ_BUILD=build-fuzz fuzz/run.sh "${TB_FUZZ_SECONDS:-25}"
+fuzz/run.sh "${TB_FUZZ_SECONDS:-25}"
