@@ -6,12 +6,10 @@
 #include "platform/gui/drawing.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/separatorchoice.h"
+#include "ui/dialogs/transactionfields.h"
 #include "ui/dialogs/unitcalendar.h"
 
 namespace {
-
-constexpr const char* kFieldNames[] = {"Date",     "Description", "Quantity",      "Sum",     "Price",
-                                       "Notes",    "Category",    "Family member", "Section", "Account"};
 
 constexpr uint32_t kSkyBlue = 0xF0CAA6;
 
@@ -44,7 +42,7 @@ TFormExport::TFormExport(QWidget* owner)
     sky.setColor(QPalette::Base, WinColor(kSkyBlue));
     EdType->setPalette(sky);
     CBSubTypes->setEnabled(false);  // no category yet
-    for (const char* field : kFieldNames)
+    for (const char* field : kTransactionFieldNames)
         LBFields->AddItem(field);
     BtCancel->SetCancel(true);
     BtCancel->SetModalResult(mrCancel);

@@ -3,13 +3,7 @@
 #include "platform/gui/convert.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
-
-namespace {
-
-constexpr const char* kFieldNames[] = {"Date",     "Description", "Quantity",      "Sum",     "Price",
-                                       "Notes",    "Category",    "Family member", "Section", "Account"};
-
-}  // namespace
+#include "ui/dialogs/transactionfields.h"
 
 TPrintWizardForm::TPrintWizardForm(QWidget* owner)
     : TForm(owner), GBTimeInterval(new QGroupBox(this)), LbFrom(new TLabel(GBTimeInterval)),
@@ -29,7 +23,7 @@ TPrintWizardForm::TPrintWizardForm(QWidget* owner)
     DTIntervalBegin->SetDate(Date());
     DTIntervalEnd->SetDate(Date());
     RBPrintTransactions->setChecked(true);
-    for (const char* field : kFieldNames) {
+    for (const char* field : kTransactionFieldNames) {
         LBFields->AddItem(field);
         CBSort->AddItem(field);
     }
