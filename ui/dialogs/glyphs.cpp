@@ -1,7 +1,6 @@
 #include "ui/dialogs/glyphs.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 namespace {

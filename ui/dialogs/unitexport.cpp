@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/separatorchoice.h"

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include "platform/gui/anchors.h"
-#include "platform/gui/convert.h"
 #include "ui/dialogs/separatorchoice.h"
 #include "ui/dialogs/unitexport.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
-#include "platform/gui/convert.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
 

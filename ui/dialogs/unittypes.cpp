@@ -197,7 +197,6 @@ void TFormTypes::Execute(CDataBase* db, const QPixmap* skin, int tab)
     db_ = db;
     tree_.SetSkin(skin);
     tree_.Clear();
-    rootId_ = 1;
     if (tab >= 0 && tab < CategoryTab->TabCount())
         CategoryTab->SetTabIndex(tab);
     CategoryTabChange();
