@@ -1,6 +1,7 @@
 #include "ui/dialogs/uniteditsheduler.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
@@ -14,6 +15,19 @@ constexpr const char* kWeekdayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thu
 int32_t EditNumber(const TEdit* edit, int32_t fallback)
 {
     return StrToIntDef(edit->Text(), fallback);
+}
+
+// A monthly rule's period code holds months x 50 + day of the month; 0 months count as 1.
+constexpr int kMonthsFactor = 50;
+
+int RuleMonths(const CPlnSchedule& rule)
+{
+    return std::max(1, rule.PeriodCode / kMonthsFactor);
+}
+
+int RuleDayOfMonth(const CPlnSchedule& rule)
+{
+    return rule.PeriodCode % kMonthsFactor;
 }
 
 }  // namespace
@@ -150,13 +164,11 @@ void TFormEditSheduler::ShowRule(const CPlnSchedule& rule)
         RBWeek->setChecked(true);
         break;
     }
-    case PeriodKind::DayOfMonth: {
-        const int months = rule.PeriodCode / 50;
-        EdMonthDay->SetText(IntToStr(rule.PeriodCode % 50));
-        EdMonthMonth->SetText(IntToStr(months == 0 ? 1 : months));
+    case PeriodKind::DayOfMonth:
+        EdMonthDay->SetText(IntToStr(RuleDayOfMonth(rule)));
+        EdMonthMonth->SetText(IntToStr(RuleMonths(rule)));
         RBMonth->setChecked(true);
         break;
-    }
     default:
         RBNotSet->setChecked(true);
         break;
@@ -182,7 +194,8 @@ void TFormEditSheduler::StoreRule(CPlnSchedule& rule) const
             rule.Weekdays[day] = weekdays[day]->Checked() ? 1 : 0;
     } else if (RBMonth->isChecked()) {
         rule.PeriodKind = PeriodKind::DayOfMonth;
-        rule.PeriodCode = static_cast<uint16_t>(EditNumber(EdMonthDay, 1) + 50 * EditNumber(EdMonthMonth, 1));
+        rule.PeriodCode =
+            static_cast<uint16_t>(EditNumber(EdMonthDay, 1) + kMonthsFactor * EditNumber(EdMonthMonth, 1));
     }
     // Occurrences before today are not booked afterwards.
     if (!RBEveryDay->isChecked())
@@ -237,11 +250,9 @@ AnsiString ScheduleSummary(const CPlnSchedule& rule, const TSchedulePhrases& phr
         }
         return summary;
     }
-    case PeriodKind::DayOfMonth: {
-        const int months = rule.PeriodCode / 50;
-        return phrases[spEveryDayOfMonth] + " " + phrases[spMonth] + " " + IntToStr(months == 0 ? 1 : months) + " " +
-               phrases[spDay] + " " + IntToStr(rule.PeriodCode % 50);
-    }
+    case PeriodKind::DayOfMonth:
+        return phrases[spEveryDayOfMonth] + " " + phrases[spMonth] + " " + IntToStr(RuleMonths(rule)) + " " +
+               phrases[spDay] + " " + IntToStr(RuleDayOfMonth(rule));
     default:
         return phrases[spNotSet];
     }
