@@ -374,9 +374,13 @@ void TEditComboBox::ClearItems()
     edit_->setText(kept);
 }
 
+bool TEditComboBox::AutoDropDown() const
+{
+    return completer()->completionMode() == QCompleter::UnfilteredPopupCompletion;
+}
+
 void TEditComboBox::SetAutoDropDown(bool on)
 {
-    autoDropDown_ = on;
     // The unfiltered popup is the whole list, dropped down under the edit while the user types.
     completer()->setCompletionMode(on ? QCompleter::UnfilteredPopupCompletion : QCompleter::InlineCompletion);
 }

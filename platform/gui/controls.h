@@ -181,12 +181,11 @@ public:
     // Removes every suggestion; the text stays.
     void ClearItems();
 
-    bool AutoDropDown() const { return autoDropDown_; }
+    bool AutoDropDown() const;
     void SetAutoDropDown(bool on);
 
 private:
     TEdit* edit_;
-    bool autoDropDown_ = false;
 };
 
 // A list box, owner-drawn on request.
