@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTabBar>
