@@ -65,11 +65,6 @@ TTreeNode* KindItem(const TTreeView& tree, int8_t kind, uint32_t recordId = 0)
     return FindItem(tree, [=](const CTransactionNode& n) { return n.Kind == kind && n.RecordId == recordId; });
 }
 
-CTransactionNode* NodeOf(TTreeNode* item)
-{
-    return item ? item->DataAs<CTransactionNode>() : nullptr;
-}
-
 // ---- The base -----------------------------------------------------------------------------------
 
 uint32_t AddExpense(BaseBuilder& base, TDateTime date, int64_t cents, const AnsiString& description,
@@ -324,7 +319,7 @@ TEST_F(MainActionsTest, NewPlannedTransactionGoesIntoTheSchedulerTree)
 
     const TTreeNode* item = FindItem(*w.ShedulerTree, [](const CTransactionNode& n) { return n.IsLeaf(); });
     ASSERT_TRUE(item);
-    EXPECT_EQ(w.DataBase->GetPlnTransaction(NodeOf(const_cast<TTreeNode*>(item))->TransactionId).Description,
+    EXPECT_EQ(w.DataBase->GetPlnTransaction(NodeOf(item)->TransactionId).Description,
               "Rent");
     EXPECT_FALSE(FindItem(*w.FundsTree, [](const CTransactionNode& n) { return n.IsLeaf(); }));
 }

@@ -184,3 +184,9 @@ struct TTransactionNodeStyle {
 };
 
 TTransactionNodeStyle GetTransactionNodeStyle(int8_t kind, uint32_t depth);
+
+// The node a tree-view item shows; nullptr for no item.
+inline CTransactionNode* NodeOf(const TTreeNode* item)
+{
+    return item ? item->DataAs<CTransactionNode>() : nullptr;
+}

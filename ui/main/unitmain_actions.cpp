@@ -39,11 +39,6 @@ uint8_t ShownRecordKind(const TFormMain& window)
     return window.PlannedView ? RecordType::PlnTransaction : RecordType::Transaction;
 }
 
-CTransactionNode* NodeOf(const TTreeNode* item)
-{
-    return item ? item->DataAs<CTransactionNode>() : nullptr;
-}
-
 // The model node of the visible tree's selected row; nullptr for none.
 CTransactionNode* SelectedNode(const TFormMain& window)
 {

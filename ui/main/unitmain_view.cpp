@@ -45,11 +45,6 @@ bool HasRow(const std::vector<Item>& list, int32_t row)
     return row >= 0 && static_cast<size_t>(row) < list.size();
 }
 
-CTransactionNode* NodeOf(const TTreeNode* item)
-{
-    return item ? item->DataAs<CTransactionNode>() : nullptr;
-}
-
 // The record behind a leaf; a planned transaction gives the transaction it books.
 CTransactionItem LeafRecord(CDataBase& base, uint32_t id, bool planned)
 {
