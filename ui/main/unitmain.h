@@ -61,6 +61,13 @@ struct TMainTexts {
     AnsiString CreateFailure = "Can't create file";    // 1093, a new base or a copy that failed
 };
 
+// Whether row is one of the list's rows (a row of -1 stands for none).
+template <typename List>
+bool HasRow(const List& list, intptr_t row)
+{
+    return row >= 0 && static_cast<size_t>(row) < list.size();
+}
+
 class TFormMain : public QMainWindow {
     Q_OBJECT
 

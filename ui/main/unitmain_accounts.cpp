@@ -300,7 +300,7 @@ void TFormMain::BuildCurrenciesList()
 void TFormMain::AccountsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, const QRect& row, unsigned state)
 {
     const intptr_t accountRow = AccountRowOf(&node);
-    if (row.width() < 1 || row.height() < 1 || accountRow < 0 || static_cast<size_t>(accountRow) >= AccountList.size())
+    if (row.width() < 1 || row.height() < 1 || !HasRow(AccountList, accountRow))
         return;
     const CAccountItem& account = AccountList[static_cast<size_t>(accountRow)];
     TTreeNode* card = CardOf(&node);
@@ -339,7 +339,7 @@ void TFormMain::AccountsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, c
 
 void TFormMain::CurrenciesListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (index < 0 || static_cast<size_t>(index) >= CurrencyList.size())
+    if (!HasRow(CurrencyList, index))
         return;
     const CCurrencyItem& currency = CurrencyList[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;
@@ -350,7 +350,7 @@ void TFormMain::CurrenciesListDrawItem(QPainter& painter, int index, const QRect
 
     QRect nameCell = rect;
     const int chosen = CurrenciesList->ItemIndex();
-    if (!selected && chosen >= 0 && static_cast<size_t>(chosen) < CurrencyList.size()) {
+    if (!selected && HasRow(CurrencyList, chosen)) {
         const CCurrencyItem& target = CurrencyList[static_cast<size_t>(chosen)];
         const Currency rate = Currency::FromDoubleSaturated(DataBase->GetExchangeRate(currency.Id, target.Id));
         const AnsiString rateText = CurrToStrF(rate, TFloatFormat::Number, 2);
@@ -382,7 +382,7 @@ void TFormMain::AccountsTreeGetSelectedIndex()
 {
     AccountsTree->viewport()->update();
     const intptr_t row = AccountRowOf(AccountsTree->Selected());
-    if (row < 0 || static_cast<size_t>(row) >= AccountList.size() || row == SelectedAccountRow)
+    if (!HasRow(AccountList, row) || row == SelectedAccountRow)
         return;
     SelectedAccountRow = static_cast<int32_t>(row);
     if (DataBase)
@@ -396,7 +396,7 @@ void TFormMain::AccountsTreeDblClick()
     if (!DataBase || !selected)
         return;
     const intptr_t row = AccountRowOf(selected);
-    if (row < 0 || static_cast<size_t>(row) >= AccountList.size() || !CommitBase(DataBase))
+    if (!HasRow(AccountList, row) || !CommitBase(DataBase))
         return;
     TFormEditAccount editor(this);
     if (editor.Execute(DataBase, &AccountIcons, AccountList[static_cast<size_t>(row)].Id) > kLastReservedId)

@@ -56,17 +56,13 @@ CTransactionNode* SelectedLeaf(const TFormMain& window)
 uint32_t SelectedAccountId(const TFormMain& window)
 {
     const int32_t row = window.SelectedAccountRow;
-    return row >= 0 && static_cast<size_t>(row) < window.AccountList.size()
-               ? window.AccountList[static_cast<size_t>(row)].Id
-               : 0;
+    return HasRow(window.AccountList, row) ? window.AccountList[static_cast<size_t>(row)].Id : 0;
 }
 
 uint32_t SelectedCurrencyId(const TFormMain& window)
 {
     const int32_t row = window.SelectedCurrencyRow;
-    return row >= 0 && static_cast<size_t>(row) < window.CurrencyList.size()
-               ? window.CurrencyList[static_cast<size_t>(row)].Id
-               : 0;
+    return HasRow(window.CurrencyList, row) ? window.CurrencyList[static_cast<size_t>(row)].Id : 0;
 }
 
 bool OnSummaryTab(const TFormMain& window)

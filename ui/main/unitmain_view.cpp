@@ -39,12 +39,6 @@ constexpr int kRowOffset = 7;      // a row's picture starts this far right of i
 constexpr int kCellPadding = 4;
 constexpr int kTextTop = 2;
 
-template <typename Item>
-bool HasRow(const std::vector<Item>& list, int32_t row)
-{
-    return row >= 0 && static_cast<size_t>(row) < list.size();
-}
-
 // The record behind a leaf; a planned transaction gives the transaction it books.
 CTransactionItem LeafRecord(CDataBase& base, uint32_t id, bool planned)
 {
