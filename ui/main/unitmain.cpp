@@ -849,11 +849,7 @@ void TFormMain::FormClose()
         settings.SetWindowWidth(width());
     }
     settings.SetWindowMaximized(maximized);
-    const int sections = FundsHeader->SectionCount();
-    for (int i = 0; static_cast<size_t>(i) < ColumnKinds.size() && i < sections - 1; ++i)
-        settings.SetColumnWidth(ColumnKinds[static_cast<size_t>(i)], FundsHeader->SectionWidth(i + 1));
-    if (sections > 0)
-        settings.SetColumnWidth(Settings::NameColumnKind, FundsHeader->SectionWidth(0));
+    SaveColumnWidths();
 }
 
 void TFormMain::FormDestroy()

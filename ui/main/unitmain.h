@@ -327,6 +327,10 @@ private:
     // status shows the base loading.
     bool StartLoading();
 
+    // Stores the width of every header section under its column's kind (before the header is
+    // rebuilt, and on closing).
+    void SaveColumnWidths();
+
     AnsiString installFolder_;
     AnsiString appDataFolder_;     // the log and the ini file
     bool storageWritable_ = true;  // the log could be created there

@@ -233,17 +233,24 @@ void SortTree(TTreeView& tree, bool planned, uint32_t section, const Settings::T
 // ---------------------------------------------------------------------------------------------
 // Header and filling
 
-void TFormMain::BuildFundsHeader()
+// By kind, so that a column keeps its width wherever it moves.
+void TFormMain::SaveColumnWidths()
 {
     Settings::CSettingsStorage& settings = *GetSettings();
     const int sections = FundsHeader->SectionCount();
-    if (sections > 0) {
-        settings.SetColumnWidth(Settings::NameColumnKind, FundsHeader->SectionWidth(0));
-        for (int i = 1; i < sections && static_cast<size_t>(i) <= ColumnKinds.size(); ++i)
-            settings.SetColumnWidth(ColumnKinds[static_cast<size_t>(i - 1)], FundsHeader->SectionWidth(i));
-    }
+    if (sections == 0)
+        return;
+    settings.SetColumnWidth(Settings::NameColumnKind, FundsHeader->SectionWidth(0));
+    for (int i = 1; i < sections && static_cast<size_t>(i) <= ColumnKinds.size(); ++i)
+        settings.SetColumnWidth(ColumnKinds[static_cast<size_t>(i - 1)], FundsHeader->SectionWidth(i));
+}
+
+void TFormMain::BuildFundsHeader()
+{
+    SaveColumnWidths();
     FundsHeader->ClearSections();
 
+    Settings::CSettingsStorage& settings = *GetSettings();
     ColumnKinds = settings.GetColumnsOrder();
     FundsHeader->AddSection(ToQString(Translate(400 + Settings::NameColumnKind, "")),
                             settings.GetColumnWidth(Settings::NameColumnKind, kNameMinWidth), kNameMinWidth);
