@@ -197,9 +197,7 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& installFolder)
     resize(kDesignWindow);
     setMinimumSize(640, 420);
 
-    PlannedView = false;
-    SortAscending = false;
-    SortColumn = 0;
+    SortAscending = false;  // shared by every window
 
     OpenLogAndSettings();
     Settings::CSettingsStorage& settings = *GetSettings();
