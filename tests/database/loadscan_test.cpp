@@ -484,3 +484,25 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         Engine.Close();
     }
 }
+
+// The old record half-way through a large file cannot be converted: the scan fails with chunks
+// before it taken over and others still being decoded, and the open fails with a result, leaves
+// nothing loaded, and loads the file whole once it can be written.
+TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
+{
+    const CLargeFile file = LargeFile(false);
+    testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+    const int64_t end = FileSize();
+    Faults.BeforeWrite = [this, end](int64_t position, int64_t) { Faults.FailWrites = position >= end; };
+    EXPECT_FALSE(Engine.Open(Path));
+    EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
+    EXPECT_TRUE(Engine.TransactionIndexes.empty());
+    EXPECT_TRUE(Engine.StringIndexes.empty());
+    EXPECT_TRUE(Engine.TransactionDays.Interval(0, 100000).empty());
+    EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, 0);
+
+    ClearFaults();
+    ASSERT_TRUE(Engine.Open(Path));
+    EXPECT_EQ(Engine.TransactionIndexes.size(), file.Transactions.size());
+    EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+}
