@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -250,10 +251,15 @@ namespace {
 // Tasks not begun when the threads are destroyed are dropped.
 class CTaskThreads {
 public:
+    // Up to count threads: the threads only speed the work up, so a system that starts fewer
+    // leaves the tasks to those it started, or to the caller.
     explicit CTaskThreads(unsigned count)
     {
-        for (unsigned i = 0; i < count; ++i)
-            Threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                Threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+        } catch (const std::system_error&) {
+        }
     }
     ~CTaskThreads()
     {
