@@ -49,12 +49,6 @@ protected:
         return names;
     }
 
-    static void Retype(TEdit* edit, const QString& text)
-    {
-        edit->selectAll();
-        TypeText(edit, text);
-    }
-
     FixedClock Clock{Day(2024, 3, 15) + 0.5};  // the base shows March 2024
     SettingsScope Settings;
     LogCapture Log;

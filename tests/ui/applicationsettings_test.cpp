@@ -35,14 +35,6 @@ protected:
         return kinds;
     }
 
-    static std::vector<AnsiString> Rows(const TListBox* list)
-    {
-        std::vector<AnsiString> rows;
-        for (int row = 0; row < list->Count(); ++row)
-            rows.push_back(list->ItemText(row));
-        return rows;
-    }
-
     SettingsScope settings;
     TempDir languages;
 };

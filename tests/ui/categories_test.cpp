@@ -70,11 +70,6 @@ void DoubleClickItem(TTreeView& view, TTreeNode* item)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(view, item));
 }
 
-void ClickTab(TTabControl& tabs, int index)
-{
-    QTest::mouseClick(tabs.TabBar(), Qt::LeftButton, Qt::NoModifier, tabs.TabBar()->tabRect(index).center());
-}
-
 // A base with income categories three levels deep, a few expense categories, family members
 // and an empty transfer root.
 class CategoriesTest : public ::testing::Test {
@@ -101,8 +96,7 @@ protected:
     void ExpectEditor(const QString& name)
     {
         script.OnForm<TFormEditType>([name](TFormEditType& editor) {
-            editor.EdName->selectAll();
-            TypeText(editor.EdName, name);
+            Retype(editor.EdName, name);
             Click(editor.BtOk);
         });
     }
@@ -347,8 +341,7 @@ TEST_F(CategoriesTest, EditRenamesTheEntryInPlaceAndKeepsItsParent)
         script.OnForm<TFormEditType>([](TFormEditType& editor) {
             EXPECT_EQ(editor.EdName->Text(), "Monthly");
             EXPECT_FALSE(editor.CBShowQuantity->Checked());
-            editor.EdName->selectAll();
-            TypeText(editor.EdName, "Per month");
+            Retype(editor.EdName, "Per month");
             QTest::mouseClick(editor.LbShowQuantity, Qt::LeftButton);
             Click(editor.BtOk);
         });

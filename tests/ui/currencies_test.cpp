@@ -41,10 +41,8 @@ protected:
 
     static void FillNames(TFormEditCurrency& f, const QString& fullName, const QString& shortName)
     {
-        f.EdFullName->selectAll();
-        TypeText(f.EdFullName, fullName);
-        f.EdName->selectAll();
-        TypeText(f.EdName, shortName);
+        Retype(f.EdFullName, fullName);
+        Retype(f.EdName, shortName);
     }
 
     SettingsScope Settings;
@@ -298,8 +296,7 @@ TEST_F(CurrenciesTest, DoubleClickEditsAndTheRateButtonOpensTheRates)
         .OnForm<TFormExchangeRate>([](TFormExchangeRate& f) {
             EXPECT_EQ(f.CurrenciesList1->Count(), 2);  // the same base
             ClickRow(f.CurrenciesList2, 1);
-            f.EdRateValue->selectAll();
-            TypeText(f.EdRateValue, "2");
+            Retype(f.EdRateValue, "2");
         });
     Run(script);
     EXPECT_EQ(FullNames(), (std::vector<AnsiString>{"Dollar", "Euro!"}));

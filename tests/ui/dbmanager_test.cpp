@@ -20,6 +20,7 @@ using ui_testing::Click;
 using ui_testing::ClickRow;
 using ui_testing::DoubleClickRow;
 using ui_testing::PressEscape;
+using ui_testing::Rows;
 using ui_testing::UiScript;
 
 // ---- CommitBase -------------------------------------------------------------------------------
@@ -50,14 +51,6 @@ TEST(CommitBaseTest, PassesForAnOpenBaseAndLeavesItsFileAsItWas)
 }
 
 // ---- The manager ------------------------------------------------------------------------------
-
-std::vector<AnsiString> Rows(const TListBox& list)
-{
-    std::vector<AnsiString> rows;
-    for (int i = 0; i < list.Count(); ++i)
-        rows.push_back(list.ItemText(i));
-    return rows;
-}
 
 class DBManagerTest : public testing::Test {
 protected:
@@ -112,7 +105,7 @@ TEST_F(DBManagerTest, ListsTheWorkFolderBasesAndOpensTheOneChosen)
         UiScript script;
         script.OnForm<TFormDBManager>([&](TFormDBManager& shown) {
             EXPECT_EQ(shown.EdWorkFolder->Text(), workFolder);
-            EXPECT_EQ(Rows(*shown.LBFiles), (std::vector<AnsiString>{"a.qbk", "b.qbk"}));
+            EXPECT_EQ(Rows(shown.LBFiles), (std::vector<AnsiString>{"a.qbk", "b.qbk"}));
             EXPECT_FALSE(shown.BtOpen->isEnabled());
             c.choose(shown);
         });
@@ -246,13 +239,13 @@ TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)
             ClickRow(f.LBFiles, 0);
             Click(f.BtDel);  // a.qbk: No
             Click(f.BtDel);  // a.qbk: Yes
-            EXPECT_EQ(Rows(*f.LBFiles), (std::vector<AnsiString>{"b.qbk", "c.qbk", "open.qbk"}));
+            EXPECT_EQ(Rows(f.LBFiles), (std::vector<AnsiString>{"b.qbk", "c.qbk", "open.qbk"}));
             ClickRow(f.LBFiles, 2);
             Click(f.BtDel);  // the open base: refused without a question
             ClickRow(f.LBFiles, 1);
             ASSERT_TRUE(DeleteFile(InWork("c.qbk")));  // gone behind the manager's back
             Click(f.BtDel);
-            EXPECT_EQ(Rows(*f.LBFiles), (std::vector<AnsiString>{"b.qbk", "c.qbk", "open.qbk"}));
+            EXPECT_EQ(Rows(f.LBFiles), (std::vector<AnsiString>{"b.qbk", "c.qbk", "open.qbk"}));
             EXPECT_TRUE(f.BtOpen->isEnabled());
             Click(f.BtClose);
         })

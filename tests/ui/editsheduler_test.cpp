@@ -32,13 +32,6 @@ bool SameRule(const CPlnSchedule& a, const CPlnSchedule& b)
            a.PeriodCode == b.PeriodCode && a.Weekdays == b.Weekdays;
 }
 
-// Replaces the whole text of an edit as a user does: select it all, then type.
-void Retype(TEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    TypeText(edit, text);
-}
-
 class EditShedulerTest : public ::testing::Test {
 protected:
     // Runs the dialog on the rule with `answer` as the user; returns what Execute returned.

@@ -127,8 +127,7 @@ TEST_F(ExchangeRateTest, LargeRateIsShownWithThousandsSeparatorAndCanBeRetyped)
 {
     Run([&](TFormExchangeRate& f) {
         Choose(f, kDollarRow, kEuroRow);
-        f.EdRateValue->selectAll();
-        TypeText(f.EdRateValue, "1234.5");
+        Retype(f.EdRateValue, "1234.5");
         Choose(f, kEuroRow, kDollarRow);
         Choose(f, kDollarRow, kEuroRow);
         EXPECT_EQ(f.EdRateValue->Text(), "1,234.5000");

@@ -22,14 +22,6 @@ std::vector<AnsiString> Items(const TComboBox* list)
     return items;
 }
 
-std::vector<AnsiString> Rows(const TListBox* list)
-{
-    std::vector<AnsiString> rows;
-    for (int row = 0; row < list->Count(); ++row)
-        rows.push_back(list->ItemText(row));
-    return rows;
-}
-
 std::vector<QString> PageTitles(const TPageControl* pages)
 {
     std::vector<QString> titles;
@@ -241,8 +233,7 @@ TEST(ImportFormTest, FirstRowTakesWholeNumbersAboveZeroOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TFormImport form;
-        form.EdRowNum->selectAll();
-        TypeText(form.EdRowNum, QString::fromLatin1(c.typed));
+        Retype(form.EdRowNum, QString::fromLatin1(c.typed));
         EXPECT_EQ(form.EdRowNum->Text(), c.expected);
     }
 

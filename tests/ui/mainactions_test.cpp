@@ -116,12 +116,6 @@ size_t TransactionCount(CDataBase& base)
 
 // ---- The editor ---------------------------------------------------------------------------------
 
-void Retype(TEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    TypeText(edit, text);
-}
-
 // Enters a sum (and, when given, a date) and saves.
 std::function<void(TFormTransfer&)> Save(const QString& sum, TDateTime date = 0)
 {

@@ -2,8 +2,6 @@
 // edited and copied records, how its sum, price and quantity fields follow each other, and what
 // it stores.
 #include <QAbstractItemView>
-#include <QTabBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/gui/skin.h"
@@ -23,18 +21,6 @@ namespace {
 constexpr uint8_t kPlain = RecordType::Transaction;
 constexpr uint8_t kPlanned = RecordType::PlnTransaction;
 const TDateTime kToday = EncodeDate(2024, 6, 12);
-
-// Replaces the whole text of an edit as a user does: select it all, then type.
-void Retype(TEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    TypeText(edit, text);
-}
-
-void ClickTab(TTabControl& tabs, int index)
-{
-    QTest::mouseClick(tabs.TabBar(), Qt::LeftButton, Qt::NoModifier, tabs.TabBar()->tabRect(index).center());
-}
 
 // The user picks a row of a drop-down list with the keyboard.
 void ChooseRow(TComboBox* box, int row)

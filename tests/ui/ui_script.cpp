@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -266,6 +267,12 @@ void TypeText(QWidget* widget, const QString& text)
     QTest::keyClicks(widget, text);
 }
 
+void Retype(TEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    TypeText(edit, text);
+}
+
 void ClickRow(TListBox* list, int row, Qt::MouseButton button)
 {
     const QRect rect = list->visualItemRect(list->item(row));
@@ -276,6 +283,19 @@ void DoubleClickRow(TListBox* list, int row)
 {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+void ClickTab(TTabControl& tabs, int index)
+{
+    QTest::mouseClick(tabs.TabBar(), Qt::LeftButton, Qt::NoModifier, tabs.TabBar()->tabRect(index).center());
+}
+
+std::vector<AnsiString> Rows(const TListBox* list)
+{
+    std::vector<AnsiString> rows;
+    for (int row = 0; row < list->Count(); ++row)
+        rows.push_back(list->ItemText(row));
+    return rows;
 }
 
 QAction* MenuItem(QMenu& menu, const QString& caption)

@@ -28,7 +28,9 @@
 class QAbstractButton;
 class QMenu;
 class QWidget;
+class TEdit;
 class TListBox;
+class TTabControl;
 
 namespace ui_testing {
 
@@ -124,8 +126,13 @@ void PressEscape(TForm& form);            // to the form's focused control
 void PressEnter(TForm& form);
 void CloseBox(TForm& form);
 void TypeText(QWidget* widget, const QString& text);
+void Retype(TEdit* edit, const QString& text);  // selects the whole text, then types over it
 void ClickRow(TListBox* list, int row, Qt::MouseButton button = Qt::LeftButton);
 void DoubleClickRow(TListBox* list, int row);
+void ClickTab(TTabControl& tabs, int index);
+
+// The texts of a list box's rows, top to bottom.
+std::vector<AnsiString> Rows(const TListBox* list);
 
 // The item of a menu with that caption ("&" ignored); nullptr when there is none.
 QAction* MenuItem(QMenu& menu, const QString& caption);
