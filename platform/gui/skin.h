@@ -29,6 +29,14 @@ constexpr QRect SkinBand(int band)
     return QRect(0, band * kBandHeight, kSkinWidth, kBandHeight);
 }
 
+// The band of a row of a plain list: the selected band, else even and odd rows alternate.
+constexpr TSkinBand ListRowBand(int row, bool selected)
+{
+    if (selected)
+        return sbSelected;
+    return row % 2 == 0 ? sbRowEven : sbRowOdd;
+}
+
 // The 50-pixel areas of the account cards: a card, its child rows, and the selected variants
 // (a selected card's last child row closes the card).
 constexpr QRect kCardSelected(0, 220, kSkinWidth, 50);

@@ -110,8 +110,7 @@ void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRe
     if (!Skin || index < 0 || static_cast<size_t>(index) >= Currences.size())
         return;
     const bool selected = (state & odSelected) != 0;
-    const int band = selected ? sbSelected : (index % 2 == 0 ? sbRowEven : sbRowOdd);
-    DrawBand(painter, *Skin, SkinBand(band), rect, kRowCap);
+    DrawBand(painter, *Skin, SkinBand(ListRowBand(index, selected)), rect, kRowCap);
     painter.setPen(selected ? Qt::white : Qt::black);
     const CCurrencyItem& currency = Currences[static_cast<size_t>(index)];
     const int right = rect.left() + rect.width();

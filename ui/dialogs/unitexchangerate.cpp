@@ -95,8 +95,7 @@ void TFormExchangeRate::DrawCurrencyRow(QPainter& painter, int index, const QRec
     if (!Skin || index < 0 || static_cast<size_t>(index) >= Currencies.size())
         return;
     const bool selected = (state & odSelected) != 0;
-    const int band = selected ? sbSelected : (index % 2 == 0 ? sbRowEven : sbRowOdd);
-    painter.drawPixmap(rect, *Skin, SkinBand(band));
+    painter.drawPixmap(rect, *Skin, SkinBand(ListRowBand(index, selected)));
     painter.setPen(selected ? Qt::white : Qt::black);
     TextRectOut(painter, rect, rect.left() + 8, rect.top() + 1, Currencies[static_cast<size_t>(index)].FullName);
 }

@@ -343,9 +343,8 @@ void TFormMain::CurrenciesListDrawItem(QPainter& painter, int index, const QRect
         return;
     const CCurrencyItem& currency = CurrencyList[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;
-    const int band = selected ? sbSelected : index % 2 == 0 ? sbRowEven : sbRowOdd;
     painter.setBrush(Qt::NoBrush);
-    painter.drawPixmap(rect, ImgLines, SkinBand(band));
+    painter.drawPixmap(rect, ImgLines, SkinBand(ListRowBand(index, selected)));
     painter.setPen(selected ? Qt::white : Qt::black);
 
     QRect nameCell = rect;
