@@ -239,6 +239,13 @@ AnsiString TLabel::Caption() const
     return ToAnsi(text());
 }
 
+void TLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+    QLabel::mouseReleaseEvent(event);
+}
+
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
 {
     connect(this, &QCheckBox::clicked, this, &TCheckBox::Click);

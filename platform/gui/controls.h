@@ -79,6 +79,13 @@ public:
     explicit TLabel(QWidget* parent = nullptr);
     void SetCaption(const AnsiString& caption);
     AnsiString Caption() const;
+
+signals:
+    // The left button released over the label.
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // An edit with its caption label above it. The label is a sibling in the same parent that

@@ -1,8 +1,6 @@
 #include "ui/dialogs/unitabout.h"
 
-#include <QEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -108,8 +106,8 @@ TAboutBox::TAboutBox(QWidget* owner)
     BtOk->SetModalResult(mrOk);
     PlaceControls();
 
-    ProductURL->installEventFilter(this);
-    CompanyURL->installEventFilter(this);
+    connect(ProductURL, &TLabel::Click, this, &TAboutBox::ProductURLClick);
+    connect(CompanyURL, &TLabel::Click, this, &TAboutBox::CompanyURLClick);
 }
 
 void TAboutBox::PlaceControls()
@@ -135,19 +133,4 @@ void TAboutBox::ProductURLClick()
 void TAboutBox::CompanyURLClick()
 {
     OpenUrl(WebLinks::SiteUrl);
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && (watched == ProductURL || watched == CompanyURL)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool onLabel = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && onLabel) {
-            if (watched == ProductURL)
-                ProductURLClick();
-            else
-                CompanyURLClick();
-        }
-    }
-    return TForm::eventFilter(watched, event);
 }

@@ -21,10 +21,6 @@ public:
     void ProductURLClick();
     void CompanyURLClick();
 
-protected:
-    // Turns a click on a link label into its handler.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void PlaceControls();
 };

@@ -1,7 +1,5 @@
 #include "ui/dialogs/unitedittype.h"
 
-#include <QMouseEvent>
-
 #include "database/plinqdb.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
@@ -35,7 +33,8 @@ TFormEditType::TFormEditType(QWidget* owner)
     BtOk->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
 
-    LbShowQuantity->installEventFilter(this);
+    // The label beside the check box toggles it as a click on the box would.
+    connect(LbShowQuantity, &TLabel::Click, this, &TFormEditType::LbShowQuantityClick);
     connect(EdName, &TEdit::Change, this, &TFormEditType::EdNameChange);
     connect(this, &TForm::Activate, this, &TFormEditType::FormActivate);
 }
@@ -74,15 +73,4 @@ void TFormEditType::LbShowQuantityClick()
 void TFormEditType::FormActivate()
 {
     EdName->setFocus();
-}
-
-// The label beside the check box toggles it as a click on the box would.
-bool TFormEditType::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == LbShowQuantity && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && LbShowQuantity->rect().contains(mouse->position().toPoint()))
-            LbShowQuantityClick();
-    }
-    return TForm::eventFilter(watched, event);
 }

@@ -29,7 +29,4 @@ public:
     void EdNameChange();
     void LbShowQuantityClick();
     void FormActivate();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
