@@ -5,6 +5,8 @@
 
 namespace db_test {
 
+using testing_support::TFaultyStream;
+
 namespace {
 
 std::string LittleEndian(uint64_t value, size_t width)

@@ -12,9 +12,12 @@
 
 #include "database/vdbengine.h"
 #include "platform/filestream.h"
+#include "support/faultystream.h"
 #include "support/testsupport.h"
 
 namespace db_test {
+
+using testing_support::TWriteFaults;
 
 // ---- little-endian bytes -------------------------------------------------------------------
 
@@ -102,7 +105,7 @@ public:
     CStreamActivity Activity;
 };
 
-// While it lives, every stream opened through OpenFileStream is the platform's TFaultyStream,
+// While it lives, every stream opened through OpenFileStream is a TFaultyStream,
 // failing as Faults say. Syncs are counted, not passed on: the tests need no disk.
 class CFaultyFiles {
 public:

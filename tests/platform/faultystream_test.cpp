@@ -7,10 +7,13 @@
 
 #include "platform/files.h"
 #include "platform/filestream.h"
+#include "support/faultystream.h"
 #include "support/testsupport.h"
 
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
+using testing_support::TFaultyStream;
+using testing_support::TWriteFaults;
 using testing_support::WriteFileBytes;
 
 namespace {

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "platform/filestream.h"
+#include "support/faultystream.h"
 #include "ui/basebuilder.h"
 #include "ui/main/unitmain.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
 using namespace ui_testing;
+using testing_support::TFaultyStream;
+using testing_support::TWriteFaults;
 
 namespace {
 

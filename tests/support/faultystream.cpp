@@ -1,0 +1,73 @@
+#include "support/faultystream.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace testing_support {
+
+TFaultyStream::TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults)
+    : inner_(std::move(inner)), faults_(faults)
+{
+}
+
+bool TFaultyStream::NextWriteFails()
+{
+    ++faults_.Writes;
+    return faults_.Kind != TWriteFaults::TKind::None && faults_.Writes >= faults_.FailFrom;
+}
+
+bool TFaultyStream::CutOff() const
+{
+    return faults_.Kind == TWriteFaults::TKind::Cut && faults_.Writes >= faults_.FailFrom;
+}
+
+int64_t TFaultyStream::Read(void* buffer, int64_t count)
+{
+    return inner_->Read(buffer, count);
+}
+
+int64_t TFaultyStream::Write(const void* buffer, int64_t count)
+{
+    if (!NextWriteFails())
+        return inner_->Write(buffer, count);
+    int64_t landing = 0;
+    if (faults_.Kind == TWriteFaults::TKind::Cut) {
+        landing = faults_.Writes == faults_.FailFrom ? std::clamp<int64_t>(faults_.TornBytes, 0, count) : 0;
+    } else {
+        landing = std::clamp<int64_t>(inner_->Size() - inner_->Position(), 0, count);  // no room past the end
+    }
+    return landing > 0 ? inner_->Write(buffer, landing) : 0;
+}
+
+int64_t TFaultyStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    return inner_->Seek(offset, origin);
+}
+
+int64_t TFaultyStream::Size()
+{
+    return inner_->Size();
+}
+
+void TFaultyStream::SetSize(int64_t size)
+{
+    if (NextWriteFails() && (faults_.Kind == TWriteFaults::TKind::Cut || size > inner_->Size()))
+        throw EWriteError("Cannot set the size: injected fault");
+    inner_->SetSize(size);
+}
+
+void TFaultyStream::Sync()
+{
+    if (CutOff())
+        throw EWriteError("Cannot flush: injected fault");
+    if (faults_.PassSyncs)
+        inner_->Sync();
+    ++faults_.Syncs;
+}
+
+bool TFaultyStream::IsAtPath()
+{
+    return inner_->IsAtPath();
+}
+
+}  // namespace testing_support

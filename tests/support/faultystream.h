@@ -1,0 +1,52 @@
+#pragma once
+// A stream that fails its writes on purpose, for tests that cut a session short or fill the disk.
+// Put it in place of the real files with SetStreamOpener.
+#include <cstdint>
+#include <memory>
+
+#include "platform/filestream.h"
+
+namespace testing_support {
+
+// What a TFaultyStream does wrong, and what it has counted. One of them is shared by every stream
+// opened with it, so that the writes of a whole session are counted across reopens.
+struct TWriteFaults {
+    enum class TKind {
+        None,      // everything passes
+        Cut,       // from write FailFrom on nothing more reaches the file: the process was killed or
+                   // the drive pulled; that write may land in part (TornBytes), later ones not at all
+        DiskFull,  // from write FailFrom on the file cannot grow: what lies past its end is cut off
+    };
+    TKind Kind = TKind::None;
+    int64_t FailFrom = 0;   // the number of the first write that fails; writes count from 1
+    int64_t TornBytes = 0;  // Cut: the bytes of the first failing write that still land
+    bool PassSyncs = true;  // false: syncs are counted only (a test that needs no disk)
+
+    int64_t Writes = 0;  // writes and size changes so far
+    int64_t Syncs = 0;   // syncs that succeeded
+};
+
+// Wraps a stream and fails its writes as the faults say. A write counts as one however many
+// bytes it carries; a size change counts as a write. Reads always pass.
+class TFaultyStream final : public TStream {
+public:
+    TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults);
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t size) override;
+    void Sync() override;
+    bool IsAtPath() override;
+
+private:
+    // Counts the write and says whether it must fail.
+    bool NextWriteFails();
+    bool CutOff() const;
+
+    std::unique_ptr<TStream> inner_;
+    TWriteFaults& faults_;
+};
+
+}  // namespace testing_support
