@@ -19,13 +19,32 @@ inline bool HasValidDates(const CPlnSchedule& rule)
     return IsValidDate(rule.ReferenceDate) && (rule.PeriodKind != PeriodKind::Once || IsValidDate(rule.OnceDate));
 }
 
-// The day of the month D every M months (M x 50 + D in the period code, M = 0 counting as 1),
-// counting the months from the month of firstDay. A month without day D has no occurrence.
+// A monthly rule's period code packs the day of the month D and the interval of M months as
+// M x 50 + D; M = 0 counts as 1.
+constexpr int kMonthlyPeriodFactor = 50;
+
+constexpr uint16_t MonthlyPeriodCode(int months, int dayOfMonth)
+{
+    return static_cast<uint16_t>(months * kMonthlyPeriodFactor + dayOfMonth);
+}
+
+constexpr int MonthlyRuleMonths(const CPlnSchedule& rule)
+{
+    return std::max(1, rule.PeriodCode / kMonthlyPeriodFactor);
+}
+
+constexpr int MonthlyRuleDay(const CPlnSchedule& rule)
+{
+    return rule.PeriodCode % kMonthlyPeriodFactor;
+}
+
+// The day of the month D every M months, counting the months from the month of firstDay. A month
+// without day D has no occurrence.
 template <typename TVisit>
 void ForEachMonthlyOccurrence(const CPlnSchedule& rule, int64_t firstDay, int64_t limitDay, TVisit visit)
 {
-    const int dayOfMonth = rule.PeriodCode % 50;
-    const int months = std::max(1, rule.PeriodCode / 50);
+    const int dayOfMonth = MonthlyRuleDay(rule);
+    const int months = MonthlyRuleMonths(rule);
     int year = 0;
     int month = 0;
     int day = 0;

@@ -1,8 +1,8 @@
 #include "ui/dialogs/uniteditsheduler.h"
 
 #include <QButtonGroup>
-#include <algorithm>
 
+#include "database/schedule.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
@@ -15,19 +15,6 @@ constexpr const char* kWeekdayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thu
 int32_t EditNumber(const TEdit* edit, int32_t fallback)
 {
     return StrToIntDef(edit->Text(), fallback);
-}
-
-// A monthly rule's period code holds months x 50 + day of the month; 0 months count as 1.
-constexpr int kMonthsFactor = 50;
-
-int RuleMonths(const CPlnSchedule& rule)
-{
-    return std::max(1, rule.PeriodCode / kMonthsFactor);
-}
-
-int RuleDayOfMonth(const CPlnSchedule& rule)
-{
-    return rule.PeriodCode % kMonthsFactor;
 }
 
 }  // namespace
@@ -165,8 +152,8 @@ void TFormEditSheduler::ShowRule(const CPlnSchedule& rule)
         break;
     }
     case PeriodKind::DayOfMonth:
-        EdMonthDay->SetText(IntToStr(RuleDayOfMonth(rule)));
-        EdMonthMonth->SetText(IntToStr(RuleMonths(rule)));
+        EdMonthDay->SetText(IntToStr(MonthlyRuleDay(rule)));
+        EdMonthMonth->SetText(IntToStr(MonthlyRuleMonths(rule)));
         RBMonth->setChecked(true);
         break;
     default:
@@ -194,8 +181,7 @@ void TFormEditSheduler::StoreRule(CPlnSchedule& rule) const
             rule.Weekdays[day] = weekdays[day]->Checked() ? 1 : 0;
     } else if (RBMonth->isChecked()) {
         rule.PeriodKind = PeriodKind::DayOfMonth;
-        rule.PeriodCode =
-            static_cast<uint16_t>(EditNumber(EdMonthDay, 1) + kMonthsFactor * EditNumber(EdMonthMonth, 1));
+        rule.PeriodCode = MonthlyPeriodCode(EditNumber(EdMonthMonth, 1), EditNumber(EdMonthDay, 1));
     }
     // Occurrences before today are not booked afterwards.
     if (!RBEveryDay->isChecked())
@@ -251,8 +237,8 @@ AnsiString ScheduleSummary(const CPlnSchedule& rule, const TSchedulePhrases& phr
         return summary;
     }
     case PeriodKind::DayOfMonth:
-        return phrases[spEveryDayOfMonth] + " " + phrases[spMonth] + " " + IntToStr(RuleMonths(rule)) + " " +
-               phrases[spDay] + " " + IntToStr(RuleDayOfMonth(rule));
+        return phrases[spEveryDayOfMonth] + " " + phrases[spMonth] + " " + IntToStr(MonthlyRuleMonths(rule)) + " " +
+               phrases[spDay] + " " + IntToStr(MonthlyRuleDay(rule));
     default:
         return phrases[spNotSet];
     }
