@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "database/schedule.h"
 #include "platform/files.h"
 #include "services/include.h"
 
@@ -407,25 +408,20 @@ private:
         return rule;
     }
 
-    static uint16_t MonthlyCode(int everyMonths, int dayOfMonth)
-    {
-        return static_cast<uint16_t>(everyMonths * 50 + dayOfMonth);
-    }
-
     void AddPlannedTransactions()
     {
         CPlnSchedule rent = Rule(PeriodKind::DayOfMonth);
-        rent.PeriodCode = MonthlyCode(1, 1);
+        rent.PeriodCode = MonthlyPeriodCode(1, 1);
         AddPlanned(rent, {.From = checking_, .FromAmount = Money(1450), .Category = rent_, .Section = household_,
                           .Description = t_.RentText});
 
         CPlnSchedule salary = Rule(PeriodKind::DayOfMonth);
-        salary.PeriodCode = MonthlyCode(1, 25);
+        salary.PeriodCode = MonthlyPeriodCode(1, 25);
         AddPlanned(salary, {.To = checking_, .ToAmount = Money(2100), .Category = salary_, .Member = Parent(0),
                             .Description = t_.SalaryText});
 
         CPlnSchedule water = Rule(PeriodKind::DayOfMonth);
-        water.PeriodCode = MonthlyCode(3, 15);
+        water.PeriodCode = MonthlyPeriodCode(3, 15);
         AddPlanned(water, {.From = checking_, .FromAmount = Money(105), .Category = water_, .Section = household_,
                            .Description = t_.WaterText});
 

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <string_view>
 
+#include "database/schedule.h"
+
 namespace genbase {
 
 namespace {
@@ -494,7 +496,7 @@ bool CHousehold::AddPlannedTransactions(CDataBase& base)
             case PeriodKind::DayOfMonth: {
                 static constexpr uint16_t kMonths[] = {1, 1, 1, 2, 3, 12};
                 const uint16_t dayOfMonth = i == 0 ? 31 : static_cast<uint16_t>(1 + Rand.Below(28));
-                rule.PeriodCode = static_cast<uint16_t>(kMonths[Rand.Below(std::size(kMonths))] * 50 + dayOfMonth);
+                rule.PeriodCode = MonthlyPeriodCode(kMonths[Rand.Below(std::size(kMonths))], dayOfMonth);
                 break;
             }
             default: break;
