@@ -13,6 +13,7 @@
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/commitbase.h"
+#include "ui/main/interval.h"
 #include "ui/main/unitmain.h"
 
 namespace {
@@ -71,48 +72,6 @@ bool OnSummaryTab(const TFormMain& window)
 }
 
 // ---- The interval ---------------------------------------------------------------------------------
-
-struct TInterval {
-    TDateTime Begin = 0.0;
-    TDateTime End = 0.0;
-};
-
-void StepMonth(int& year, int& month, int months)
-{
-    month += months;
-    if (month < 1) {
-        month = 12;
-        --year;
-    } else if (month > 12) {
-        month = 1;
-        ++year;
-    }
-}
-
-// The interval one month earlier (-1) or later (+1). An interval of whole months stays one of whole
-// months; the days of any other keep their numbers, cut to the length of their new months.
-// Nothing beyond the years the program accepts.
-std::optional<TInterval> ShiftedInterval(TDateTime begin, TDateTime end, int months)
-{
-    int beginYear = 0, beginMonth = 0, beginDay = 0;
-    int endYear = 0, endMonth = 0, endDay = 0;
-    if (!DecodeDate(begin, beginYear, beginMonth, beginDay) || !DecodeDate(end, endYear, endMonth, endDay))
-        return std::nullopt;
-    const bool wholeMonths = beginDay == 1 && endDay == DaysInAMonth(endYear, endMonth);
-    StepMonth(beginYear, beginMonth, months);
-    StepMonth(endYear, endMonth, months);
-    if (wholeMonths) {
-        endDay = DaysInAMonth(endYear, endMonth);
-    } else {
-        beginDay = std::min(beginDay, DaysInAMonth(beginYear, beginMonth));
-        endDay = std::min(endDay, DaysInAMonth(endYear, endMonth));
-    }
-    TInterval shifted;
-    if (!TryEncodeDate(beginYear, beginMonth, beginDay, shifted.Begin) ||
-        !TryEncodeDate(endYear, endMonth, endDay, shifted.End))
-        return std::nullopt;
-    return shifted;
-}
 
 void MoveInterval(TFormMain& window, int months)
 {
@@ -195,14 +154,11 @@ void TFormMain::SetIntervalLabels(TDateTime begin, TDateTime end, bool rebuild)
     if (!CommitBase(DataBase) || DayOf(begin) > DayOf(end) || !DecodeDate(begin, beginYear, beginMonth, beginDay) ||
         !DecodeDate(end, endYear, endMonth, endDay))
         return;
-    AnsiString label;
     if (beginYear == endYear && beginMonth == endMonth) {
         begin = EncodeDate(beginYear, beginMonth, 1);
         end = EncodeDate(beginYear, beginMonth, DaysInAMonth(beginYear, beginMonth));
-        label = MonthNames[static_cast<size_t>(beginMonth - 1)] + ", " + IntToStr(beginYear);
-    } else {
-        label = DateToStr(begin) + " - " + DateToStr(end);
     }
+    const AnsiString label = IntervalLabel(begin, end, MonthNames);
     LbCurrentDate->SetCaption(label);
     BtCalendar->setText(EscapeAmpersands(label));
     DataBase->SetInterval(begin, end);
