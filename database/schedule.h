@@ -38,17 +38,21 @@ constexpr int MonthlyRuleDay(const CPlnSchedule& rule)
     return rule.PeriodCode % kMonthlyPeriodFactor;
 }
 
-// The day of the month D every M months, counting the months from the month of firstDay. A month
-// without day D has no occurrence.
+// The day of the month D every M months after referenceDay, up to limitDay. The months are counted
+// from the month of the reference day when that day is a D itself (as it is once an occurrence is
+// booked: the next one is M months on, however few days are left in its month), otherwise from
+// the month of the day after it. A month without day D has no occurrence.
 template <typename TVisit>
-void ForEachMonthlyOccurrence(const CPlnSchedule& rule, int64_t firstDay, int64_t limitDay, TVisit visit)
+void ForEachMonthlyOccurrence(const CPlnSchedule& rule, int64_t referenceDay, int64_t limitDay, TVisit visit)
 {
     const int dayOfMonth = MonthlyRuleDay(rule);
     const int months = MonthlyRuleMonths(rule);
     int year = 0;
     int month = 0;
     int day = 0;
-    DecodeDate(static_cast<TDateTime>(firstDay), year, month, day);
+    DecodeDate(static_cast<TDateTime>(referenceDay), year, month, day);
+    if (day != dayOfMonth)
+        DecodeDate(static_cast<TDateTime>(referenceDay + 1), year, month, day);
     int lastYear = 0;
     int lastMonth = 0;
     DecodeDate(static_cast<TDateTime>(limitDay), lastYear, lastMonth, day);
@@ -58,7 +62,7 @@ void ForEachMonthlyOccurrence(const CPlnSchedule& rule, int64_t firstDay, int64_
         if (!TryEncodeDate(index / 12, index % 12 + 1, dayOfMonth, date))
             continue;
         const int64_t occurrence = DayOf(date);
-        if (occurrence >= firstDay && occurrence <= limitDay && !visit(occurrence))
+        if (occurrence > referenceDay && occurrence <= limitDay && !visit(occurrence))
             return;
     }
 }
@@ -96,7 +100,7 @@ void ForEachOccurrence(const CPlnSchedule rule, int64_t limitDay, TVisit visit)
                 return;
         return;
     case PeriodKind::DayOfMonth:
-        ForEachMonthlyOccurrence(rule, referenceDay + 1, limitDay, visit);
+        ForEachMonthlyOccurrence(rule, referenceDay, limitDay, visit);
         return;
     default:
         return;

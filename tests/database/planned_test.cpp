@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "financefixture.h"
+#include "platform/formatsettings.h"
 
 using namespace db_test;
 
@@ -134,6 +135,81 @@ TEST_F(PlannedTest, OccurrencesOfEachKindAreForecastAndBooked)
         Base.DelPlnTransaction(id);
         while (!Base.TransactionIndexes.empty())
             Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+    }
+}
+
+// The view books whatever is due each time it is shown, so a rule may be booked day by day or once
+// after a long pause; either way, and in the forecast, it must meet the same days.
+TEST_F(PlannedTest, MonthlyRulesMeetTheSameDaysBookedDailyAllAtOnceAndForecast)
+{
+    struct Case {
+        const char* Name;
+        CRule Rule;
+        TDateTime Until;
+        std::vector<TDateTime> Occurrences;
+    };
+    const std::vector<Case> cases = {
+        {"day 28 every 3 months from 28 November",
+         {PeriodKind::DayOfMonth, Day(2024, 11, 28), 0, 3 * 50 + 28},
+         Day(2024, 11, 28) + 400,
+         {Day(2025, 2, 28), Day(2025, 5, 28), Day(2025, 8, 28), Day(2025, 11, 28)}},
+        {"day 31 every 2 months from 31 January: no 31st in September and November",
+         {PeriodKind::DayOfMonth, Day(2024, 1, 31), 0, 2 * 50 + 31},
+         Day(2025, 3, 31),
+         {Day(2024, 3, 31), Day(2024, 5, 31), Day(2024, 7, 31), Day(2025, 1, 31), Day(2025, 3, 31)}},
+        {"day 30 every 2 months from 30 December: none in February",
+         {PeriodKind::DayOfMonth, Day(2023, 12, 30) + 0.4, 0, 2 * 50 + 30},
+         Day(2024, 10, 31),
+         {Day(2024, 4, 30), Day(2024, 6, 30), Day(2024, 8, 30), Day(2024, 10, 30)}},
+        {"day 15 every 3 months from the last day of November",
+         {PeriodKind::DayOfMonth, Day(2024, 11, 30), 0, 3 * 50 + 15},
+         Day(2025, 12, 31),
+         {Day(2024, 12, 15), Day(2025, 3, 15), Day(2025, 6, 15), Day(2025, 9, 15), Day(2025, 12, 15)}},
+        {"day 1 every 2 months from the day before",
+         {PeriodKind::DayOfMonth, Day(2024, 1, 31), 0, 2 * 50 + 1},
+         Day(2024, 8, 1),
+         {Day(2024, 2, 1), Day(2024, 4, 1), Day(2024, 6, 1), Day(2024, 8, 1)}},
+        {"day 15 every 5 months from 20 November",
+         {PeriodKind::DayOfMonth, Day(2024, 11, 19), 0, 5 * 50 + 15},
+         Day(2026, 2, 15),
+         {Day(2025, 4, 15), Day(2025, 9, 15), Day(2026, 2, 15)}},
+        {"day 29 every 12 months from a leap day",
+         {PeriodKind::DayOfMonth, Day(2024, 2, 29), 0, 12 * 50 + 29},
+         Day(2028, 3, 1),
+         {Day(2028, 2, 29)}},
+        {"day 31 every month",
+         {PeriodKind::DayOfMonth, Day(2024, 1, 31), 0, 1 * 50 + 31},
+         Day(2024, 6, 30),
+         {Day(2024, 3, 31), Day(2024, 5, 31)}},
+    };
+    const auto clear = [this] {
+        while (!Base.PlnTransactionIndexes.empty())
+            Base.DelPlnTransaction(Base.PlnTransactionIndexes.begin()->first);
+        while (!Base.TransactionIndexes.empty())
+            Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AddPlanned(c.Rule);
+        EXPECT_EQ(ForecastDates(c.Until), c.Occurrences) << "forecast";
+        BookUpTo(c.Until);
+        EXPECT_EQ(TransactionDates(), c.Occurrences) << "booked at once";
+        clear();
+
+        const uint32_t id = AddPlanned(c.Rule);
+        for (auto day = static_cast<int64_t>(c.Rule.Reference); day <= c.Until; ++day) {
+            BookUpTo(static_cast<TDateTime>(day));
+            // What is still to come is forecast from the rule as booking left it.
+            const std::vector<TDateTime> booked = TransactionDates();
+            ASSERT_LE(booked.size(), c.Occurrences.size()) << "on day " << DateToStr(static_cast<TDateTime>(day));
+            const auto next = c.Occurrences.begin() + static_cast<std::ptrdiff_t>(booked.size());
+            ASSERT_EQ(booked, std::vector<TDateTime>(c.Occurrences.begin(), next));
+            ASSERT_EQ(ForecastDates(c.Until), std::vector<TDateTime>(next, c.Occurrences.end()))
+                << "forecast on day " << DateToStr(static_cast<TDateTime>(day));
+        }
+        EXPECT_EQ(TransactionDates(), c.Occurrences) << "booked day by day";
+        EXPECT_EQ(ReferenceOf(id), c.Occurrences.back());
+        clear();
     }
 }
 
