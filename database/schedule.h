@@ -19,6 +19,18 @@ inline bool HasValidDates(const CPlnSchedule& rule)
     return IsValidDate(rule.ReferenceDate) && (rule.PeriodKind != PeriodKind::Once || IsValidDate(rule.OnceDate));
 }
 
+// The reference date of a once rule given its date by the user: the day before that date, so
+// that the occurrence falls due on it also when it is today or already past. A rule that was a
+// once rule of the same day already keeps its reference, so that an occurrence booked is not
+// booked again.
+inline TDateTime OnceRuleReference(const CPlnSchedule& before, TDateTime onceDate)
+{
+    if (before.PeriodKind == PeriodKind::Once && IsValidDate(before.OnceDate) &&
+        DayOf(before.OnceDate) == DayOf(onceDate))
+        return before.ReferenceDate;
+    return static_cast<TDateTime>(DayOf(onceDate) - 1);
+}
+
 // A monthly rule's period code packs the day of the month D and the interval of M months as
 // M x 50 + D; M = 0 counts as 1.
 constexpr int kMonthlyPeriodFactor = 50;

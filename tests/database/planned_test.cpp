@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "database/schedule.h"
 #include "financefixture.h"
 #include "platform/formatsettings.h"
 
@@ -210,6 +211,30 @@ TEST_F(PlannedTest, MonthlyRulesMeetTheSameDaysBookedDailyAllAtOnceAndForecast)
         EXPECT_EQ(TransactionDates(), c.Occurrences) << "booked day by day";
         EXPECT_EQ(ReferenceOf(id), c.Occurrences.back());
         clear();
+    }
+}
+
+TEST_F(PlannedTest, OnceRuleGivenTodayOrAPastDayIsBookedOnThatDayOnce)
+{
+    for (const TDateTime day : {Date(), Date() - 10}) {
+        SCOPED_TRACE(DateToStr(day));
+        CPlnSchedule rule;
+        rule.PeriodKind = PeriodKind::Once;
+        rule.OnceDate = day;
+        rule.ReferenceDate = OnceRuleReference(CPlnSchedule{}, day);
+        const uint32_t id = AddPlanned({rule.PeriodKind, rule.ReferenceDate, rule.OnceDate});
+        Base.ExecutePlnTransactions();
+        EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{day});
+
+        // Given the same day again (the plan edited), it is not booked again.
+        CPlnTransactionItem plan = Base.GetPlnTransaction(id);
+        plan.Body.Schedule.ReferenceDate = OnceRuleReference(plan.Body.Schedule, day);
+        ASSERT_TRUE(Base.EditPlnTransaction(plan));
+        Base.ExecutePlnTransactions();
+        EXPECT_EQ(TransactionDates().size(), 1u);
+
+        Base.DelPlnTransaction(id);
+        Base.DelTransaction(Base.TransactionIndexes.begin()->first);
     }
 }
 

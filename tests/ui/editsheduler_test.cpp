@@ -80,7 +80,7 @@ TEST_F(EditShedulerTest, ChosenFirstDayAndPeriodGiveTheReferenceDate)
     EXPECT_EQ(rule.Weekdays, (std::array<uint8_t, 7>{0, 1, 0, 0, 0, 1, 0}));
 }
 
-TEST_F(EditShedulerTest, EveryOtherKindMovesTheReferenceDateToToday)
+TEST_F(EditShedulerTest, WeeklyMonthlyAndNotSetMoveTheReferenceDateToToday)
 {
     struct Case {
         const char* name;
@@ -91,16 +91,6 @@ TEST_F(EditShedulerTest, EveryOtherKindMovesTheReferenceDateToToday)
         {"not set", [](TFormEditSheduler& f) { Click(f.RBNotSet); },
          [](const CPlnSchedule& r) {
              EXPECT_EQ(r.PeriodKind, PeriodKind::NotSet);
-             EXPECT_EQ(r.PeriodCode, 9);
-         }},
-        {"once",
-         [](TFormEditSheduler& f) {
-             Click(f.RBOnce);
-             f.OnceDate->SetDate(EncodeDate(2024, 7, 4));
-         },
-         [](const CPlnSchedule& r) {
-             EXPECT_EQ(r.PeriodKind, PeriodKind::Once);
-             EXPECT_EQ(r.OnceDate, EncodeDate(2024, 7, 4));
              EXPECT_EQ(r.PeriodCode, 9);
          }},
         {"weekdays",
@@ -134,6 +124,42 @@ TEST_F(EditShedulerTest, EveryOtherKindMovesTheReferenceDateToToday)
         }));
         EXPECT_EQ(rule.ReferenceDate, kToday);
         c.check(rule);
+    }
+}
+
+// A single occurrence is due on its own day, today and past days included; confirming the day it
+// has already does not make it due again.
+TEST_F(EditShedulerTest, OnceRuleIsDueOnItsDay)
+{
+    struct Case {
+        const char* name;
+        CPlnSchedule before;
+        TDateTime chosen;
+        TDateTime reference;
+    };
+    CPlnSchedule booked = FilledRule(PeriodKind::Once);
+    booked.OnceDate = EncodeDate(2024, 6, 1) + 0.5;
+    booked.ReferenceDate = EncodeDate(2024, 6, 3);
+    const Case cases[] = {
+        {"today", FilledRule(PeriodKind::NotSet), kToday, kToday - 1},
+        {"a past day", FilledRule(PeriodKind::Weekdays), EncodeDate(2024, 5, 20), EncodeDate(2024, 5, 19)},
+        {"a later day", FilledRule(PeriodKind::NotSet), EncodeDate(2024, 7, 4), EncodeDate(2024, 7, 3)},
+        {"the day it was booked on kept", booked, EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 3)},
+        {"a booked rule moved to another day", booked, EncodeDate(2024, 6, 5), EncodeDate(2024, 6, 4)},
+        {"a once rule of an earlier day moved to today", FilledRule(PeriodKind::Once), kToday, kToday - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlnSchedule rule = c.before;
+        ASSERT_TRUE(Run(rule, [&](TFormEditSheduler& f) {
+            Click(f.RBOnce);
+            f.OnceDate->SetDate(c.chosen);
+            Click(f.BtOK);
+        }));
+        EXPECT_EQ(rule.PeriodKind, PeriodKind::Once);
+        EXPECT_EQ(DayOf(rule.OnceDate), DayOf(c.chosen));
+        EXPECT_EQ(rule.ReferenceDate, c.reference);
+        EXPECT_EQ(rule.PeriodCode, 9);  // fields of other kinds stay
     }
 }
 

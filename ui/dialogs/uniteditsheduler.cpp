@@ -164,6 +164,7 @@ void TFormEditSheduler::ShowRule(const CPlnSchedule& rule)
 
 void TFormEditSheduler::StoreRule(CPlnSchedule& rule) const
 {
+    const CPlnSchedule before = rule;
     if (RBNotSet->isChecked()) {
         rule.PeriodKind = PeriodKind::NotSet;
     } else if (RBOnce->isChecked()) {
@@ -183,8 +184,10 @@ void TFormEditSheduler::StoreRule(CPlnSchedule& rule) const
         rule.PeriodKind = PeriodKind::DayOfMonth;
         rule.PeriodCode = MonthlyPeriodCode(EditNumber(EdMonthMonth, 1), EditNumber(EdMonthDay, 1));
     }
-    // Occurrences before today are not booked afterwards.
-    if (!RBEveryDay->isChecked())
+    // Occurrences before today are not booked afterwards; a single one is due on its own day.
+    if (RBOnce->isChecked())
+        rule.ReferenceDate = OnceRuleReference(before, rule.OnceDate);
+    else if (!RBEveryDay->isChecked())
         rule.ReferenceDate = Date();
 }
 
