@@ -19,6 +19,12 @@ std::vector<uint8_t> EncodeStringSlot(const AnsiString& text, uint32_t slotSize)
     return slot;
 }
 
+// What the user is told when a change is not made.
+const char kNoBaseOpen[] = "No base is open.";
+const char kNoTextIdLeft[] = "The base has no text id left.";
+const char kCannotRead[] = "The base file could not be read.";
+const char kCannotWrite[] = "The base file could not be written.";
+
 void LogStringTooLong()
 {
     // The number is part of the message as it always was, whatever the real limit.
@@ -37,10 +43,13 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
     const uint8_t slotClass = StringSlotClass(text.size());
     if (slotClass == 0) {
         LogStringTooLong();
+        Refuse("A text is longer than " + IntToStr(kMaxStringLength) + " bytes.");
         return 0;
     }
-    if (!BaseOpen())
+    if (!BaseOpen()) {
+        Refuse(kNoBaseOpen);
         return 0;
+    }
     CWriteBatch batch(*this);
     const uint32_t slotSize = StringSlotSize(slotClass);
     TFreeIndexes& freeSlots = FreeStringSlots[slotClass - RecordType::FirstStringSlot];
@@ -71,18 +80,27 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
         return batch.End() ? header.Id : 0;
     } catch (const EFileError& e) {
         LogError("[AddString] Can't write string: " + AnsiString(e.what()));
+        RefuseFileError(e);
         return 0;
     }
 }
 
-// Hands out the next text id; its counter reaches the file header before the text does.
+// Hands out the next text id; its counter reaches the file header before the text does. A counter
+// that has run out starts again below, where the file leaves ids unused.
 bool CAbstractDB::TakeNewStringId(uint32_t& id)
 {
     uint32_t next = LastStringId;
+    bool recovered = false;
     do {
         if (next == std::numeric_limits<uint32_t>::max()) {
-            LogError("[AddString] No string ID left");
-            return false;
+            if (recovered || !RecoverStringIds()) {
+                LogError("[AddString] No string ID left");
+                Refuse(kNoTextIdLeft);
+                return false;
+            }
+            recovered = true;
+            next = LastStringId;
+            continue;
         }
         ++next;
     } while (MissingNamedTextIds.contains(next));
@@ -152,6 +170,7 @@ bool CAbstractDB::DelString(uint32_t id)
         MarkRecordFree(entry->Offset);
     } catch (const EFileError& e) {
         LogError("[DelString] Can't free string ID: " + IntToStr(id) + ". " + e.what());
+        RefuseFileError(e);
         return false;
     }
     // The slot waits for the next load before it is reused.
@@ -221,6 +240,26 @@ bool CAbstractDB::CWriteBatch::End()
     return synced;
 }
 
+void CAbstractDB::BeginChange()
+{
+    if (BatchDepth == 0)
+        Refusal = CRefusal();
+}
+
+void CAbstractDB::Refuse(const AnsiString& reason)
+{
+    if (Refusal.Reason.empty())
+        Refusal.Reason = reason;
+}
+
+void CAbstractDB::RefuseFileError(const EFileError& error)
+{
+    if (dynamic_cast<const EReadError*>(&error))
+        Refuse(kCannotRead);
+    else
+        Refuse(kCannotWrite);
+}
+
 void CAbstractDB::ReportWriteFailure()
 {
     if (BatchDepth > 0)
@@ -231,6 +270,8 @@ void CAbstractDB::ReportWriteFailure()
 
 void CAbstractDB::TellWriteFailure()
 {
+    Refuse(kCannotWrite);
+    Refusal.Told = true;
     if (TellingFailure)
         return;
     TellingFailure = true;
@@ -316,8 +357,10 @@ void CAbstractDB::MarkRecordFree(uint32_t offset)
 uint32_t CAbstractDB::AppendOffset(uint32_t bodySize)
 {
     const int64_t size = Stream->Size();
-    if (size + kRecordHeaderSize + bodySize > kMaxBaseFileSize)
+    if (size + kRecordHeaderSize + bodySize > kMaxBaseFileSize) {
+        Refuse("The base file would grow beyond 4 GiB.");
         throw EWriteError("The base file would reach 4 GiB");
+    }
     return static_cast<uint32_t>(size);
 }
 

@@ -44,6 +44,15 @@ public:
     // (logged).
     AnsiString GetString(uint32_t id);
 
+    // Why the last change of the base that failed was not made, in words for the user.
+    struct CRefusal {
+        AnsiString Reason;  // one sentence; "" when no reason is known
+        bool Told = false;  // the user has been shown a message about it already (a failed write)
+    };
+    // The refusal of the last operation that would have changed the base, kept until the next such
+    // operation begins: read it when an add, edit or delete has returned 0 or false.
+    const CRefusal& LastRefusal() const { return Refusal; }
+
     // Changes made while a batch is open reach stable storage together, when the outermost batch
     // ends. A tool that writes many records opens one around them all, to sync once at the end.
     // A write that fails within a batch is told to the user once, when the outermost batch ends.
@@ -77,6 +86,14 @@ protected:
     bool WriteCounters();
 
     bool BaseOpen() const { return Opened && Stream; }
+    // An operation that changes the base begins: outside a write batch it forgets the refusal of
+    // the operation before.
+    void BeginChange();
+    // Records why the change in progress is not made (also logged by the caller); the first reason
+    // given within one change stands.
+    void Refuse(const AnsiString& reason);
+    // The refusal for a file error caught by an operation: a failed write has its reason already.
+    void RefuseFileError(const EFileError& error);
     // Tells the user that the base cannot be written ("Can't initialize file stream."): at once
     // outside a write batch, within one when the outermost batch ends, so that one change shows
     // one message however many of its writes fail. Never while such a message is up.
@@ -95,6 +112,9 @@ protected:
     void GiveUpStream();
     // Forgets every text and free slot (used when a base is closed or loaded afresh).
     void ClearStrings();
+    // Makes text ids available again once the counter has run out, where the file leaves any
+    // unused (the record engine knows which); false when it leaves none.
+    virtual bool RecoverStringIds() { return false; }
 
     // Record access shared with the record engine; all of them raise EFileError.
     CRecordHeader ReadRecordHeader(uint32_t offset);
@@ -138,6 +158,7 @@ private:
         }
     }
 
+    CRefusal Refusal;
     int BatchDepth = 0;
     bool WriteFailed = false;     // within the outermost batch
     bool TellingFailure = false;  // the message is up (its event loop may run more of the program)

@@ -51,10 +51,14 @@ double CDataBase::GetExchangeRate(uint32_t a, uint32_t b) const
 
 bool CDataBase::SetExchangeRate(uint32_t a, uint32_t b, double rate)
 {
-    if (a == b)
+    BeginChange();
+    if (a == b) {
+        Refuse("A currency has no rate to itself.");
         return false;
+    }
     if (!IsUsableRate(rate)) {
         LogWarning("[SetExchangeRate] Invalid rate: " + std::to_string(rate));
+        Refuse("A rate must be a number above 0.");
         return false;
     }
     CExchangeRateRecord record;

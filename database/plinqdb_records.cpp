@@ -69,8 +69,10 @@ bool CDataBase::EditRecordOf(TItem item, const TIndexes& indexes)
     if (!CheckOpened("EditItem"))
         return false;
     const auto found = indexes.find(item.Id);
-    if (found == indexes.end())
+    if (found == indexes.end()) {
+        RefuseMissingRecord();
         return false;
+    }
     const auto stored = found->second->Body;
     CWriteBatch batch(*this);
     if (!StoreTexts(item))
@@ -86,9 +88,12 @@ bool CDataBase::EditRecordOf(TItem item, const TIndexes& indexes)
 template <typename TIndexes>
 bool CDataBase::DeleteRecordOf(uint32_t id, const TIndexes& indexes)
 {
+    BeginChange();
     const auto found = indexes.find(id);
-    if (found == indexes.end())
+    if (found == indexes.end()) {
+        RefuseMissingRecord();
         return false;
+    }
     const auto stored = found->second->Body;
     CWriteBatch batch(*this);
     if (!DelItem(id, stored))
@@ -200,8 +205,10 @@ bool CDataBase::DelSubType(uint32_t id, bool withChildren)
     if (withChildren)
         DelSubTypeDescendants(id);
     const auto found = SubTypeIndexes.find(id);
-    if (found == SubTypeIndexes.end())
+    if (found == SubTypeIndexes.end()) {
+        RefuseMissingRecord();
         return false;
+    }
     if (!withChildren) {
         const uint32_t parentId = found->second->Body.ParentId;
         const TSubTypeItems children = GetSubTypeItems(id);  // a copy: every edit below reads the list anew

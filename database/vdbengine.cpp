@@ -66,8 +66,11 @@ bool CVDBEngine::CheckBaseOpen(const AnsiString& tag) const
 
 bool CVDBEngine::CheckOpened(const AnsiString& tag)
 {
-    if (!CheckBaseOpen(tag))
+    BeginChange();
+    if (!CheckBaseOpen(tag)) {
+        Refuse("No base is open.");
         return false;
+    }
     // The probe rewrites the last record id as the header holds it: while a booking holds the
     // counters back (CDataBase::BookRule), the one in memory is ahead of the file.
     TBytes<4> probe{};
@@ -96,15 +99,10 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
 {
     if (!CheckOpened("AddItem:"))
         return 0;
-    if (LastItemId == std::numeric_limits<uint32_t>::max()) {
+    uint32_t id = 0;
+    if (!NextRecordId(id)) {
         LogError("[AddItem] No record ID left");
-        return 0;
-    }
-    uint32_t id = LastItemId + 1;
-    while (MissingNamedRecordIds.contains(id) && id != std::numeric_limits<uint32_t>::max())
-        ++id;
-    if (MissingNamedRecordIds.contains(id)) {
-        LogError("[AddItem] No record ID left");
+        Refuse("The base has no record id left.");
         return 0;
     }
     CWriteBatch batch(*this);
@@ -124,6 +122,7 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
                 TransactionDays.Add(id, body);
     } catch (const EFileError& e) {
         LogError("[AddItem] Can't write record: " + AnsiString(e.what()));
+        RefuseFileError(e);
         return 0;
     }
     // The record is in the file even if this fails; the next load raises the lagging counter.
@@ -138,8 +137,10 @@ bool CVDBEngine::EditItem(uint32_t id, const TBody& body)
     if (!CheckOpened("EditItem"))
         return false;
     const auto found = IndexesOf<TBody>().find(id);
-    if (found == IndexesOf<TBody>().end())
+    if (found == IndexesOf<TBody>().end()) {
+        RefuseMissingRecord();
         return false;
+    }
     CWriteBatch batch(*this);
     auto* index = found->second.get();
     const auto bytes = Encode(body);
@@ -147,6 +148,7 @@ bool CVDBEngine::EditItem(uint32_t id, const TBody& body)
         WriteBytes(int64_t{index->Offset} + kRecordHeaderSize, bytes.data(), bytes.size());
     } catch (const EFileError& e) {
         LogError("[EditItem] Can't write record ID: " + IntToStr(id) + ". " + e.what());
+        RefuseFileError(e);
         return false;
     }
     if constexpr (std::is_same_v<TBody, CTransactionRecord>)
@@ -162,14 +164,17 @@ bool CVDBEngine::DelItem(uint32_t id, const TBody& /*kind*/)
         return false;
     auto& indexes = IndexesOf<TBody>();
     const auto found = indexes.find(id);
-    if (found == indexes.end())
+    if (found == indexes.end()) {
+        RefuseMissingRecord();
         return false;
+    }
     CWriteBatch batch(*this);
     const uint32_t offset = found->second->Offset;
     try {
         MarkRecordFree(offset);  // type, id and body stay in the file
     } catch (const EFileError& e) {
         LogError("[DelItem] Can't free record ID: " + IntToStr(id) + ". " + e.what());
+        RefuseFileError(e);
         return false;
     }
     FreeRecordsOf<TBody>().push(offset);
@@ -239,6 +244,7 @@ void CVDBEngine::ClearRecords()
     TransactionDays.Clear();
     TransactionsByDay = TTransactionRefs();
     MissingNamedRecordIds.clear();
+    HeaderTextIds.clear();
     ClearStrings();
 }
 
@@ -893,6 +899,7 @@ bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
     ClearRecords();
     if (!Stream)
         return false;
+    HeaderTextIds.assign(headerTextIds.begin(), headerTextIds.end());
     // Migrations and repairs reach the disk together, once the scan is through.
     CWriteBatch batch(*this);
     bool raised = false;
@@ -903,6 +910,7 @@ bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
             return false;
         }
         raised = CLoadScan(*this, headerTextIds).Run();
+        raised = RecoverExhaustedCounters() || raised;
     } catch (const EFileError& e) {
         ClearRecords();
         LogError("[LoadRecords] Can't read records. " + AnsiString(e.what()));

@@ -3,6 +3,7 @@
 // and the records themselves changed in place in the file. Ids come from one counter shared by all
 // kinds; a freed record is reused by the next record of its own kind, last freed first.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <type_traits>
@@ -20,6 +21,15 @@ struct CPlnTransactionRef {
 };
 
 using TPlnTransactionInterval = std::vector<CPlnTransactionRef>;
+
+// The widest run of ids within [low + 1, high] that none of `used` takes (sorted and unique as
+// given or not), as its first and last id; the lowest such run of equal width. Nothing when every
+// id is used.
+struct CIdRun {
+    uint32_t First = 0;
+    uint32_t Last = 0;
+};
+std::optional<CIdRun> WidestUnusedRun(std::vector<uint32_t> used, uint32_t low, uint32_t high);
 
 // Every record kind but the exchange rate can be deleted.
 template <typename TBody>
@@ -78,6 +88,9 @@ protected:
     // Forgets every record, free record and text (used when a base is closed or loaded afresh).
     void ClearRecords();
 
+    // Records why a change is not made: the record it names is not (or no longer) in the base.
+    void RefuseMissingRecord();
+
     TFreeIndexes FreeCurrencyRecords;
     TFreeIndexes FreeAccountRecords;
     TFreeIndexes FreeSubTypeRecords;
@@ -92,12 +105,31 @@ protected:
     // once its rule has moved on (CDataBase::BookRule).
     bool HoldCounters = false;
 
-    // Record ids above the counter that a damaged record still names (an account, a category):
-    // new records pass them by, so that none takes the place of the record that was lost.
+    // Record ids above the counter that a damaged record still names (an account, a category), or
+    // that the file uses above a counter set back (RecoverRecordIds): new records pass them by, so
+    // that none takes the place of a record that is there or was lost.
     std::set<uint32_t> MissingNamedRecordIds;
 
 private:
     class CLoadScan;
+
+    // The id for a new record: the next one above the counter that the file neither holds nor
+    // names; a counter that has run out is set back first (RecoverRecordIds). False when no id is
+    // left.
+    bool NextRecordId(uint32_t& id);
+    // A counter that has run out (a damaged header, or a damaged record that holds the highest id)
+    // is set back to the start of the widest run of ids that the file neither holds nor names, live
+    // or free, and the ids it uses above are passed by from then on. An id that a record still
+    // names, of a record deleted long ago, is never handed out again. False (nothing changed) when
+    // the file leaves no id unused or cannot be read.
+    bool RecoverRecordIds();
+    bool RecoverStringIds() override;
+    // After a load: counters that have run out are set back; a base that cannot take new records
+    // or texts is told to the user. True when a counter was set back and must be written.
+    bool RecoverExhaustedCounters();
+
+    // The text ids that the file header names (the header text slots), as at the last load.
+    std::vector<uint32_t> HeaderTextIds;
 
     template <RecordBody TBody>
     auto& IndexesOf();

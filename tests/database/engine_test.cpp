@@ -288,12 +288,12 @@ TEST_F(EngineTest, GetItemsListsPlannedTransactionsInIdOrder)
     EXPECT_EQ(list[1].Id, second);
 }
 
-TEST_F(EngineTest, RecordIdsRunningOutAreRefused)
+TEST_F(EngineTest, RecordIdsRunOutInTheHeaderStartAgainAboveWhatTheFileUses)
 {
     OpenBase("", std::numeric_limits<uint32_t>::max());
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 0u);
-    EXPECT_TRUE(Log.Contains("[AddItem] No record ID left"));
-    EXPECT_EQ(FileSize(), static_cast<int64_t>(kHeaderSize));
+    EXPECT_EQ(U32At(Bytes(), 256), 100u);  // set back and written when the base is opened
+    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 101u);
+    EXPECT_FALSE(Log.Contains("[AddItem] No record ID left"));
 }
 
 TEST_F(EngineTest, AddInterruptedBeforeTheCountersIsRepairedOnTheNextLoad)

@@ -1,0 +1,292 @@
+// Changes the base does not make: each says why, for the window that asked to tell its user, and
+// a base whose id counters a damage has run out still takes new records and texts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "financefixture.h"
+
+using namespace db_test;
+
+namespace {
+
+constexpr uint32_t kLastId = std::numeric_limits<uint32_t>::max();
+
+const std::string kRecordGone = "The record is no longer in the base.";
+
+class RefusalTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        NewBase();
+        Account = AddAccount("Bank");
+        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Money(5), "Bread");
+        Food = Base.AddSubType(Category("Food"));
+        ASSERT_NE(Food, 0u);
+        Messages.Clear();
+    }
+
+    static CSubTypeItem Category(const AnsiString& name)
+    {
+        CSubTypeItem item;
+        item.Name = name;
+        item.Body.ParentId = 2;
+        return item;
+    }
+
+    uint32_t Account = 0;
+    uint32_t Bread = 0;
+    uint32_t Food = 0;
+};
+
+// A base written byte by byte, with counters and records as a damage left them.
+class ExhaustedIdsTest : public FinanceTest {
+protected:
+    void OpenBytes(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
+    {
+        testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
+        ASSERT_TRUE(Base.Open(Path));
+    }
+
+    static std::string Transaction(uint32_t id, uint32_t from, uint32_t descriptionId = 0)
+    {
+        return Record(0, 206, id, 64,
+                      F64(Day(2024, 2, 1)) + U32(from) + U32(0) + I64(10000) + I64(10000) + F64(1.0) + U8(0) +
+                          Zeros(3) + U32(0) + U32(0) + U32(0) + U32(descriptionId) + U32(0));
+    }
+
+    static std::string CurrencyRecord(uint32_t id, uint32_t nameId)
+    {
+        return Record(0, 100, id, 12, U32(nameId) + U32(0) + U32(nameId));
+    }
+
+    uint32_t AddNamed(const AnsiString& description)
+    {
+        CTransactionItem item;
+        item.Description = description;
+        return Base.AddTransaction(item);
+    }
+
+    uint32_t LastItemInFile() const { return U32At(Bytes(), 256); }
+    uint32_t LastStringInFile() const { return U32At(Bytes(), 260); }
+};
+
+}  // namespace
+
+TEST_F(RefusalTest, EachRefusedChangeSaysWhy)
+{
+    const std::string tooLong = "A text is longer than 65535 bytes.";
+    const struct {
+        const char* Change;
+        std::function<bool(CDataBase&)> Run;  // true when the change was made
+        std::string Reason;
+    } cases[] = {
+        {"a transaction with a text too long",
+         [](CDataBase& base) {
+             CTransactionItem item;
+             item.Description = AnsiString(65536, 'x');
+             return base.AddTransaction(item) != 0;
+         },
+         tooLong},
+        {"an account edited with a comment too long",
+         [this](CDataBase& base) {
+             CAccountItem account = base.GetAccount(Account);
+             account.Comment = AnsiString(70000, 'c');
+             return base.EditAccount(account);
+         },
+         tooLong},
+        {"an edit of a deleted transaction",
+         [this](CDataBase& base) {
+             CTransactionItem gone = base.GetTransaction(Bread);
+             base.DelTransaction(Bread);
+             gone.Description = "Rye bread";
+             return base.EditTransaction(gone);
+         },
+         kRecordGone},
+        {"a deleted account deleted again",
+         [this](CDataBase& base) { return base.DelAccount(Account) && base.DelAccount(Account); }, kRecordGone},
+        {"a currency that is not there", [](CDataBase& base) { return base.DelCurrency(4000); }, kRecordGone},
+        {"a category that is not there", [](CDataBase& base) { return base.DelSubType(4000, true); }, kRecordGone},
+        {"a planned transaction that is not there", [](CDataBase& base) { return base.DelPlnTransaction(4000); },
+         kRecordGone},
+        {"a rate of a currency to itself", [](CDataBase& base) { return base.SetExchangeRate(101, 101, 2.0); },
+         "A currency has no rate to itself."},
+        {"a rate of 0", [](CDataBase& base) { return base.SetExchangeRate(101, 102, 0.0); },
+         "A rate must be a number above 0."},
+        {"a currency added to a closed base",
+         [](CDataBase& base) {
+             base.Close();
+             CCurrencyItem item;
+             item.Name = "F";
+             item.FullName = "Franc";
+             return base.AddCurrency(item) != 0;
+         },
+         "No base is open."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Change);
+        Reopen();
+        EXPECT_FALSE(c.Run(Base));
+        EXPECT_EQ(Base.LastRefusal().Reason, c.Reason);
+        EXPECT_FALSE(Base.LastRefusal().Told);
+        EXPECT_TRUE(Messages.Texts().empty());  // telling the user is the window's part
+    }
+}
+
+TEST_F(RefusalTest, AChangeThatIsMadeForgetsTheRefusalBeforeIt)
+{
+    EXPECT_FALSE(Base.DelAccount(4000));
+    ASSERT_EQ(Base.LastRefusal().Reason, kRecordGone);
+    CTransactionItem item = Base.GetTransaction(Bread);
+    item.Description = "Rye bread";
+    ASSERT_TRUE(Base.EditTransaction(item));
+    EXPECT_EQ(Base.LastRefusal().Reason, "");
+    // Reading changes nothing and keeps what the last change said.
+    EXPECT_FALSE(Base.DelTransaction(4000));
+    Base.GetTransaction(Bread);
+    Base.GetAccountItems();
+    EXPECT_EQ(Base.LastRefusal().Reason, kRecordGone);
+}
+
+TEST_F(RefusalTest, AFileThatWouldPassFourGibibytesRefusesNewRecordsButTakesEdits)
+{
+    Faults.ReportedSize = int64_t{0xFFFFFFFF} - 40;
+    CTransactionItem item;
+    item.Body.Date = Day(2024, 2, 11);
+    EXPECT_EQ(Base.AddTransaction(item), 0u);
+    EXPECT_EQ(Base.LastRefusal().Reason, "The base file would grow beyond 4 GiB.");
+    EXPECT_FALSE(Base.LastRefusal().Told);
+    EXPECT_TRUE(Messages.Texts().empty());
+
+    CTransactionItem bread = Base.GetTransaction(Bread);
+    bread.Description = "";  // no new text: nothing is appended
+    bread.Body.FromAmount = Money(6);
+    EXPECT_TRUE(Base.EditTransaction(bread));
+    EXPECT_TRUE(Base.DelTransaction(Bread));
+}
+
+TEST_F(RefusalTest, AWriteThatFailsIsToldOnceByTheBaseAndMarkedSo)
+{
+    Faults.FailWrites = true;
+    CTransactionItem item;
+    item.Description = "Milk";
+    EXPECT_EQ(Base.AddTransaction(item), 0u);
+    EXPECT_EQ(Base.LastRefusal().Reason, "The base file could not be written.");
+    EXPECT_TRUE(Base.LastRefusal().Told);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
+}
+
+TEST(WidestUnusedRun, FindsTheWidestRunOfIdsThatNoneUses)
+{
+    const struct {
+        std::vector<uint32_t> Used;
+        uint32_t Low;
+        uint32_t High;
+        bool Found;
+        uint32_t First;
+        uint32_t Last;
+    } cases[] = {
+        {{}, 100, 200, true, 101, 200},
+        {{101, 102, 103}, 100, 200, true, 104, 200},
+        {{150, 101}, 100, 200, true, 151, 200},           // unsorted
+        {{190, 110, 110, 5, 300}, 100, 200, true, 111, 189},  // doubles and ids outside are ignored
+        {{101, 102, 200}, 100, 200, true, 103, 199},
+        {{105, 200}, 100, 200, true, 106, 199},
+        {{101, 103}, 100, 104, true, 102, 102},           // of equal width the lowest
+        {{101, 102, 103, 104}, 100, 104, false, 0, 0},
+        {{kLastId}, 100, kLastId, true, 101, kLastId - 1},
+        {{kLastId - 1}, kLastId - 2, kLastId, true, kLastId, kLastId},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CIdRun> run = WidestUnusedRun(c.Used, c.Low, c.High);
+        ASSERT_EQ(run.has_value(), c.Found) << c.Low << ".." << c.High;
+        if (run) {
+            EXPECT_EQ(run->First, c.First) << c.Low << ".." << c.High;
+            EXPECT_EQ(run->Last, c.Last) << c.Low << ".." << c.High;
+        }
+    }
+}
+
+TEST_F(ExhaustedIdsTest, ARecordHoldingTheHighestIdLeavesTheIdsBelowToNewRecords)
+{
+    // A damaged transaction holds the highest id; the header's counters are sound.
+    OpenBytes(StringRecord(0, 1, 101, "Milk") + CurrencyRecord(102, 101) + Transaction(103, 0, 101) +
+                  Transaction(kLastId, 0, 0),
+              103, 101);
+    const uint32_t first = AddNamed("Bread");
+    EXPECT_EQ(first, 104u);
+    EXPECT_EQ(Base.LastRefusal().Reason, "");
+    CAccountItem account;
+    account.Name = "Bank";
+    account.Body.CurrencyId = 102;
+    const uint32_t bank = Base.AddAccount(account);
+    EXPECT_EQ(bank, 105u);
+    EXPECT_EQ(LastItemInFile(), 105u);
+
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(first).Description, "Bread");
+    EXPECT_EQ(Base.GetAccount(bank).Name, "Bank");
+    EXPECT_EQ(Base.GetTransaction(103).Description, "Milk");
+    EXPECT_TRUE(Base.TransactionIndexes.find(kLastId) != Base.TransactionIndexes.end());
+    EXPECT_EQ(AddNamed("Butter"), 106u);
+}
+
+TEST_F(ExhaustedIdsTest, CountersRunOutInTheHeaderAreSetBackToWhatTheFileUses)
+{
+    OpenBytes(StringRecord(0, 1, 101, "Milk") + CurrencyRecord(102, 101) + Transaction(103, 0, 101), kLastId, kLastId);
+    // Set back when the base is opened, and written.
+    EXPECT_EQ(LastItemInFile(), 103u);
+    EXPECT_EQ(LastStringInFile(), 101u);
+    const uint32_t id = AddNamed("Bread");
+    EXPECT_EQ(id, 104u);
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(Base.GetTransaction(103).Description, "Milk");
+    EXPECT_TRUE(Messages.Texts().empty());
+}
+
+TEST_F(ExhaustedIdsTest, ATextHoldingTheHighestIdLeavesTheIdsBelowToNewTexts)
+{
+    OpenBytes(StringRecord(0, 1, 101, "Milk") + StringRecord(0, 1, kLastId, "Damaged") + Transaction(102, 0, 101) +
+                  Transaction(103, 0, kLastId),
+              103, 101);
+    const uint32_t id = AddNamed("Bread");
+    ASSERT_NE(id, 0u);
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(Base.GetTransaction(102).Description, "Milk");
+    EXPECT_EQ(Base.GetTransaction(103).Description, "Damaged");
+    EXPECT_EQ(Base.GetTransaction(AddNamed("Butter")).Description, "Butter");
+}
+
+TEST_F(ExhaustedIdsTest, AnIdThatARecordStillNamesIsNeverHandedOutAgain)
+{
+    // Transaction 101 names account 0x80000000, deleted long ago; a damaged record holds the
+    // highest id. The widest unused run starts right above the named id.
+    const uint32_t named = 0x80000000u;
+    OpenBytes(Transaction(101, named) + Transaction(kLastId, 0), 101, 100);
+    CAccountItem account;
+    account.Name = "Bank";
+    account.Body.CurrencyId = 101;
+    const uint32_t id = Base.AddAccount(account);
+    EXPECT_EQ(id, named + 1);
+    EXPECT_EQ(Base.GetAccountItems().size(), 1u);
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(0));  // not the old account's transaction
+}
+
+TEST_F(ExhaustedIdsTest, ACounterThatRunsOutWhileTheBaseIsOpenStartsAgainBelow)
+{
+    OpenBytes(CurrencyRecord(101, 0) + Transaction(102, 0), kLastId - 2, 100);
+    EXPECT_EQ(AddNamed(""), kLastId - 1);
+    EXPECT_EQ(AddNamed(""), kLastId);
+    const uint32_t id = AddNamed("Bread");
+    EXPECT_EQ(id, 103u);
+    EXPECT_NE(AddNamed("Butter"), 0u);
+    Reopen();
+    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(Base.TransactionIndexes.size(), 5u);
+}
