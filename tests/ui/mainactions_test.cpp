@@ -171,8 +171,15 @@ TEST_F(MainActionsTest, MonthButtonsMoveTheIntervalByWholeMonthsOrKeepTheDays)
         {Day(2025, 1, 31), Day(2025, 2, 27), true, Day(2025, 2, 28), Day(2025, 3, 27), "28/02/2025 - 27/03/2025"},
         {Day(2024, 11, 30), Day(2025, 1, 31), false, Day(2024, 10, 30), Day(2024, 12, 31),
          "30/10/2024 - 31/12/2024"},
-        // Part of one month moves to part of another, which is shown as that whole month.
-        {Day(2025, 3, 15), Day(2025, 3, 31), false, Day(2025, 2, 1), Day(2025, 2, 28), "February, 2025"},
+        // Part of one month moves to the same part of another and keeps its days.
+        {Day(2025, 3, 15), Day(2025, 3, 31), false, Day(2025, 2, 15), Day(2025, 2, 28), "15/02/2025 - 28/02/2025"},
+        {Day(2024, 3, 15), Day(2024, 3, 31), false, Day(2024, 2, 15), Day(2024, 2, 29), "15/02/2024 - 29/02/2024"},
+        {Day(2024, 12, 10), Day(2024, 12, 20), true, Day(2025, 1, 10), Day(2025, 1, 20), "10/01/2025 - 20/01/2025"},
+        // Days lowered to a shorter month may make it whole, and it is then named as one.
+        {Day(2025, 1, 1), Day(2025, 1, 30), true, Day(2025, 2, 1), Day(2025, 2, 28), "February, 2025"},
+        {Day(2025, 4, 2), Day(2025, 4, 30), false, Day(2025, 3, 2), Day(2025, 3, 30), "02/03/2025 - 30/03/2025"},
+        // One day stays one day.
+        {Day(2025, 3, 31), Day(2025, 3, 31), false, Day(2025, 2, 28), Day(2025, 2, 28), "28/02/2025 - 28/02/2025"},
     };
     for (const TCase& c : cases) {
         ASSERT_TRUE(w.DataBase->SetInterval(c.Begin, c.End));
@@ -236,6 +243,47 @@ TEST_F(MainActionsTest, CustomIntervalTakesThePickedDaysAndCancelKeepsTheShownOn
     Click(w.BtCalendar);
     EXPECT_EQ(w.DataBase->GetIntervalBegin(), Day(2025, 2, 20));
     EXPECT_EQ(w.LbCurrentDate->Caption(), "20/02/2025 - 05/03/2025");
+}
+
+// What the picker gives is what is shown, stored and offered again: a part of one month is not
+// widened to the month.
+TEST_F(MainActionsTest, PickedDaysWithinOneMonthStayTheDaysPicked)
+{
+    TFormMain& w = Open();
+    struct TCase {
+        QDate Begin;
+        QDate End;
+        const char* Label;
+    };
+    const TCase cases[] = {
+        {QDate(2024, 12, 10), QDate(2024, 12, 20), "10/12/2024 - 20/12/2024"},
+        {QDate(2025, 2, 1), QDate(2025, 2, 27), "01/02/2025 - 27/02/2025"},
+        {QDate(2025, 2, 14), QDate(2025, 2, 14), "14/02/2025 - 14/02/2025"},
+        {QDate(2024, 2, 1), QDate(2024, 2, 29), "February, 2024"},
+    };
+    for (const TCase& c : cases) {
+        {
+            UiScript script;
+            script.OnForm<TFormCalendar>([&c](TFormCalendar& f) {
+                f.CalendarBegin->setSelectedDate(c.Begin);
+                f.CalendarEnd->setSelectedDate(c.End);
+                Click(f.BtOk);
+            });
+            Click(w.BtCalendar);
+        }
+        EXPECT_EQ(w.DataBase->GetIntervalBegin(), ToDateTime(c.Begin)) << c.Label;
+        EXPECT_EQ(w.DataBase->GetIntervalEnd(), ToDateTime(c.End)) << c.Label;
+        EXPECT_EQ(w.LbCurrentDate->Caption(), c.Label);
+        EXPECT_EQ(w.BtCalendar->text().toStdString(), c.Label);
+
+        UiScript again;
+        again.OnForm<TFormCalendar>([&c](TFormCalendar& f) {
+            EXPECT_EQ(f.CalendarBegin->selectedDate(), c.Begin) << c.Label;
+            EXPECT_EQ(f.CalendarEnd->selectedDate(), c.End) << c.Label;
+            Click(f.BtCancel);
+        });
+        Click(w.BtCalendar);
+    }
 }
 
 TEST_F(MainActionsTest, CommandsWithoutABaseShowNothingAndChangeNothing)

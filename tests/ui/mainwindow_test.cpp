@@ -544,9 +544,15 @@ TEST_F(MainWindowTest, IntervalIsLabelledByItsMonthOrByItsDates)
         TDateTime StoredEnd;
     };
     const TCase cases[] = {
-        {Day(2024, 2, 5), Day(2024, 2, 20), "February, 2024", Day(2024, 2, 1), Day(2024, 2, 29)},
+        {Day(2024, 2, 1), Day(2024, 2, 29), "February, 2024", Day(2024, 2, 1), Day(2024, 2, 29)},
+        // A part of a month keeps its days and is named by them.
+        {Day(2024, 2, 5), Day(2024, 2, 20), "05/02/2024 - 20/02/2024", Day(2024, 2, 5), Day(2024, 2, 20)},
+        {Day(2024, 2, 1), Day(2024, 2, 28), "01/02/2024 - 28/02/2024", Day(2024, 2, 1), Day(2024, 2, 28)},
+        {Day(2024, 12, 2), Day(2024, 12, 31), "02/12/2024 - 31/12/2024", Day(2024, 12, 2), Day(2024, 12, 31)},
+        {Day(2025, 3, 7), Day(2025, 3, 7), "07/03/2025 - 07/03/2025", Day(2025, 3, 7), Day(2025, 3, 7)},
         {Day(2025, 1, 15), Day(2025, 2, 10), "15/01/2025 - 10/02/2025", Day(2025, 1, 15), Day(2025, 2, 10)},
-        {Day(2025, 3, 2), Day(2025, 3, 1), "15/01/2025 - 10/02/2025", Day(2025, 1, 15), Day(2025, 2, 10)},
+        {Day(2025, 1, 1), Day(2025, 2, 28), "01/01/2025 - 28/02/2025", Day(2025, 1, 1), Day(2025, 2, 28)},
+        {Day(2025, 3, 2), Day(2025, 3, 1), "01/01/2025 - 28/02/2025", Day(2025, 1, 1), Day(2025, 2, 28)},
     };
     for (const TCase& c : cases) {
         window->SetIntervalLabels(c.Begin, c.End, false);

@@ -146,18 +146,14 @@ void TFormMain::InsertTransaction(uint8_t recordKind, uint32_t id)
 
 // ---- The interval ---------------------------------------------------------------------------------
 
-// A whole month is named by its month and year, any other interval by its two dates.
+// A whole month is named by its month and year, any other interval by its two dates; either is
+// stored as it is, so a part of a month keeps its days.
 void TFormMain::SetIntervalLabels(TDateTime begin, TDateTime end, bool rebuild)
 {
-    int beginYear = 0, beginMonth = 0, beginDay = 0;
-    int endYear = 0, endMonth = 0, endDay = 0;
-    if (!CommitBase(DataBase) || DayOf(begin) > DayOf(end) || !DecodeDate(begin, beginYear, beginMonth, beginDay) ||
-        !DecodeDate(end, endYear, endMonth, endDay))
+    int year = 0, month = 0, day = 0;
+    if (!CommitBase(DataBase) || DayOf(begin) > DayOf(end) || !DecodeDate(begin, year, month, day) ||
+        !DecodeDate(end, year, month, day))
         return;
-    if (beginYear == endYear && beginMonth == endMonth) {
-        begin = EncodeDate(beginYear, beginMonth, 1);
-        end = EncodeDate(beginYear, beginMonth, DaysInAMonth(beginYear, beginMonth));
-    }
     const AnsiString label = IntervalLabel(begin, end, MonthNames);
     LbCurrentDate->SetCaption(label);
     BtCalendar->setText(EscapeAmpersands(label));
