@@ -1,0 +1,542 @@
+// Transactions written to and booked from text files of rows.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "database/transactioncsv.h"
+#include "financefixture.h"
+
+using namespace TransactionCsv;
+
+namespace db_test {
+namespace {
+
+using enum TField;
+using C = TColumnType;
+
+// A transaction as the user sees it: the names rather than the ids.
+struct TSeen {
+    AnsiString Date;
+    AnsiString Kind;  // "expense", "income" or "transfer"
+    AnsiString Amount;
+    AnsiString Description;
+    AnsiString Comment;
+    AnsiString Category;
+    AnsiString Member;
+    AnsiString Section;
+    double Quantity = 1.0;
+
+    auto Tie() const
+    {
+        return std::tie(Date, Kind, Amount, Description, Comment, Category, Member, Section, Quantity);
+    }
+    bool operator==(const TSeen& other) const { return Tie() == other.Tie(); }
+    bool operator<(const TSeen& other) const { return Tie() < other.Tie(); }
+};
+
+std::ostream& operator<<(std::ostream& out, const TSeen& seen)
+{
+    return out << seen.Date << " " << seen.Kind << " " << seen.Amount << " [" << seen.Description << "] ["
+               << seen.Comment << "] " << seen.Category << " / " << seen.Member << " / " << seen.Section << " x"
+               << seen.Quantity;
+}
+
+class TransactionCsvTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        NewBase();
+        Card = AddAccount("Card");
+        Savings = AddAccount("Savings");
+        Food = AddCategory(SubTypeRoot::Expense, "Food");
+        FoodOther = AddCategory(Food, "Other");
+        Car = AddCategory(SubTypeRoot::Expense, "Car");
+        Fuel = AddCategory(Car, "Fuel");
+        CarOther = AddCategory(Car, "Other");
+        Salary = AddCategory(SubTypeRoot::Income, "Salary");
+        Moving = AddCategory(SubTypeRoot::Transfer, "Moving");
+        Anna = AddCategory(SubTypeRoot::Member, "Anna");
+        Home = AddCategory(SubTypeRoot::Section, "Home");
+    }
+
+    uint32_t AddCategory(uint32_t parent, const AnsiString& name)
+    {
+        CSubTypeItem item;
+        item.Name = name;
+        item.Body.ParentId = parent;
+        return Base.AddSubType(item);
+    }
+
+    uint32_t Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
+                 uint32_t category = 0, const AnsiString& comment = "", double quantity = 1.0, uint32_t member = 0,
+                 uint32_t section = 0)
+    {
+        CTransactionItem item;
+        item.Body.Date = date;
+        item.Body.FromAccountId = from;
+        item.Body.ToAccountId = to;
+        item.Body.FromAmount = Currency::FromRaw(cents * 100);
+        item.Body.ToAmount = item.Body.FromAmount;
+        item.Body.Quantity = quantity;
+        item.Body.CategoryId = category;
+        item.Body.MemberId = member;
+        item.Body.SectionId = section;
+        item.Description = description;
+        item.Comment = comment;
+        return Base.AddTransaction(item);
+    }
+
+    // The usual month: an income, expenses with every field, a transfer, and one day outside.
+    void FillMarch()
+    {
+        Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);
+        Add(Day(2024, 3, 3), Card, 0, 4000, "Fuel; 40 l", Fuel, "", 40.0);
+        Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", Salary);
+        Add(Day(2024, 3, 10), kCash, Savings, 10000, "To savings", Moving);
+        Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", CarOther, "line one\nline \"two\"");
+        Add(Day(2024, 3, 31), kCash, 0, 0, "Free sample", FoodOther);
+        Add(Day(2024, 2, 29), kCash, 0, 500, "February");
+        Add(Day(2024, 4, 1), kCash, 0, 500, "April");
+    }
+
+    // Every transaction of an account, or of the whole base, as seen from that account.
+    std::vector<TSeen> Seen(uint32_t account = 0)
+    {
+        std::vector<TSeen> seen;
+        for (const auto& [id, index] : Base.TransactionIndexes) {
+            const CTransactionItem item = Base.GetTransaction(id);
+            const CTransactionRecord& body = item.Body;
+            if (account != 0 && body.FromAccountId != account && body.ToAccountId != account)
+                continue;
+            TSeen one;
+            one.Date = Csv::FormatDate(body.Date);
+            const bool from = IsRecordId(body.FromAccountId);
+            const bool to = IsRecordId(body.ToAccountId);
+            one.Kind = from && to ? "transfer" : from ? "expense" : "income";
+            one.Amount = Csv::FormatAmount({body.FromAmount, false});
+            one.Description = item.Description;
+            one.Comment = item.Comment;
+            one.Category = CategoryPath(Base, body.CategoryId);
+            one.Member = CategoryPath(Base, body.MemberId);
+            one.Section = CategoryPath(Base, body.SectionId);
+            one.Quantity = body.Quantity;
+            seen.push_back(one);
+        }
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+    TExportOptions March(TExportKind kind, std::vector<TField> fields, uint32_t account = 0)
+    {
+        TExportOptions options;
+        options.Begin = Day(2024, 3, 1);
+        options.End = Day(2024, 3, 31);
+        options.AccountId = account;
+        options.Kind = kind;
+        options.Fields = std::move(fields);
+        options.Separator = ";";
+        return options;
+    }
+
+    static constexpr uint32_t kCash = 103;
+    uint32_t Card = 0, Savings = 0;
+    uint32_t Food = 0, FoodOther = 0, Car = 0, Fuel = 0, CarOther = 0, Salary = 0, Moving = 0, Anna = 0, Home = 0;
+};
+
+const std::vector<TField> kAllFields = {Date, Description, Quantity, Sum, Price, Notes, Category, Member, Section, Account};
+
+TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
+{
+    FillMarch();
+    const TExportText all = ExportTransactions(Base, March(TExportKind::All, kAllFields));
+    EXPECT_EQ(all.Text,
+              "Date;Description;Quantity;Sum;Price;Notes;Category;Family member;Section;Account\r\n"
+              "2024-03-01;Wages;1;1000.00;1000.00;;Salary;;;Cash\r\n"
+              "2024-03-03;\"Fuel; 40 l\";40;-40.00;-1.00;;Car:Fuel;;;Card\r\n"
+              "2024-03-03;'=1+1;1;-3.99;-3.99;\"line one\nline \"\"two\"\"\";Car:Other;;;Cash\r\n"
+              "2024-03-05;Bread;2;-12.50;-6.25;two loaves;Food;Anna;Home;Cash\r\n"
+              "2024-03-10;To savings;1;-100.00;-100.00;;Moving;;;Cash\r\n"
+              "2024-03-10;To savings;1;100.00;100.00;;Moving;;;Savings\r\n"
+              "2024-03-31;Free sample;1;-0.00;-0.00;;Food:Other;;;Cash\r\n");
+    EXPECT_EQ(all.Rows, 7u);
+
+    struct Case {
+        const char* name;
+        TExportOptions options;
+        std::string text;
+    };
+    TExportOptions foodTree = March(TExportKind::Expenses, {Description, Category});
+    foodTree.CategoryId = Food;
+    foodTree.SubCategories = true;
+    TExportOptions foodOnly = foodTree;
+    foodOnly.SubCategories = false;
+    TExportOptions tabs = March(TExportKind::Incomes, {Sum, Date});
+    tabs.Separator = "\t";
+    TExportOptions january = March(TExportKind::All, {Date});
+    january.Begin = Day(2024, 1, 1);
+    january.End = Day(2024, 1, 31);
+    const Case cases[] = {
+        {"expenses of one account",
+         March(TExportKind::Expenses, {Date, Sum, Description}, Card),
+         "Date;Sum;Description\r\n2024-03-03;-40.00;\"Fuel; 40 l\"\r\n"},
+        {"the receiving side of a transfer",
+         March(TExportKind::All, {Date, Sum, Account}, Savings),
+         "Date;Sum;Account\r\n2024-03-10;100.00;Savings\r\n"},
+        {"transfers are neither expenses nor incomes",
+         March(TExportKind::Incomes, {Description}, Savings),
+         "Description\r\n"},
+        {"a category with its subtree", foodTree, "Description;Category\r\nBread;Food\r\nFree sample;Food:Other\r\n"},
+        {"a category alone", foodOnly, "Description;Category\r\nBread;Food\r\n"},
+        {"fields in the order given, tab separated", tabs, "Sum\tDate\r\n1000.00\t2024-03-01\r\n"},
+        {"an interval without transactions", january, "Date\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportTransactions(Base, c.options).Text, c.text) << c.name;
+}
+
+// What an export of each account's interval gives back when imported into an empty account.
+TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
+{
+    Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);
+    Add(Day(2024, 3, 3), kCash, 0, 4000, "Fuel; 40 l", Fuel, "", 40.5);
+    Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", Salary, "for February");
+    Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", CarOther, "line one\r\nline \"two\"\n", 1.0 / 3.0);
+    Add(Day(2024, 3, 31), kCash, 0, 0, " Free sample ", FoodOther);
+    Add(Day(2024, 3, 31), 0, kCash, 0, "Nothing", 0);
+    Add(Day(2024, 3, 20), kCash, 0, 123456789, "M\xC3\xBCller \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC", Food);
+    Add(Day(2024, 3, 21), kCash, 0, 1, "@home", 0, "'=quoted", 0.001, 0, Home);
+    const std::vector<TSeen> original = Seen(kCash);
+
+    const std::vector<TField> fields = {Date, Description, Quantity, Sum, Notes, Category, Member, Section};
+    for (const AnsiString separator : {"\t", ";", ",", "|", " "}) {
+        SCOPED_TRACE("separator [" + separator + "]");
+        TExportOptions options = March(TExportKind::All, fields, kCash);
+        options.Separator = separator;
+        const TExportText file = ExportTransactions(Base, options);
+
+        for (const bool sameBase : {true, false}) {
+            SCOPED_TRACE(sameBase ? "into the same base" : "into a new base");
+            CDataBase* target = &Base;
+            testing_support::TempDir folder;
+            CDataBase fresh;
+            if (!sameBase) {
+                fresh.NewBase(folder.File("new.qbk"));
+                target = &fresh;
+            }
+            CAccountItem empty;
+            empty.Name = "Empty";
+            empty.Body.CurrencyId = 101;
+            const uint32_t account = target->AddAccount(empty);
+
+            TImportOptions import;
+            import.AccountId = account;
+            import.Kind = TImportKind::Auto;
+            import.CreateCategories = !sameBase;
+            import.Columns = {C::Date, C::Description, C::Quantity, C::Sum, C::Notes, C::Category, C::Member, C::Section};
+            const TImportReport report = ImportTransactions(*target, ReadImportRows(file.Text, separator, 1), import);
+            EXPECT_EQ(report.Booked, original.size()) << report.Message();
+            EXPECT_TRUE(report.Skipped.empty()) << report.Message();
+            EXPECT_TRUE(report.Notes.empty()) << report.Message();
+
+            std::vector<TSeen> imported;
+            for (const auto& [id, index] : target->TransactionIndexes) {
+                const CTransactionItem item = target->GetTransaction(id);
+                if (item.Body.FromAccountId != account && item.Body.ToAccountId != account)
+                    continue;
+                TSeen one;
+                one.Date = Csv::FormatDate(item.Body.Date);
+                one.Kind = IsRecordId(item.Body.FromAccountId) ? "expense" : "income";
+                one.Amount = Csv::FormatAmount({item.Body.FromAmount, false});
+                EXPECT_EQ(item.Body.ToAmount, item.Body.FromAmount);
+                one.Description = item.Description;
+                one.Comment = item.Comment;
+                one.Category = CategoryPath(*target, item.Body.CategoryId);
+                one.Member = CategoryPath(*target, item.Body.MemberId);
+                one.Section = CategoryPath(*target, item.Body.SectionId);
+                one.Quantity = item.Body.Quantity;
+                imported.push_back(one);
+            }
+            std::sort(imported.begin(), imported.end());
+            EXPECT_EQ(imported, original);
+            if (sameBase) {
+                // Found, not made again: the same entries, duplicate names told apart by their paths.
+                EXPECT_EQ(Base.GetSubTypeItems(Car).size(), 2u);
+                EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 2u);
+                for (const auto& [id, index] : Base.TransactionIndexes) {
+                    if (index->Body.FromAccountId == account && Base.GetTransaction(id).Description == "=1+1") {
+                        EXPECT_EQ(index->Body.CategoryId, CarOther);
+                    }
+                }
+                Base.DelAccount(account);
+                for (const auto& [id, index] : std::vector(Base.TransactionIndexes.begin(), Base.TransactionIndexes.end()))
+                    if (index->Body.FromAccountId == account || index->Body.ToAccountId == account)
+                        Base.DelTransaction(id);
+            }
+        }
+    }
+}
+
+TSeen Expense(const AnsiString& date, const AnsiString& amount, const AnsiString& description = "",
+               const AnsiString& category = "")
+{
+    TSeen seen;
+    seen.Date = date;
+    seen.Kind = "expense";
+    seen.Amount = amount;
+    seen.Description = description;
+    seen.Category = category;
+    return seen;
+}
+
+TSeen Income(const AnsiString& date, const AnsiString& amount, const AnsiString& description = "",
+             const AnsiString& category = "")
+{
+    TSeen seen = Expense(date, amount, description, category);
+    seen.Kind = "income";
+    return seen;
+}
+
+TSeen With(TSeen seen, const std::function<void(TSeen&)>& change)
+{
+    change(seen);
+    return seen;
+}
+
+TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
+{
+    using enum Csv::TDateOrder;
+    using Skips = std::vector<std::pair<size_t, AnsiString>>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        AnsiString separator;
+        size_t firstRow;
+        std::vector<TColumnType> columns;
+        TImportKind kind;
+        Csv::TDateOrder localeOrder;
+        std::vector<TSeen> booked;
+        Skips skipped;
+    };
+    const std::vector<TColumnType> dateTextSum = {C::Date, C::Description, C::Sum};
+    const Case cases[] = {
+        {"a bank's file: semicolons, decimal commas, day first, a header row",
+         "Buchungstag;Text;Betrag\r\n05.03.2024;B\xC3\xA4" "cker;-12,50\r\n06.03.2024;Gehalt;1.000,00\r\n", ";", 2,
+         dateTextSum, TImportKind::Auto, MonthDay,
+         {Expense("2024-03-05", "12.50", "B\xC3\xA4" "cker"), Income("2024-03-06", "1000.00", "Gehalt")}, {}},
+        {"a Windows-1252 file", "05.03.2024;B\xE4" "cker \x80;-12,50\r\n", ";", 1, dateTextSum, TImportKind::Auto,
+         DayMonth, {Expense("2024-03-05", "12.50", "B\xC3\xA4" "cker \xE2\x82\xAC")}, {}},
+        {"a UTF-8 file with a byte-order mark and this program's header",
+         "\xEF\xBB\xBF" "Date,Sum,Account\r\n2024-03-05,-1.00,Cash\r\n", ",", 1, {C::Date, C::Sum, C::None},
+         TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00")}, {}},
+        {"month first, told by a day above 12", "03/05/2024,Coffee,$3.50\n03/13/2024,Tea,$2\n", ",", 1, dateTextSum,
+         TImportKind::Expense, DayMonth,
+         {Expense("2024-03-05", "3.50", "Coffee"), Expense("2024-03-13", "2.00", "Tea")}, {}},
+        {"day first, told by a day above 12", "13/03/2024,x,1\n05/03/2024,y,2\n", ",", 1, dateTextSum,
+         TImportKind::Income, MonthDay, {Income("2024-03-05", "2.00", "y"), Income("2024-03-13", "1.00", "x")}, {}},
+        {"ambiguous dates follow the locale: month first", "01/02/2024,x,1\n", ",", 1, dateTextSum,
+         TImportKind::Expense, MonthDay, {Expense("2024-01-02", "1.00", "x")}, {}},
+        {"ambiguous dates follow the locale: day first", "01/02/2024,x,1\n", ",", 1, dateTextSum,
+         TImportKind::Expense, DayMonth, {Expense("2024-02-01", "1.00", "x")}, {}},
+        {"quoted separators, quotes and line breaks",
+         "2024-03-05,\"Fish, \"\"chips\"\"\",\"-7.00\",\"first\r\nsecond\"\r\n", ",", 1,
+         {C::Date, C::Description, C::Sum, C::Notes}, TImportKind::Auto, DayMonth,
+         {With(Expense("2024-03-05", "7.00", "Fish, \"chips\""), [](TSeen& s) { s.Comment = "first\r\nsecond"; })},
+         {}},
+        {"a trailing minus, a currency sign, tabs", "2024-03-05\t12,50- \xE2\x82\xAC\n2024-03-06\t\xE2\x82\xAC 3,00\n",
+         "\t", 1, {C::Date, C::Sum}, TImportKind::Auto, DayMonth,
+         {Expense("2024-03-05", "12.50"), Income("2024-03-06", "3.00")}, {}},
+        {"group separators and a decimal point", "2024-03-05;-1,234.50\n2024-03-06;(2,000.00)\n", ";", 1,
+         {C::Date, C::Sum}, TImportKind::Auto, DayMonth,
+         {Expense("2024-03-05", "1234.50"), Expense("2024-03-06", "2000.00")}, {}},
+        {"a price and a quantity without a sum", "2024-03-05;2,50;4\n", ";", 1, {C::Date, C::Price, C::Quantity},
+         TImportKind::Expense, DayMonth, {With(Expense("2024-03-05", "10.00"), [](TSeen& s) { s.Quantity = 4; })}, {}},
+        {"from the chosen row on", "2024-03-01;1\n2024-03-02;2\n2024-03-03;3\n", ";", 3, {C::Date, C::Sum},
+         TImportKind::Expense, DayMonth, {Expense("2024-03-03", "3.00")}, {}},
+        {"rows that cannot be read are reported and not booked",
+         "2024-03-05;ok;-1.00\n"
+         ";no date;-1.00\n"
+         "2024-02-30;bad date;-1.00\n"
+         "2024-03-06;no sum;\n"
+         "2024-03-07;bad sum;abc\n"
+         "\n"
+         "2024-03-08;short row\n"
+         "2024-03-08;too precise;1.23456\n"
+         "2024-03-09;last;+2.00\n",
+         ";", 1, dateTextSum, TImportKind::Auto, DayMonth,
+         {Expense("2024-03-05", "1.00", "ok"), Income("2024-03-09", "2.00", "last")},
+         {{2, "no date"},
+          {3, "the date \"2024-02-30\" cannot be read"},
+          {4, "no sum"},
+          {5, "the sum \"abc\" cannot be read"},
+          {7, "no sum"},
+          {8, "the sum \"1.23456\" cannot be read"}}},
+        {"a header that is not this program's is reported", "Date;Text;Amount\n2024-03-05;x;-1\n", ";", 1, dateTextSum,
+         TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00", "x")},
+         {{1, "the date \"Date\" cannot be read"}}},
+        {"a quantity that cannot be read", "2024-03-05;1;many\n", ";", 1, {C::Date, C::Sum, C::Quantity},
+         TImportKind::Expense, DayMonth, {}, {{1, "the quantity \"many\" cannot be read"}}},
+        {"a binary file books nothing", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00;\xFF\xFE\n", 14), ";", 1,
+         {C::Date, C::Sum}, TImportKind::Auto, DayMonth, {}, {{1, "the date \"?ELF??????\" cannot be read"}}},
+        {"a long value is shown cut short", "2024-03-05;" + std::string(100, '9') + "\n", ";", 1, {C::Date, C::Sum},
+         TImportKind::Auto, DayMonth, {},
+         {{1, "the sum \"" + std::string(40, '9') + "...\" cannot be read"}}},
+    };
+    int accounts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t account = AddAccount("Import " + IntToStr(++accounts));
+        TImportOptions options;
+        options.AccountId = account;
+        options.Kind = c.kind;
+        options.Columns = c.columns;
+        options.LocaleDateOrder = c.localeOrder;
+        const TImportReport report =
+            ImportTransactions(Base, ReadImportRows(c.bytes, c.separator, c.firstRow), options);
+        std::vector<TSeen> booked = c.booked;
+        std::sort(booked.begin(), booked.end());
+        EXPECT_EQ(Seen(account), booked);
+        EXPECT_EQ(report.Booked, c.booked.size());
+        EXPECT_EQ(report.Skipped, c.skipped);
+        EXPECT_FALSE(report.WriteFailed);
+    }
+}
+
+TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesWhenAsked)
+{
+    const std::string file = "2024-03-01;-1;Fuel\n"        // a name below the root
+                             "2024-03-02;-2;Car:Other\n"   // a path
+                             "2024-03-03;-3;food\n"        // any case
+                             "2024-03-04;-4;Books:Novels\n"  // missing
+                             "2024-03-05;5;Salary\n"       // under the incomes' root
+                             "2024-03-06;6;Fuel\n";        // an income: not an expense category
+    TImportOptions options;
+    options.Kind = TImportKind::Auto;
+    options.Columns = {C::Date, C::Sum, C::Category};
+
+    options.AccountId = Card;
+    TImportReport report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    EXPECT_EQ(report.Booked, 6u);
+    EXPECT_EQ(report.Notes, (std::vector<AnsiString>{
+                                "The category \"Books:Novels\" is not in the base; booked without it (row 4).",
+                                "The category \"Fuel\" is not in the base; booked without it (row 6)."}));
+    const std::vector<TSeen> withoutMaking = {
+        Expense("2024-03-01", "1.00", "", "Car:Fuel"), Expense("2024-03-02", "2.00", "", "Car:Other"),
+        Expense("2024-03-03", "3.00", "", "Food"),     Expense("2024-03-04", "4.00"),
+        Income("2024-03-05", "5.00", "", "Salary"),   Income("2024-03-06", "6.00")};
+    EXPECT_EQ(Seen(Card), withoutMaking);
+    EXPECT_TRUE(Base.GetSubTypeItems(SubTypeRoot::Income).size() == 1u);
+
+    options.AccountId = Savings;
+    options.CreateCategories = true;
+    report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    EXPECT_EQ(report.Booked, 6u);
+    EXPECT_TRUE(report.Notes.empty()) << report.Message();
+    std::vector<TSeen> made = withoutMaking;
+    made[3].Category = "Books:Novels";
+    made[5].Category = "Fuel";
+    EXPECT_EQ(Seen(Savings), made);
+    const uint32_t books = Base.GetSubTypeItems(SubTypeRoot::Expense)[0].Id;
+    EXPECT_EQ(Base.GetSubType(books).Name, "Books");
+    ASSERT_EQ(Base.GetSubTypeItems(books).size(), 1u);
+    EXPECT_EQ(Base.GetSubTypeItems(books)[0].Name, "Novels");
+
+    // A second import finds what the first one made.
+    const uint32_t third = AddAccount("Third");
+    options.AccountId = third;
+    report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    EXPECT_EQ(Seen(third), made);
+    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);
+    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Income).size(), 2u);
+}
+
+TEST_F(TransactionCsvTest, TheMessageSaysWhatWasBookedAndWhatWasNot)
+{
+    TImportReport report;
+    report.Booked = 2;
+    report.Skipped = {{3, "no date"}, {7, "the sum \"x\" cannot be read"}};
+    report.Notes = {"The category \"A\" is not in the base; booked without it (rows 4, 5)."};
+    EXPECT_EQ(report.Message(), "2 rows were booked.\n\n2 rows were not booked:\nrow 3: no date\n"
+                                "row 7: the sum \"x\" cannot be read\n\n"
+                                "The category \"A\" is not in the base; booked without it (rows 4, 5).");
+    report = TImportReport();
+    report.Booked = 1;
+    EXPECT_EQ(report.Message(), "1 row was booked.");
+    for (size_t row = 1; row <= 25; ++row)
+        report.Skipped.emplace_back(row, "no date");
+    const AnsiString many = report.Message();
+    EXPECT_NE(many.find("25 rows were not booked:"), AnsiString::npos);
+    EXPECT_NE(many.find("row 20: no date\nand 5 more."), AnsiString::npos);
+    EXPECT_EQ(many.find("row 21:"), AnsiString::npos);
+}
+
+TEST_F(TransactionCsvTest, ColumnsAreCheckedBeforeAnythingIsBooked)
+{
+    struct Case {
+        std::vector<TColumnType> columns;
+        AnsiString problem;  // the beginning of the message; "" for none
+        std::string row = "2024-03-01;1;1;1\n";
+    };
+    const Case cases[] = {
+        {{C::Date, C::Sum}, ""},
+        {{C::Sum, C::None, C::Date, C::None}, "", "1;x;2024-03-01;y\n"},
+        {{C::Date, C::Price}, ""},
+        {{C::Sum}, "Choose the column that holds the dates"},
+        {{C::Date, C::Quantity}, "Choose the column that holds the sums"},
+        {{C::Date, C::Sum, C::Sum}, "The type \"Sum\" is given to more than one column."},
+        {{}, "Choose the column that holds the dates"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString problem = CheckColumns(c.columns);
+        EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem);
+        EXPECT_EQ(problem.empty(), c.problem.empty());
+        TImportOptions options;
+        options.AccountId = Card;
+        options.Columns = c.columns;
+        const TImportReport report = ImportTransactions(Base, ReadImportRows(c.row, ";", 1), options);
+        EXPECT_EQ(report.Booked, c.problem.empty() ? 1u : 0u);
+    }
+}
+
+TEST_F(TransactionCsvTest, HeaderRowsOfThisProgramsTitles)
+{
+    EXPECT_EQ(HeaderColumnTypes({"Date", "Description", "Quantity", "Sum", "Price", "Notes", "Category",
+                                 "Family member", "Section", "Account"}),
+              (std::vector<TColumnType>{C::Date, C::Description, C::Quantity, C::Sum, C::Price, C::Notes,
+                                        C::Category, C::Member, C::Section, C::None}));
+    EXPECT_EQ(HeaderColumnTypes({" sum ", "", "DATE"}), (std::vector<TColumnType>{C::Sum, C::None, C::Date}));
+    EXPECT_EQ(HeaderColumnTypes({"Date", "Amount"}), std::nullopt);
+    EXPECT_EQ(HeaderColumnTypes({"", ""}), std::nullopt);
+    EXPECT_EQ(HeaderColumnTypes({"2024-03-01", "Sum"}), std::nullopt);
+}
+
+// A disk that takes no more: the rows are not booked, and the report says so.
+class TransactionCsvFullDiskTest : public TransactionCsvTest {
+protected:
+    CFaultyFiles Files;  // made before the base is
+};
+
+TEST_F(TransactionCsvFullDiskTest, ABaseThatCannotBeWrittenStopsTheImport)
+{
+    Files.FailFromNow(TWriteFaults::TKind::DiskFull);
+    TImportOptions options;
+    options.AccountId = Card;
+    options.Columns = {C::Date, C::Sum, C::Description};
+    const TImportReport report =
+        ImportTransactions(Base, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
+    EXPECT_TRUE(report.WriteFailed);
+    EXPECT_EQ(report.Booked, 0u);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].first, 1u);
+    EXPECT_NE(report.Message().find("The base could not be written"), AnsiString::npos);
+    EXPECT_TRUE(Base.TransactionIndexes.empty());
+}
+
+}  // namespace
+}  // namespace db_test
