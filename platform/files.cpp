@@ -27,6 +27,19 @@ bool CreateDir(const AnsiString& path)
     return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
 }
 
+bool ForceDirectories(const AnsiString& path)
+{
+    if (path.empty())
+        return false;
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const AnsiString level = path.substr(0, slash);
+        if (!level.empty() && !DirectoryExists(level) && ::mkdir(level.c_str(), 0700) != 0 && !DirectoryExists(level))
+            return false;
+        if (slash == AnsiString::npos)
+            return true;
+    }
+}
+
 bool DeleteFile(const AnsiString& path)
 {
     return FileExists(path) && ::unlink(path.c_str()) == 0;

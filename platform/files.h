@@ -8,6 +8,9 @@
 bool FileExists(const AnsiString& path);       // a plain file (not a folder, pipe or device) exists
 bool DirectoryExists(const AnsiString& path);
 bool CreateDir(const AnsiString& path);        // one level; its parent must exist
+// Creates the folder and every missing folder above it, readable by the owner only; true when the
+// folder exists afterwards.
+bool ForceDirectories(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
 // Copies a file; with failIfExists an existing target is left alone and the call fails.
 // The copy is written to a temporary name first, so a failed copy never leaves half a file.

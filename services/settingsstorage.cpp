@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/formatsettings.h"
+#include "services/appfolders.h"
 #include "services/include.h"
 
 namespace Settings {
@@ -325,10 +326,7 @@ TColumnKinds CSettingsStorage::GetColumnsOrder()
 
 AnsiString CSettingsStorage::GetDataDirectory()
 {
-    const AnsiString documents = GetEnv("U3_DEVICE_DOCUMENT_PATH");
-    if (!documents.empty())
-        return documents + "/Tallybrook Data/";
-    return ProgramFolder() + "Data/";
+    return AppFolders::WorkFolder(ProgramFolder());
 }
 
 }  // namespace Settings

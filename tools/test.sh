@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Tallybrook and runs every test, three times over: the normal build; the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer; and the fuzz targets (their corpus replayed,
-# then each fuzzed for TB_FUZZ_SECONDS, 25 by default). On a fresh Debian 12 machine it first
+# Builds Tallybrook and runs every test, three times over: the normal build (and its Debian
+# package, installed into a throw-away root and started); the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer; and the fuzz targets (their corpus replayed, then each fuzzed
+# for TB_FUZZ_SECONDS, 25 by default). On a fresh Debian 12 machine it first
 # installs what is missing. Under CI (CI=true) warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,9 @@ build_and_test() {
 
 echo "== The tests"
 build_and_test build
+
+echo "== The Debian package, installed into a throw-away root and started"
+tools/package.sh build
 
 echo "== The tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (

@@ -348,11 +348,11 @@ TEST_F(MainWindowTest, DestructionLeavesTheSettingsAndTheBaseWritten)
 
 // ---- Folders ---------------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, AProgramFolderThatCannotBeWrittenIsToldOnceAndSettingsLiveInMemory)
+TEST_F(MainWindowTest, AnApplicationDataFolderThatCannotBeWrittenIsToldOnceAndSettingsLiveInMemory)
 {
-    const EnvironmentScope noAppData("U3_APP_DATA_PATH", std::nullopt);
     WriteFileBytes(install_.File("file"), "not a folder");
-    TFormMain window(nullptr, install_.File("file") + "/program");
+    const EnvironmentScope unwritable("U3_APP_DATA_PATH", install_.File("file") + "/program");
+    TFormMain window(nullptr, install_.Path());
     GetSettings()->SetLastUpdatesCheck(Today());
     GetSettings()->SetLastOpened("../mine.qbk");
     EXPECT_EQ(GetSettings()->GetLastOpened(""), "../mine.qbk");

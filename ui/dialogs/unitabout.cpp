@@ -9,6 +9,7 @@
 #include "platform/gui/drawing.h"
 #include "services/include.h"
 #include "services/weblinks.h"
+#include "ui/main/programicon.h"
 
 namespace {
 
@@ -27,30 +28,6 @@ void Wave(QPainter& painter, const QSizeF& size, double left, double middle, dou
     painter.fillPath(wave, colour);
 }
 
-// The emblem: a rounded tile with three tally strokes over a brook.
-void Emblem(QPainter& painter, const QRectF& tile)
-{
-    QLinearGradient water(tile.topLeft(), tile.bottomRight());
-    water.setColorAt(0, QColor(0x2E, 0x8B, 0x84));
-    water.setColorAt(1, QColor(0x23, 0x5F, 0x8C));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(water);
-    painter.drawRoundedRect(tile, tile.width() * 0.22, tile.height() * 0.22);
-
-    const double unit = tile.width() / 84.0;
-    painter.setPen(QPen(Qt::white, 7 * unit, Qt::SolidLine, Qt::RoundCap));
-    for (int stroke = 0; stroke < 3; ++stroke) {
-        const double x = tile.left() + (24 + stroke * 18) * unit;
-        painter.drawLine(QPointF(x, tile.top() + 18 * unit), QPointF(x, tile.top() + 48 * unit));
-    }
-    QPainterPath brook(QPointF(tile.left() + 15 * unit, tile.top() + 64 * unit));
-    brook.cubicTo(tile.left() + 30 * unit, tile.top() + 54 * unit, tile.left() + 46 * unit, tile.top() + 74 * unit,
-                  tile.left() + 69 * unit, tile.top() + 62 * unit);
-    painter.setPen(QPen(QColor(0xE6, 0xF4, 0xF2), 5 * unit, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(brook);
-}
-
 QPixmap AboutPicture(const QSize& size)
 {
     QPixmap picture(size);
@@ -63,7 +40,7 @@ QPixmap AboutPicture(const QSize& size)
     const QSizeF area(size);
     Wave(painter, area, area.height() * 0.80, area.height() * 0.84, area.height() * 0.76, QColor(0xC8, 0xDC, 0xEA, 150));
     Wave(painter, area, area.height() * 0.90, area.height() * 0.88, area.height() * 0.86, QColor(0xB3, 0xCE, 0xE1, 150));
-    Emblem(painter, QRectF(24, 34, 76, 76));
+    DrawEmblem(painter, QRectF(24, 34, 76, 76));
     return picture;
 }
 

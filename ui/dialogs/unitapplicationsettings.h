@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
+#include "services/appfolders.h"
 #include "services/settingsstorage.h"
 
 class TFormApplicationSettings : public TForm {
@@ -22,7 +23,8 @@ public:
 
     // The languages offered are the ".txt" files of languageFolder.
     explicit TFormApplicationSettings(QWidget* owner = nullptr,
-                                      const AnsiString& languageFolder = ProgramFolder() + Settings::LanguageFolder);
+                                      const AnsiString& languageFolder = AppFolders::ResourceFolder(ProgramFolder()) +
+                                                                                 Settings::LanguageFolder);
 
     // Fills the dialog from the settings and shows it; true when it closed with OK (and stored).
     bool Execute();

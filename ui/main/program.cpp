@@ -8,6 +8,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/skin.h"
 #include "ui/main/localeformats.h"
+#include "ui/main/programicon.h"
 #include "ui/main/unitmain.h"
 
 namespace {
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybrook"));
+    // The desktop matches the window to its launcher entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallybrook"));
+    QApplication::setWindowIcon(ProgramIcon());
     InstallMessageBoxes();
     ApplyApplicationStyle(application);
     SetFormatSettings(FormatSettingsOf(QLocale()));

@@ -13,6 +13,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/skin.h"
+#include "services/appfolders.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/unitpasswordcheck.h"
@@ -179,10 +180,11 @@ AnsiString KernelVersion()
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* owner, const AnsiString& installFolder)
+TFormMain::TFormMain(QWidget* owner, const AnsiString& programFolder)
     : QMainWindow(owner), ImgLines(CreateImgLines()), GradientLine(CreateGradientLine()),
       AccountIcons(CreateAccountIcons()), SmallIconsSet(CreateSmallIcons()),
-      installFolder_(IncludeTrailingPathDelimiter(installFolder)), baseContainer_(std::make_unique<CBaseContainer>())
+      programFolder_(IncludeTrailingPathDelimiter(programFolder)),
+      installFolder_(AppFolders::ResourceFolder(programFolder_)), baseContainer_(std::make_unique<CBaseContainer>())
 {
     CreateMenus();
     CreateToolBars();
@@ -533,8 +535,8 @@ void TFormMain::ConnectHandlers()
 // program still runs: without a log, with its settings in memory, and it says so once.
 void TFormMain::OpenLogAndSettings()
 {
-    AnsiString folder = GetEnv("U3_APP_DATA_PATH");
-    folder = IncludeTrailingPathDelimiter(folder.empty() ? installFolder_ : folder);
+    const AnsiString folder = AppFolders::AppDataFolder(programFolder_);
+    ForceDirectories(folder);
     log_ = std::make_unique<CLogger>();
     storageWritable_ = CLogger::Init(folder + "log.html");
     appDataFolder_ = folder;
@@ -579,8 +581,7 @@ void TFormMain::FormActivate()
 void TFormMain::CopyDemonstrationBases()
 {
     const AnsiString workFolder = Settings::CSettingsStorage::GetDataDirectory();
-    if (!DirectoryExists(workFolder))
-        CreateDir(workFolder);
+    ForceDirectories(workFolder);
     for (const char* name : kDemonstrationBases)
         CopyFile(installFolder_ + "Data/" + name, workFolder + name, true);
 }

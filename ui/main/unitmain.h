@@ -72,9 +72,10 @@ class TFormMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    // installFolder holds the language files (Lang/) and the demonstration bases (Data/), and is
-    // the application-data folder unless U3_APP_DATA_PATH names another.
-    explicit TFormMain(QWidget* owner = nullptr, const AnsiString& installFolder = ProgramFolder());
+    // programFolder is where the program runs from: the language files (Lang/) and the
+    // demonstration bases (Data/) lie beside it or in its installed data folder, and a portable
+    // copy keeps its settings and log there (services/appfolders.h).
+    explicit TFormMain(QWidget* owner = nullptr, const AnsiString& programFolder = ProgramFolder());
     ~TFormMain() override;
 
     // ---- Menus ------------------------------------------------------------------------------
@@ -331,7 +332,8 @@ private:
     // rebuilt, and on closing).
     void SaveColumnWidths();
 
-    AnsiString installFolder_;
+    AnsiString programFolder_;
+    AnsiString installFolder_;     // Lang/ and Data/ as shipped
     AnsiString appDataFolder_;     // the log and the ini file
     bool storageWritable_ = true;  // the log could be created there
     bool activated_ = false;
