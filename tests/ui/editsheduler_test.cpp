@@ -318,8 +318,11 @@ TEST(EditShedulerTextsTest, EnglishTextsAndLayout)
     EXPECT_EQ(form.LbFirstDay->text(), "First day:");
     EXPECT_EQ(form.LbMonth->text(), "Month:");
     EXPECT_EQ(form.LbDay->text(), "Day:");
-    EXPECT_EQ(form.CBThursday->text(), "Thusday");
-    EXPECT_EQ(form.CBSunday->text(), "Sunday");
+    const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    const std::array<TCheckBox*, 7> boxes = {form.CBMonday, form.CBTuesday,  form.CBWednesday, form.CBThursday,
+                                             form.CBFriday, form.CBSaturday, form.CBSunday};
+    for (size_t day = 0; day < boxes.size(); ++day)
+        EXPECT_EQ(boxes[day]->text().toStdString(), days[day]);
     EXPECT_TRUE(form.RBNotSet->isChecked());
     EXPECT_FALSE(form.OnceDate->isEnabled());
     EXPECT_FALSE(form.CBMonday->isEnabled());

@@ -454,7 +454,7 @@ TEST_F(TransferTest, NewPlannedTransactionShowsAndStoresItsRule)
     EXPECT_EQ(TransactionCount(), 0u);
 }
 
-TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheirIds)
+TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglishOnes)
 {
     const auto chooseMondayAndFriday = [](TFormEditSheduler& s) {
         Click(s.RBWeek);
@@ -467,7 +467,7 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheirIds)
         UiScript script;
         script.OnForm<TFormTransfer>([](TFormTransfer& f) {
                   Click(f.BtSheduler);
-                  EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every week: WeekDay_0, WeekDay_4");
+                  EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every week: Monday, Friday");
                   Click(f.BtOk);
               })
             .OnForm<TFormEditSheduler>(chooseMondayAndFriday);

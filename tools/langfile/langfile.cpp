@@ -23,6 +23,8 @@ const std::pair<uint32_t, const char*> kEnglishTexts[] = {
     {406, "Category"}, {407, "Family member"}, {408, "Section"}, {409, "Account"}, {410, "%"},
     // Shared words that windows word differently: the File menu's commands open a dialog.
     {3, "New..."}, {11, "Open..."},
+    // The about box's translator line: the form's own default only stands for the name.
+    {10003, "Tallybrook team"},
 };
 
 // A folder of its own for the settings and the log of the windows made here, so that nothing of

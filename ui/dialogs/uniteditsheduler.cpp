@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kWeekdayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thusday", "Friday", "Saturday", "Sunday"};
+constexpr const char* kWeekdayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 // Whole numbers as the edits hold them; text that is not a number reads as `fallback`.
 int32_t EditNumber(const TEdit* edit, int32_t fallback)
@@ -106,8 +106,9 @@ void TFormEditSheduler::TranslateTexts()
     BtOK->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
     const std::array<TCheckBox*, 7> weekdays = WeekdayBoxes();
+    const TWeekdayNames names = TranslatedWeekdayNames();
     for (size_t day = 0; day < weekdays.size(); ++day)
-        weekdays[day]->setText(ToQString(Translate(200 + static_cast<uint32_t>(day), kWeekdayNames[day])));
+        weekdays[day]->setText(ToQString(names[day]));
     RBNotSet->setText(ToQString(Translate(17001, "Not set")));
     RBEveryDay->setText(ToQString(Translate(17002, "Every day(s)")));
     RBWeek->setText(ToQString(Translate(17003, "Every week")));
@@ -219,6 +220,14 @@ void TFormEditSheduler::EdMonthMonthChange()
 {
     if (EditNumber(EdMonthMonth, 0) < 1)
         EdMonthMonth->Undo();
+}
+
+TWeekdayNames TranslatedWeekdayNames()
+{
+    TWeekdayNames names;
+    for (size_t day = 0; day < names.size(); ++day)
+        names[day] = Translate(200 + static_cast<uint32_t>(day), kWeekdayNames[day]);
+    return names;
 }
 
 AnsiString ScheduleSummary(const CPlnSchedule& rule, const TSchedulePhrases& phrases, const TWeekdayNames& weekdays)

@@ -79,5 +79,9 @@ enum TSchedulePhrase : size_t {
 using TSchedulePhrases = std::array<AnsiString, SchedulePhraseCount>;
 using TWeekdayNames = std::array<AnsiString, 7>;  // Monday first
 
+// The weekday names of the language file (text ids 200 to 206), English by default; every window
+// that names weekdays asks for them here, so that each id has one default.
+TWeekdayNames TranslatedWeekdayNames();
+
 // One line describing the rule, such as "Every week: Monday, Friday", in the caller's phrases.
 AnsiString ScheduleSummary(const CPlnSchedule& rule, const TSchedulePhrases& phrases, const TWeekdayNames& weekdays);

@@ -202,8 +202,7 @@ void TFormTransfer::TranslateTexts()
         "Not set", "Once:", "Every", "Day(s)", "Every week:", "Every day of month(s).", "Month:", "day:"};
     for (size_t i = 0; i < texts_.Phrases.size(); ++i)
         texts_.Phrases[i] = Translate(2041 + static_cast<uint32_t>(i), phrases[i]);
-    for (size_t day = 0; day < texts_.Weekdays.size(); ++day)
-        texts_.Weekdays[day] = Translate(200 + static_cast<uint32_t>(day), "WeekDay_" + IntToStr(day));
+    texts_.Weekdays = TranslatedWeekdayNames();
 
     for (const AnsiString& kind : texts_.Kinds)
         TabTransaction->AddTab(ToQString(kind));
