@@ -1,11 +1,16 @@
 #include "platform/gui/printing.h"
 
+#include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -31,6 +36,7 @@ int Units(double millimetres)
     return static_cast<int>(std::lround(millimetres * kUnitsPerMillimetre));
 }
 
+// Printing to a PDF file is always offered: without it a machine without printers could not print.
 bool ShowPrintDialog(QPrinter& printer, QWidget* owner, const QString& title,
                      QAbstractPrintDialog::PrintDialogOptions options)
 {
@@ -47,19 +53,34 @@ TPrintDialogResponder SetPrintDialogResponder(TPrintDialogResponder responder)
     return std::exchange(Responder(), std::move(responder));
 }
 
+bool HavePrinters()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void PrintToPdfWithoutPrinters(QPrinter& printer, const QString& fileName)
+{
+    if (HavePrinters())
+        return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+}
+
 bool TPrintDialog::Execute(QWidget* owner)
 {
     if (const TPrintDialogResponder responder = Responder())
         return responder(TPrintDialogKind::Print, printer_);
     return ShowPrintDialog(printer_, owner, QStringLiteral("Print"),
-                           QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
+                           QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                               QAbstractPrintDialog::PrintShowPageSize);
 }
 
 bool TPrinterSetupDialog::Execute(QWidget* owner)
 {
     if (const TPrintDialogResponder responder = Responder())
         return responder(TPrintDialogKind::PrinterSetup, printer_);
-    return ShowPrintDialog(printer_, owner, QStringLiteral("Printer setup"), QAbstractPrintDialog::PrintShowPageSize);
+    return ShowPrintDialog(printer_, owner, QStringLiteral("Printer setup"),
+                           QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
 }
 
 bool TPageSetupDialog::Execute(QWidget* owner)
@@ -102,4 +123,22 @@ void TPageSetupDialog::FromPrinter()
     MarginTop = Units(margins.top());
     MarginRight = Units(margins.right());
     MarginBottom = Units(margins.bottom());
+}
+
+bool TPrintPreviewDialog::Execute(QWidget* owner, const std::function<void(QPrinter&)>& paint)
+{
+    if (const TPrintDialogResponder responder = Responder()) {
+        if (!responder(TPrintDialogKind::Preview, printer_))
+            return false;
+        paint(printer_);
+        return true;
+    }
+    QPrintPreviewDialog dialog(&printer_, owner);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) {
+        paint(*printer);
+    });
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(900, 1000);
+    dialog.resize(std::min(900, room.width()), std::min(1000, room.height()));
+    return dialog.exec() == QDialog::Accepted;
 }

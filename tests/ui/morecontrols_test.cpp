@@ -1,8 +1,12 @@
 // The check list, radio group, date picker, up-down control and print dialogs of the GUI layer.
+#include <QApplication>
+#include <QComboBox>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -161,6 +165,33 @@ TEST(PrintDialogsTest, ResponderAnswersEachKindForTheSharedPrinter)
     SetPrintDialogResponder(previous);
     EXPECT_EQ(shown, (std::vector<TPrintDialogKind>{TPrintDialogKind::Print, TPrintDialogKind::PrinterSetup,
                                                      TPrintDialogKind::PageSetup}));
+}
+
+TEST(PrintDialogsTest, TheRealPrintDialogsOfferAPdfFileAndChooseItWithoutPrinters)
+{
+    QPrinter printer;
+    PrintToPdfWithoutPrinters(printer, QStringLiteral("/tmp/list.pdf"));
+    if (HavePrinters())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    const TPrintDialogResponder strict = SetPrintDialogResponder({});
+    std::vector<QString> chosen;
+    const std::function<void()> look = [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        const auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        chosen.push_back(printers ? printers->currentText() : QString());
+        dialog->reject();
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_FALSE(TPrintDialog(printer).Execute());
+    QTimer::singleShot(0, look);
+    EXPECT_FALSE(TPrinterSetupDialog(printer).Execute());
+    SetPrintDialogResponder(strict);
+    EXPECT_EQ(chosen, (std::vector<QString>(2, QStringLiteral("Print to File (PDF)"))));
 }
 
 TEST(PrintDialogsTest, PageSetupShowsItsPageAndReadsBackWhatWasConfirmed)

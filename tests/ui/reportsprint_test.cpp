@@ -83,16 +83,17 @@ TEST(PrintWizardTest, OnlyTheCloseButtonIsTranslatedAndItCancels)
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
-TEST(PrintWizardTest, PrintShowsThePrintDialogAndTheSetupButtonsAreNotBound)
+TEST(PrintWizardTest, SetupButtonsShowTheirDialogsAndWithoutABasePrintingDoesNothing)
 {
     UiScript script;
-    script.OnPrintDialog(false);
+    script.OnPrintDialog(false).OnPrintDialog(false);
     TPrintWizardForm form;
     Click(form.BtPrint);
     Click(form.BtPageSetup);
     Click(form.BtPrinterSetup);
     Click(form.BtPreview);
-    EXPECT_EQ(script.PrintDialogs(), (std::vector<TPrintDialogKind>{TPrintDialogKind::Print}));
+    EXPECT_EQ(script.PrintDialogs(),
+              (std::vector<TPrintDialogKind>{TPrintDialogKind::PageSetup, TPrintDialogKind::PrinterSetup}));
 }
 
 TEST(PrintWizardTest, SetupHandlersShowTheirDialogsOnAnA4PageWithMarginsOf25Millimetres)

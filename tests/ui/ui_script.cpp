@@ -40,9 +40,11 @@ const char* PrintDialogName(TPrintDialogKind kind)
     case TPrintDialogKind::PrinterSetup:
         return "printer setup";
     case TPrintDialogKind::PageSetup:
+        return "page setup";
+    case TPrintDialogKind::Preview:
         break;
     }
-    return "page setup";
+    return "print preview";
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ UiScript::UiScript()
     previousMessage_ = SetMessageHandler([this](const TMessageRequest& request) { return AnswerMessage(request); });
     previousFileDialog_ =
         SetFileDialogResponder([this](const TFileDialogRequest& request) { return AnswerFileDialog(request); });
-    previousPrintDialog_ =
-        SetPrintDialogResponder([this](TPrintDialogKind kind, QPrinter&) { return AnswerPrintDialog(kind); });
+    previousPrintDialog_ = SetPrintDialogResponder(
+        [this](TPrintDialogKind kind, QPrinter& printer) { return AnswerPrintDialog(kind, printer); });
     previousMenu_ = SetPopupMenuResponder([this](QMenu& menu) { return AnswerMenu(menu); });
     previousUrl_ = SetUrlOpener([this](const AnsiString& url) { urls_.push_back(url); });
 }
@@ -102,6 +104,12 @@ UiScript& UiScript::OnFileDialog(std::optional<AnsiString> path)
 UiScript& UiScript::OnPrintDialog(bool confirm)
 {
     Add(TKind::PrintDialog, confirm ? "confirmed" : "cancelled").Confirm = confirm;
+    return *this;
+}
+
+UiScript& UiScript::OnPrintDialogAnswer(std::function<bool(QPrinter&)> answer)
+{
+    Add(TKind::PrintDialog, "answered").Printer = std::move(answer);
     return *this;
 }
 
@@ -176,10 +184,12 @@ std::optional<AnsiString> UiScript::AnswerFileDialog(const TFileDialogRequest& r
     return step ? step->Path : std::nullopt;
 }
 
-bool UiScript::AnswerPrintDialog(TPrintDialogKind kind)
+bool UiScript::AnswerPrintDialog(TPrintDialogKind kind, QPrinter& printer)
 {
     printDialogs_.push_back(kind);
     const std::optional<TStep> step = Next(TKind::PrintDialog, PrintDialogName(kind));
+    if (step && step->Printer)
+        return step->Printer(printer);
     return step && step->Confirm;
 }
 

@@ -27,6 +27,7 @@
 
 class QAbstractButton;
 class QMenu;
+class QPrinter;
 class QWidget;
 class TEdit;
 class TListBox;
@@ -58,6 +59,9 @@ public:
     UiScript& OnFileDialog(std::optional<AnsiString> path);
     // The next step is a print, printer setup or page setup dialog, confirmed when `confirm`.
     UiScript& OnPrintDialog(bool confirm);
+    // The same, answered by `answer`, which may change the printer as the user would (its output
+    // file, its paper); true confirms. A confirmed print preview paints its pages on the printer.
+    UiScript& OnPrintDialogAnswer(std::function<bool(QPrinter&)> answer);
     // The next step is a popup menu choosing the item of that caption ("&" ignored); an empty
     // caption dismisses the menu.
     UiScript& OnMenu(const QString& caption);
@@ -80,6 +84,7 @@ private:
         int Answer = mrNone;
         std::optional<AnsiString> Path;
         bool Confirm = false;
+        std::function<bool(QPrinter&)> Printer;
         QString Caption;
     };
 
@@ -91,7 +96,7 @@ private:
     void AnswerForm(TForm& form);
     int AnswerMessage(const TMessageRequest& request);
     std::optional<AnsiString> AnswerFileDialog(const TFileDialogRequest& request);
-    bool AnswerPrintDialog(TPrintDialogKind kind);
+    bool AnswerPrintDialog(TPrintDialogKind kind, QPrinter& printer);
     QAction* AnswerMenu(QMenu& menu);
 
     std::deque<TStep> steps_;

@@ -426,8 +426,12 @@ void TFormMain::Exit1Click()
     close();
 }
 
-// Printing, export, import and reports have no action in this window.
-void TFormMain::BtMenuPrintClick() {}
+// Export, import and reports have no action in this window; the hidden "Print..." item opens the
+// print wizard as its visible twin does.
+void TFormMain::BtMenuPrintClick()
+{
+    BtPrintWizardClick();
+}
 
 void TFormMain::BtExportClick() {}
 

@@ -196,10 +196,18 @@ void TFormMain::BtDBSettingsClick()
     settings.Execute(DataBase);
 }
 
+// The wizard starts from what the window shows: its interval, its account (every account on the
+// summary tab) and its tab.
 void TFormMain::BtPrintWizardClick()
 {
+    if (!CommitBase(DataBase))
+        return;
+    const bool summary = AccountsPageControl->currentWidget() == SummaryTab;
+    const uint32_t accountId =
+        !summary && HasRow(AccountList, SelectedAccountRow) ? AccountList[static_cast<size_t>(SelectedAccountRow)].Id : 0;
     TPrintWizardForm wizard(this);
-    wizard.ShowModal();
+    wizard.Execute(DataBase, &ImgLines, DataBase->GetIntervalBegin(), DataBase->GetIntervalEnd(), accountId,
+                   PlannedView);
 }
 
 // ---- Horizontal scrolling of the transactions table -----------------------------------------------

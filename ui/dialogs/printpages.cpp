@@ -1,0 +1,395 @@
+#include "ui/dialogs/printpages.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <numeric>
+
+#include "platform/gui/convert.h"
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr int kOneLineRight = Qt::AlignRight | Qt::AlignTop;
+constexpr int kOneLineLeft = Qt::AlignLeft | Qt::AlignTop;
+
+// Fonts and distances on one device.
+class TPageMetrics {
+public:
+    // The table's texts take tablePoints; the heading keeps its size.
+    TPageMetrics(QPagedPaintDevice& device, double tablePoints)
+        : Area(0, 0, device.width(), device.height()), Body(Font(tablePoints, false)), Bold(Font(tablePoints, true)),
+          Heading(Font(9, false)), HeadingBold(Font(9, true)), Title(Font(14, true)), Small(Font(8, false)),
+          device_(device)
+    {
+    }
+
+    double Mm(double millimetres) const { return millimetres * device_.logicalDpiY() / kMillimetresPerInch; }
+    QFontMetricsF Metrics(const QFont& font) const { return QFontMetricsF(font, &device_); }
+    double LineHeight(const QFont& font) const { return Metrics(font).height(); }
+    double TextWidth(const QFont& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
+    // The widest word of the text.
+    double WordWidth(const QFont& font, const QString& text) const
+    {
+        const QFontMetricsF metrics = Metrics(font);
+        double widest = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
+    }
+    // The height of text wrapped to width: at word boundaries, and within a word too long for a line.
+    double WrappedHeight(const QFont& font, const QString& text, double width) const
+    {
+        if (text.isEmpty() || (TextWidth(font, text) <= width && !text.contains(QLatin1Char('\n'))))
+            return LineHeight(font);
+        QTextLayout layout(WithLineBreaks(text), font, &device_);
+        return std::max(LineHeight(font), LayOut(layout, width));
+    }
+    // Paints text wrapped to the width of the box, within the box.
+    void DrawWrapped(QPainter& painter, const QFont& font, const QString& text, const QRectF& box) const
+    {
+        if (text.isEmpty())
+            return;
+        QTextLayout layout(WithLineBreaks(text), font, &device_);
+        LayOut(layout, box.width());
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        layout.draw(&painter, box.topLeft());
+        painter.restore();
+    }
+
+    double PadX() const { return Mm(1.2); }
+    double PadY() const { return Mm(0.6); }
+    double FooterHeight() const { return LineHeight(Small) + Mm(3); }
+    double RunningHeadHeight() const { return LineHeight(Small) + Mm(3); }
+
+    QRectF Area;
+    QFont Body;
+    QFont Bold;
+    QFont Heading;
+    QFont HeadingBold;
+    QFont Title;
+    QFont Small;
+
+private:
+    // Point sizes are resolved against the device, so a page looks the same at any resolution.
+    static QFont Font(double points, bool bold)
+    {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    }
+
+    // A comment's own line breaks are kept.
+    static QString WithLineBreaks(QString text)
+    {
+        text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+        return text;
+    }
+
+    static double LayOut(QTextLayout& layout, double width)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        double height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+
+    QPagedPaintDevice& device_;
+};
+
+QString Q(const AnsiString& text)
+{
+    return ToQString(text);
+}
+
+double FirstHeadingHeight(const TPrintList& list, const TPageMetrics& m)
+{
+    double height = m.LineHeight(m.Title) + m.Mm(1.5);
+    for (const AnsiString& line : list.Heading)
+        height += m.WrappedHeight(m.Heading, Q(line), m.Area.width());
+    return height + m.Mm(4);
+}
+
+double TotalsHeight(const TPrintList& list, const TPageMetrics& m)
+{
+    double height = m.Mm(3);
+    for (const AnsiString& line : list.Totals)
+        height += m.WrappedHeight(m.HeadingBold, Q(line), m.Area.width());
+    return height;
+}
+
+// Columns get what their texts need. When that is more than the page holds, dates and amounts
+// keep their width and the columns of words wrap: each keeps at least its widest word (up to a
+// limit) and shares the rest by what it would need more. When even that does not go (fits turns
+// false), the columns of words share what is left and break their words. Room left over goes to
+// the columns of words.
+std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, bool& fits)
+{
+    fits = true;
+    const size_t count = list.Columns.size();
+    const double room = m.Area.width();
+    const double pad = 2 * m.PadX();
+    std::vector<double> natural(count);
+    std::vector<double> least(count);
+    for (size_t c = 0; c < count; ++c) {
+        const QString caption = Q(list.Columns[c].Caption);
+        double width = m.TextWidth(m.Bold, caption);
+        double word = m.WordWidth(m.Bold, caption);
+        for (const auto& row : list.Rows) {
+            const QString text = Q(row[c]);
+            const double textWidth = m.TextWidth(m.Body, text);
+            width = std::max(width, textWidth);
+            if (!list.Columns[c].Numeric && textWidth > word)
+                word = std::max(word, m.WordWidth(m.Body, text));
+        }
+        natural[c] = std::min(width + pad, room);
+        least[c] = list.Columns[c].Numeric ? natural[c] : std::min({word + pad, m.Mm(30), natural[c]});
+    }
+    double fixed = 0;
+    double words = 0;
+    double wordsLeast = 0;
+    for (size_t c = 0; c < count; ++c) {
+        (list.Columns[c].Numeric ? fixed : words) += natural[c];
+        if (!list.Columns[c].Numeric)
+            wordsLeast += least[c];
+    }
+    std::vector<double> widths = natural;
+    if (fixed + words <= room) {
+        if (words > 0)
+            for (size_t c = 0; c < count; ++c)
+                if (!list.Columns[c].Numeric)
+                    widths[c] += (room - fixed - words) * natural[c] / words;
+        return widths;
+    }
+    if (fixed + wordsLeast <= room) {
+        const double spare = room - fixed - wordsLeast;
+        for (size_t c = 0; c < count; ++c)
+            if (!list.Columns[c].Numeric)
+                widths[c] = least[c] + spare * (natural[c] - least[c]) / (words - wordsLeast);
+        return widths;
+    }
+    fits = false;
+    if (fixed < room && wordsLeast > 0) {
+        for (size_t c = 0; c < count; ++c)
+            if (!list.Columns[c].Numeric)
+                widths[c] = least[c] * (room - fixed) / wordsLeast;
+        return widths;
+    }
+    const double total = fixed + wordsLeast;
+    for (size_t c = 0; c < count; ++c)
+        widths[c] = least[c] * room / total;
+    return widths;
+}
+
+double CellsHeight(const std::vector<AnsiString>& texts, const TPrintList& list, const std::vector<double>& widths,
+                   const QFont& font, const TPageMetrics& m)
+{
+    double height = m.LineHeight(font);
+    for (size_t c = 0; c < texts.size() && c < widths.size(); ++c)
+        if (!list.Columns[c].Numeric)
+            height = std::max(height, m.WrappedHeight(font, Q(texts[c]), widths[c] - 2 * m.PadX()));
+    return height + 2 * m.PadY();
+}
+
+class TPagePainter {
+public:
+    TPagePainter(QPainter& painter, const TPrintList& list, const TPrintLayout& layout, const TPageMetrics& m)
+        : p_(painter), list_(list), layout_(layout), m_(m)
+    {
+    }
+
+    void Paint(size_t index)
+    {
+        const TPrintPage& page = layout_.Pages[index];
+        double y = index == 0 ? Heading() : RunningHead();
+        y = Header(y);
+        for (size_t row = page.FirstRow; row < page.EndRow; ++row)
+            y = Row(row, y);
+        if (page.HasTotals)
+            Totals(y);
+        Footer(index);
+    }
+
+private:
+    double Heading()
+    {
+        double y = 0;
+        p_.setPen(Qt::black);
+        p_.setFont(m_.Title);
+        p_.drawText(QRectF(0, y, m_.Area.width(), m_.LineHeight(m_.Title)), kOneLineLeft, Q(list_.Title));
+        y += m_.LineHeight(m_.Title) + m_.Mm(1.5);
+        for (const AnsiString& line : list_.Heading) {
+            const double height = m_.WrappedHeight(m_.Heading, Q(line), m_.Area.width());
+            m_.DrawWrapped(p_, m_.Heading, Q(line), QRectF(0, y, m_.Area.width(), height));
+            y += height;
+        }
+        return y + m_.Mm(4);
+    }
+
+    // The title, the account and the interval, on one line.
+    double RunningHead()
+    {
+        QString text = Q(list_.Title);
+        for (size_t i = 0; i < list_.Heading.size() && i < 2; ++i)
+            text += QStringLiteral("  \u00b7  ") + Q(list_.Heading[i]);
+        p_.setPen(Qt::black);
+        p_.setFont(m_.Small);
+        const QString shown = m_.Metrics(m_.Small).elidedText(text, Qt::ElideRight, m_.Area.width());
+        p_.drawText(QRectF(0, 0, m_.Area.width(), m_.LineHeight(m_.Small)), kOneLineLeft, shown);
+        return m_.RunningHeadHeight();
+    }
+
+    double Header(double y)
+    {
+        const double height = layout_.HeaderHeight;
+        p_.fillRect(QRectF(0, y, TableWidth(), height), QColor(0xE4, 0xE4, 0xE4));
+        std::vector<AnsiString> captions;
+        for (const TPrintColumn& column : list_.Columns)
+            captions.push_back(column.Caption);
+        p_.setFont(m_.Bold);
+        Cells(captions, y, height);
+        p_.setPen(QPen(Qt::black, m_.Mm(0.3)));
+        p_.drawLine(QPointF(0, y + height), QPointF(TableWidth(), y + height));
+        return y + height;
+    }
+
+    double Row(size_t row, double y)
+    {
+        const double height = layout_.RowHeights[row];
+        p_.setFont(m_.Body);
+        Cells(list_.Rows[row], y, height);
+        p_.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), m_.Mm(0.15)));
+        p_.drawLine(QPointF(0, y + height), QPointF(TableWidth(), y + height));
+        return y + height;
+    }
+
+    void Cells(const std::vector<AnsiString>& texts, double y, double height)
+    {
+        p_.setPen(Qt::black);
+        double x = 0;
+        for (size_t c = 0; c < texts.size() && c < layout_.ColumnWidths.size(); ++c) {
+            const double width = layout_.ColumnWidths[c];
+            const QRectF cell(x + m_.PadX(), y + m_.PadY(), width - 2 * m_.PadX(), height - 2 * m_.PadY());
+            if (list_.Columns[c].Numeric)
+                p_.drawText(cell, kOneLineRight, Q(texts[c]));
+            else
+                m_.DrawWrapped(p_, p_.font(), Q(texts[c]), cell);
+            x += width;
+        }
+    }
+
+    void Totals(double y)
+    {
+        y += m_.Mm(3);
+        p_.setPen(Qt::black);
+        for (const AnsiString& line : list_.Totals) {
+            const double height = m_.WrappedHeight(m_.HeadingBold, Q(line), m_.Area.width());
+            m_.DrawWrapped(p_, m_.HeadingBold, Q(line), QRectF(0, y, m_.Area.width(), height));
+            y += height;
+        }
+    }
+
+    void Footer(size_t index)
+    {
+        const QString text = QStringLiteral("Page %1 of %2").arg(index + 1).arg(layout_.Pages.size());
+        const double height = m_.LineHeight(m_.Small);
+        p_.setPen(Qt::black);
+        p_.setFont(m_.Small);
+        p_.drawText(QRectF(0, m_.Area.height() - height, m_.Area.width(), height), kOneLineRight, text);
+    }
+
+    double TableWidth() const
+    {
+        return std::accumulate(layout_.ColumnWidths.begin(), layout_.ColumnWidths.end(), 0.0);
+    }
+
+    QPainter& p_;
+    const TPrintList& list_;
+    const TPrintLayout& layout_;
+    const TPageMetrics& m_;
+};
+
+}  // namespace
+
+TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
+{
+    TPrintLayout layout;
+    // A table too wide for its words takes a smaller type first.
+    for (const double points : {9.0, 8.0, 7.0}) {
+        bool fits = true;
+        layout.TablePoints = points;
+        layout.ColumnWidths = ColumnWidths(list, TPageMetrics(device, points), fits);
+        if (fits)
+            break;
+    }
+    const TPageMetrics m(device, layout.TablePoints);
+    std::vector<AnsiString> captions;
+    for (const TPrintColumn& column : list.Columns)
+        captions.push_back(column.Caption);
+    layout.HeaderHeight = CellsHeight(captions, list, layout.ColumnWidths, m.Bold, m);
+
+    const double bottom = m.Area.height() - m.FooterHeight();
+    const double firstTop = FirstHeadingHeight(list, m) + layout.HeaderHeight;
+    const double laterTop = m.RunningHeadHeight() + layout.HeaderHeight;
+    // A row taller than a page's room is cut to it, so that every row fits on a page of its own.
+    const double tallest = std::max(m.LineHeight(m.Body), bottom - std::max(firstTop, laterTop));
+
+    layout.RowHeights.reserve(list.Rows.size());
+    TPrintPage page;
+    double y = firstTop;
+    for (size_t row = 0; row < list.Rows.size(); ++row) {
+        const double height = std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m));
+        layout.RowHeights.push_back(height);
+        if (y + height > bottom && row > page.FirstRow) {
+            page.EndRow = row;
+            layout.Pages.push_back(page);
+            page = TPrintPage{row, row, false};
+            y = laterTop;
+        }
+        y += height;
+    }
+    page.EndRow = list.Rows.size();
+    if (y + TotalsHeight(list, m) > bottom && page.EndRow > page.FirstRow) {
+        layout.Pages.push_back(page);
+        page = TPrintPage{page.EndRow, page.EndRow, false};
+    }
+    page.HasTotals = true;
+    layout.Pages.push_back(page);
+    return layout;
+}
+
+bool PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first, int last)
+{
+    const TPrintLayout layout = LayOutPrintList(list, device);
+    const int count = static_cast<int>(layout.Pages.size());
+    first = first <= 0 ? 1 : first;
+    last = last <= 0 || last > count ? count : last;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const TPageMetrics m(device, layout.TablePoints);
+    TPagePainter pages(painter, list, layout, m);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
+        pages.Paint(static_cast<size_t>(page - 1));
+    }
+    return painter.end();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A print list laid out on pages: the first page opens with the title and the heading, every
+// later one with a line naming the list, the account and the interval; every page repeats the
+// table's column captions and ends with its number. Rows are never split between pages; texts
+// wrap within their columns, amounts and dates stay on one line.
+#include <QRectF>
+#include <vector>
+
+#include "ui/dialogs/printlist.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+struct TPrintPage {
+    size_t FirstRow = 0;  // the rows [FirstRow, EndRow) of the list
+    size_t EndRow = 0;
+    bool HasTotals = false;
+};
+
+// Where everything goes, in the units of the device the layout was made for.
+struct TPrintLayout {
+    double TablePoints = 9;  // the size of the table's type: smaller for a table of many columns
+    std::vector<double> ColumnWidths;
+    std::vector<double> RowHeights;
+    double HeaderHeight = 0;  // of the row of column captions
+    std::vector<TPrintPage> Pages;
+};
+
+// The layout on the paint area of a printer or PDF writer (its size and resolution).
+TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device);
+
+// Paints the pages from first to last (1-based, both included; 0 for the first or the last page
+// of the list) onto the device. False when the device cannot be painted on (a file that cannot be
+// written, say).
+bool PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first = 0, int last = 0);
