@@ -11,7 +11,6 @@ public:
     explicit TRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
     void SetRowHeight(int height) { rowHeight_ = height; }
-    int RowHeight() const { return rowHeight_; }
     void SetPaint(TPaint paint) { paint_ = std::move(paint); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -33,7 +33,6 @@ public:
 
     // Three states of equal width side by side.
     void SetGlyph(const QPixmap& glyph);
-    const QPixmap& GlyphPicture() const { return glyph_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,7 +14,6 @@ class TStatusBar : public QStatusBar {
 public:
     TStatusBar(QWidget* parent, std::initializer_list<int> panelWidths);
 
-    int PanelCount() const { return static_cast<int>(panels_.size()); }
     int PanelWidth(int index) const;
     AnsiString PanelText(int index) const;
     // Shown as plain text: a path keeps its "&" and "<".
