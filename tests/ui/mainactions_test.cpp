@@ -2,6 +2,7 @@
 // custom interval, adding, copying, editing and deleting, the popup menu, quick expenses, booking
 // a planned transaction, the grouping toggles, the tabs and the directories.
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/unitaccounts.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitcurrences.h"
+#include "ui/dialogs/uniteditsheduler.h"
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/unitmain.h"
@@ -364,6 +366,65 @@ TEST_F(MainActionsTest, NewPlannedTransactionGoesIntoTheSchedulerTree)
     EXPECT_EQ(w.DataBase->GetPlnTransaction(NodeOf(item)->TransactionId).Description,
               "Rent");
     EXPECT_FALSE(FindItem(*w.FundsTree, [](const CTransactionNode& n) { return n.IsLeaf(); }));
+}
+
+// Whatever command stored the planned transaction, occurrences already due are booked and shown at
+// once: in the transactions, in the account's balance and in what is still planned this month.
+TEST_F(MainActionsTest, SavedPlannedTransactionBooksItsDueOccurrencesAtOnce)
+{
+    // Every 7 days from 1 March: 1 and 8 March are due on the 14th, 15, 22 and 29 still to come.
+    const auto weeklyFromTheFirst = [](TFormTransfer& f) {
+        Retype(f.EdSumm, QStringLiteral("10"));
+        Click(f.BtSheduler);
+        Click(f.BtOk);
+    };
+    const auto everySevenDays = [](TFormEditSheduler& s) {
+        Click(s.RBEveryDay);
+        Retype(s.EdEveryDay, QStringLiteral("7"));
+        s.EdFirstDate->SetDate(Day(2025, 3, 1));
+        Click(s.BtOK);
+    };
+    struct TCase {
+        const char* Command;
+        std::function<void(TFormMain&)> Run;
+    };
+    const TCase cases[] = {
+        {"Add", [](TFormMain& w) { Click(w.BtNew); }},
+        {"Copy", [](TFormMain& w) { Click(w.BtNewCopy); }},
+        {"Edit", [](TFormMain& w) { Click(w.BtEdit); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        BaseBuilder base;
+        const uint32_t later = AddPlanned(base, Day(2025, 6, 30), 100, "Gym");
+        auto window = MakeWindow();
+        Show(*window, base);
+        TFormMain& w = *window;
+        const auto cash = [&w] {
+            for (const CAccountItem& account : w.AccountList)
+                if (account.Id == kCash)
+                    return account;
+            return CAccountItem();
+        };
+        const Currency balance = cash().Balance;
+        w.TransactionsTab->SetTabIndex(1);
+        w.TransactionsTabChange();
+        w.ShedulerTree->Select(LeafItem(*w.ShedulerTree, later));
+
+        UiScript script;
+        script.OnForm<TFormTransfer>(weeklyFromTheFirst).OnForm<TFormEditSheduler>(everySevenDays);
+        c.Run(w);
+        ASSERT_TRUE(script.Done());
+
+        std::vector<TDateTime> booked;
+        for (const TTreeNode* item : Items(*w.FundsTree))
+            if (const CTransactionNode* node = NodeOf(item); node && node->IsLeaf())
+                booked.push_back(w.DataBase->GetTransaction(node->TransactionId).Body.Date);
+        std::sort(booked.begin(), booked.end());
+        EXPECT_EQ(booked, (std::vector<TDateTime>{Day(2025, 3, 1), Day(2025, 3, 8)}));
+        EXPECT_EQ(cash().Balance.Raw, balance.Raw - Money(2000).Raw);
+        EXPECT_EQ(cash().PlannedOutgoing, Money(3000));
+    }
 }
 
 // ---- Copying ----------------------------------------------------------------------------------

@@ -270,6 +270,8 @@ public:
 
     // ---- Transaction commands, interval, grouping, tabs, directories (unitmain_actions.cpp) ----
     void InsertTransaction(uint8_t recordKind, uint32_t id);
+    // After an editor stored a record of that kind (0: nothing was stored): shows it.
+    void ShowStoredRecord(uint8_t recordKind, uint32_t id);
     void SetIntervalLabels(TDateTime begin, TDateTime end, bool rebuild);
     void BtNewClick();
     void New_CopyClick();

@@ -144,6 +144,18 @@ void TFormMain::InsertTransaction(uint8_t recordKind, uint32_t id)
         tree->AddAccountTransaction(body, id);
 }
 
+// A planned transaction may have occurrences due already: the view is rebuilt, which books them
+// and shows them at once in the transactions, the balances and the accounts' planned sums.
+void TFormMain::ShowStoredRecord(uint8_t recordKind, uint32_t id)
+{
+    if (recordKind == RecordType::PlnTransaction) {
+        BuildTransactionsTree(false);
+        return;
+    }
+    InsertTransaction(recordKind, id);
+    Recalculate();
+}
+
 // ---- The interval ---------------------------------------------------------------------------------
 
 // A whole month is named by its month and year, any other interval by its two dates; either is
@@ -191,8 +203,7 @@ void TFormMain::BtNewClick()
         return;
     TFormTransfer editor(this);
     const uint8_t kind = editor.New(SelectedAccountId(*this), DataBase, 0, ShownRecordKind(*this), &ImgLines);
-    InsertTransaction(kind, editor.WorkingRecord.Id);
-    Recalculate();
+    ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
 // A leaf is copied; a group stands for its first row; any other row starts a new record with its
@@ -211,8 +222,7 @@ void TFormMain::New_CopyClick()
     const uint8_t kind = node->IsLeaf()
                              ? editor.Open(DataBase, node->TransactionId, true, recordKind, &ImgLines)
                              : editor.New(SelectedAccountId(*this), DataBase, node->RecordId, recordKind, &ImgLines);
-    InsertTransaction(kind, editor.WorkingRecord.Id);
-    Recalculate();
+    ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
 // The edited leaf is placed again: where it was, it is met again; elsewhere (another category,
@@ -226,6 +236,10 @@ void TFormMain::EditClick()
     const uint8_t kind = editor.Open(DataBase, leaf->TransactionId, false, ShownRecordKind(*this), &ImgLines);
     if (kind == 0)
         return;
+    if (kind == RecordType::PlnTransaction) {
+        ShowStoredRecord(kind, editor.WorkingRecord.Id);
+        return;
+    }
     leaf->Used = false;
     InsertTransaction(kind, editor.WorkingRecord.Id);
     ShownModel(*this).RemoveUnused();
@@ -327,8 +341,7 @@ void TFormMain::ExpenceMenuItemClick(QAction* item)
     TFormTransfer editor(this);
     const uint8_t kind =
         editor.Open(DataBase, static_cast<uint32_t>(id), true, RecordType::Transaction, &ImgLines);
-    InsertTransaction(kind, editor.WorkingRecord.Id);
-    Recalculate();
+    ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
 // Books the selected planned transaction today, whatever its rule says.
