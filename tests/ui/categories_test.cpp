@@ -547,11 +547,18 @@ TEST_F(CategoriesTest, EditorSavesANewEntryUnderItsParentOrAnExistingOneInPlace)
 
 TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
 {
-    script.OnForm<TFormEditType>([](TFormEditType& form) {
-        TypeText(form.EdName, "Ghost");
-        Click(form.BtOk);
-    });
+    script
+        .OnForm<TFormEditType>([](TFormEditType& form) {
+            TypeText(form.EdName, "Ghost");
+            Click(form.BtOk);
+            EXPECT_TRUE(form.isVisible());  // kept open with what was typed
+            EXPECT_EQ(form.EdName->Text(), "Ghost");
+            Click(form.BtCancel);
+        })
+        .OnMessage(mrOk);
     EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, 5000), 0u);  // no entry 5000 in the base
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"The entry was not saved.\nThe record is no longer in the base."});
     EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Salary"}));
 }
 

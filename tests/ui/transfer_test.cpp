@@ -748,14 +748,21 @@ TEST_F(TransferTest, UnknownRecordKindIsLoggedAndStoresNothing)
     EXPECT_EQ(TransactionCount(), 1u);
 }
 
-TEST_F(TransferTest, RecordTheBaseRefusesIsNotReportedAsStored)
+TEST_F(TransferTest, RecordTheBaseRefusesIsToldAndNotReportedAsStored)
 {
-    const Outcome saved = RunNew(kCash, 0, kPlain, [this](TFormTransfer& f) {
-        base->Close();
-        Click(f.BtOk);
-    });
-    EXPECT_EQ(saved.Kind, 0);
-    EXPECT_EQ(saved.Id, 0u);
+    TFormTransfer editor;
+    UiScript script;
+    script
+        .OnForm<TFormTransfer>([this](TFormTransfer& f) {
+            base->Close();
+            Click(f.BtOk);
+            EXPECT_TRUE(f.isVisible());
+            Click(f.BtCancel);
+        })
+        .OnMessage(mrOk);
+    EXPECT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, &skin), 0);
+    EXPECT_EQ(editor.WorkingRecord.Id, 0u);
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The transaction was not saved.\nNo base is open."});
 }
 
 TEST_F(TransferTest, EmptyAccountListIsNeverIndexed)

@@ -9,6 +9,7 @@
 #include "platform/gui/convert.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/uniteditaccount.h"
 
 namespace {
@@ -58,6 +59,7 @@ TFormAccounts::TFormAccounts(QWidget* owner)
     Rows.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
     DeleteQuestion = Translate(5001, "Delete account");
+    NotDeleted = Translate(5050, "The account was not deleted.");
     NoCurrencyRefusal =
         Translate(5003, "Can't create account, currencies list is empty. Create at least one currency first.");
 }
@@ -143,7 +145,8 @@ void TFormAccounts::BtDelClick()
     const AnsiString question = DeleteQuestion + " \"" + account->Name + "\"?";
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    Base->DelAccount(account->Id);
+    if (!Base->DelAccount(account->Id))
+        TellRefusal(*Base, NotDeleted);
     Refresh();
 }
 

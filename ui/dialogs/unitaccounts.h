@@ -56,4 +56,5 @@ private:
     TAccountItems Accounts;  // row i shows element i
     AnsiString DeleteQuestion;
     AnsiString NoCurrencyRefusal;
+    AnsiString NotDeleted;  // an account the base did not delete
 };

@@ -11,6 +11,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/uniteditcurrences.h"
 #include "ui/dialogs/unitexchangerate.h"
 
@@ -82,6 +83,7 @@ TFormCurrences::TFormCurrences(QWidget* owner)
     Rows.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
     DeleteQuestion = Translate(3002, "Delete currency");
+    NotDeleted = Translate(3050, "The currency was not deleted.");
     BtExRate->setText(WrappedCaption(ToQString(Translate(3003, "Edit exchange rate")), *BtExRate));
     DeleteRefusal = Translate(3004, "Can't delete currency, at least one account use it. Delete account(s) first.");
 }
@@ -157,7 +159,8 @@ void TFormCurrences::BtDelClick()
     const AnsiString question = DeleteQuestion + " \"" + currency->FullName + "\"?";
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    Base->DelCurrency(currency->Id);
+    if (!Base->DelCurrency(currency->Id))
+        TellRefusal(*Base, NotDeleted);
     Refresh();
 }
 

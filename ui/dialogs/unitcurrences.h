@@ -60,4 +60,5 @@ private:
     TAccountItems Accounts;    // as the dialog opened; for the check before a delete
     AnsiString DeleteQuestion;
     AnsiString DeleteRefusal;
+    AnsiString NotDeleted;  // a currency the base did not delete
 };

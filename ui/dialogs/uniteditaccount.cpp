@@ -6,6 +6,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TFormEditAccount::TFormEditAccount(QWidget* owner)
         IconsListDrawItem(painter, index, rect, state);
     });
 
+    connect(BtOk, &TButton::Click, this, &TFormEditAccount::BtOkClick);
     connect(EdName, &TEdit::Change, this, &TFormEditAccount::EdNameChange);
     connect(CBCurrency, &TComboBox::Change, this, &TFormEditAccount::CBCurrencyChange);
     connect(CBBudgetEnabled, &TCheckBox::Click, this, &TFormEditAccount::CBBudgetEnabledClick);
@@ -85,44 +87,57 @@ void TFormEditAccount::TranslateTexts()
     LbToDate->setText(ToQString(Translate(6005, "To date")));
     LbSum->setText(ToQString(Translate(6006, "Sum")));
     LbIcon->setText(ToQString(Translate(6007, "Icon")));
+    NotSaved = Translate(6050, "The account was not saved.");
 }
 
 uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uint32_t id)
 {
     if (!base || !icons)
         return 0;
-    const bool existing = id > kLastReservedId;
     CAccountItem item;
-    if (existing) {
+    if (id > kLastReservedId) {
         item = base->GetAccount(id);
         if (item.Id != id)
             return 0;  // no such account (any more): nothing to edit
     }
 
+    Base = base;
+    Item = item;
+    SavedId = 0;
     Icons = icons;
     ShowIcons(item.Body.IconIndex);
     EdName->SetText(item.Name);
     MComment->SetText(item.Comment);
     ShowBudget(item, *base);
-    // A copy: the currency of the chosen row is read from it after the dialog.
-    const TCurrencyItems currencies = base->GetCurrencyItems();
-    ShowCurrencies(currencies, item.Body.CurrencyId);
+    // A copy: the currency of the chosen row is read from it when OK is clicked.
+    Currencies = base->GetCurrencyItems();
+    ShowCurrencies(Currencies, item.Body.CurrencyId);
     UpdateOkButton();
     UpdateBudgetControls();
-    if (ShowModal() != mrOk)
-        return 0;
+    return ShowModal() == mrOk ? SavedId : 0;
+}
 
-    item.Name = EdName->Text();
-    item.Comment = MComment->Text();
+// An account the base does not take keeps the dialog open.
+void TFormEditAccount::BtOkClick()
+{
+    if (!Base)
+        return;
+    Item.Name = EdName->Text();
+    Item.Comment = MComment->Text();
     if (IconsList->ItemIndex() >= 0)
-        item.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
+        Item.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
     const int currencyRow = CBCurrency->ItemIndex();
-    if (currencyRow >= 0 && static_cast<size_t>(currencyRow) < currencies.size())
-        item.Body.CurrencyId = currencies[static_cast<size_t>(currencyRow)].Id;
-    StoreBudget(item);
-    if (!existing)
-        return base->AddAccount(item);
-    return base->EditAccount(item) ? item.Id : 0;
+    if (currencyRow >= 0 && static_cast<size_t>(currencyRow) < Currencies.size())
+        Item.Body.CurrencyId = Currencies[static_cast<size_t>(currencyRow)].Id;
+    StoreBudget(Item);
+    if (Item.Id > kLastReservedId)
+        SavedId = Base->EditAccount(Item) ? Item.Id : 0;
+    else
+        SavedId = Base->AddAccount(Item);
+    if (SavedId == 0) {
+        SetModalResult(mrNone);
+        TellRefusal(*Base, NotSaved);
+    }
 }
 
 // One row per picture; an index beyond them selects the first.

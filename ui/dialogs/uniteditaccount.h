@@ -17,7 +17,8 @@ public:
 
     // Edits the account `id`, or a new one for an id of 100 or less, with its icon chosen from
     // `icons`. Returns the id saved: the account's own id after an edit, the new id after an add;
-    // 0 when cancelled, without a base or icons, or when the base refuses the change.
+    // 0 when cancelled or without a base or icons. A change the base refuses is told, and the
+    // dialog stays open with what was typed.
     uint32_t Execute(CDataBase* base, const TImageList* icons, uint32_t id);
 
     TLabel* LbIcon;
@@ -38,6 +39,7 @@ public:
     TButton* BtOk;
     TButton* BtCancel;
 
+    void BtOkClick();
     void EdNameChange();
     void CBCurrencyChange();
     void CBBudgetEnabledClick();
@@ -57,4 +59,9 @@ private:
     void UpdateOkButton();
 
     const TImageList* Icons = nullptr;
+    CDataBase* Base = nullptr;
+    CAccountItem Item;           // as read, then as typed
+    TCurrencyItems Currencies;   // row i of the currency list
+    uint32_t SavedId = 0;        // once OK saved it
+    AnsiString NotSaved;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner)
     EdName->EditLabel()->setText(ToQString(Translate(4001, "Short Name")));
     BtOk->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
+    NotSaved = Translate(4050, "The currency was not saved.");
 
+    connect(BtOk, &TButton::Click, this, &TFormEditCurrency::BtOkClick);
     connect(EdFullName, &TEdit::Change, this, &TFormEditCurrency::EdFullNameChange);
     connect(EdName, &TEdit::Change, this, &TFormEditCurrency::EdNameChange);
     connect(this, &TForm::Activate, this, &TFormEditCurrency::FormActivate);
@@ -41,23 +44,36 @@ uint32_t TFormEditCurrency::Execute(CDataBase* base, uint32_t id)
 {
     if (!base)
         return 0;
-    const bool existing = id > kLastReservedId;
     CCurrencyItem item;
-    if (existing) {
+    if (id > kLastReservedId) {
         item = base->GetCurrency(id);
         if (item.Id != id)
             return 0;  // no such currency (any more): nothing to edit
     }
+    Base = base;
+    Item = item;
+    SavedId = 0;
     EdFullName->SetText(item.FullName);
     EdName->SetText(item.Name);
     UpdateOkButton();
-    if (ShowModal() != mrOk)
-        return 0;
-    item.FullName = EdFullName->Text();
-    item.Name = EdName->Text();
-    if (!existing)
-        return base->AddCurrency(item);
-    return base->EditCurrency(item) ? item.Id : 0;
+    return ShowModal() == mrOk ? SavedId : 0;
+}
+
+// A currency the base does not take keeps the dialog open.
+void TFormEditCurrency::BtOkClick()
+{
+    if (!Base)
+        return;
+    Item.FullName = EdFullName->Text();
+    Item.Name = EdName->Text();
+    if (Item.Id > kLastReservedId)
+        SavedId = Base->EditCurrency(Item) ? Item.Id : 0;
+    else
+        SavedId = Base->AddCurrency(Item);
+    if (SavedId == 0) {
+        SetModalResult(mrNone);
+        TellRefusal(*Base, NotSaved);
+    }
 }
 
 void TFormEditCurrency::EdFullNameChange()

@@ -14,8 +14,8 @@ public:
     explicit TFormEditCurrency(QWidget* owner = nullptr);
 
     // Edits the currency `id`, or a new one for an id of 100 or less. Returns the id saved: the
-    // currency's own id after an edit, the new id after an add; 0 when cancelled, without a base
-    // or when the base refuses the change.
+    // currency's own id after an edit, the new id after an add; 0 when cancelled or without a base.
+    // A change the base refuses is told, and the dialog stays open with what was typed.
     uint32_t Execute(CDataBase* base, uint32_t id);
 
     TLabeledEdit* EdFullName;
@@ -23,10 +23,16 @@ public:
     TButton* BtOk;
     TButton* BtCancel;
 
+    void BtOkClick();
     void EdFullNameChange();
     void EdNameChange();
     void FormActivate();
 
 private:
     void UpdateOkButton();
+
+    CDataBase* Base = nullptr;
+    CCurrencyItem Item;    // as read, then as typed
+    uint32_t SavedId = 0;  // once OK saved it
+    AnsiString NotSaved;
 };

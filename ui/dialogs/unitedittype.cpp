@@ -3,6 +3,7 @@
 #include "database/plinqdb.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ TFormEditType::TFormEditType(QWidget* owner)
     LbShowQuantity->setText(ToQString(Translate(8001, "Show total quantity")));
     BtOk->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
+    NotSaved = Translate(8050, "The entry was not saved.");
 
     // The label beside the check box toggles it as a click on the box would.
+    connect(BtOk, &TButton::Click, this, &TFormEditType::BtOkClick);
     connect(LbShowQuantity, &TLabel::Click, this, &TFormEditType::LbShowQuantityClick);
     connect(EdName, &TEdit::Change, this, &TFormEditType::EdNameChange);
     connect(this, &TForm::Activate, this, &TFormEditType::FormActivate);
@@ -45,19 +48,32 @@ uint32_t TFormEditType::Execute(CDataBase* db, uint32_t parentId, uint32_t id)
         LogError("[Edit type form] NULL database reference!");
         return 0;
     }
-    CSubTypeItem item = db->GetSubType(id);
-    EdName->SetText(item.Name);
-    CBShowQuantity->SetChecked(item.Body.ShowTotalQuantity != 0);
+    Base = db;
+    Item = db->GetSubType(id);
+    Item.Id = id > kLastReservedId ? id : 0;  // an entry gone meanwhile is not added anew
+    Item.Body.ParentId = parentId;
+    SavedId = 0;
+    EdName->SetText(Item.Name);
+    CBShowQuantity->SetChecked(Item.Body.ShowTotalQuantity != 0);
     EdNameChange();
-    if (ShowModal() != mrOk)
-        return 0;
+    return ShowModal() == mrOk ? SavedId : 0;
+}
 
-    item.Name = EdName->Text();
-    item.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
-    item.Body.ParentId = parentId;
-    if (id > kLastReservedId)  // below are the roots and "none": a new entry
-        return db->EditSubType(item) ? id : 0;
-    return db->AddSubType(item);
+// An entry the base does not take keeps the dialog open.
+void TFormEditType::BtOkClick()
+{
+    if (!Base)
+        return;
+    Item.Name = EdName->Text();
+    Item.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
+    if (Item.Id > kLastReservedId)  // below are the roots and "none": a new entry
+        SavedId = Base->EditSubType(Item) ? Item.Id : 0;
+    else
+        SavedId = Base->AddSubType(Item);
+    if (SavedId == 0) {
+        SetModalResult(mrNone);
+        TellRefusal(*Base, NotSaved);
+    }
 }
 
 void TFormEditType::EdNameChange()

@@ -3,10 +3,9 @@
 // or creates one under a given parent.
 #include <cstdint>
 
+#include "database/plinqdb.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
-
-class CDataBase;
 
 class TFormEditType : public TForm {
     Q_OBJECT
@@ -15,8 +14,8 @@ public:
     explicit TFormEditType(QWidget* owner = nullptr);
 
     // Shows the entry `id` (100 or less: a new one) and saves it under parentId on OK. Returns the
-    // saved id: `id` itself after an edit, the new id after an add; 0 when cancelled, when the base
-    // refused the change or without a database.
+    // saved id: `id` itself after an edit, the new id after an add; 0 when cancelled or without a
+    // database. A change the base refuses is told, and the dialog stays open with what was typed.
     uint32_t Execute(CDataBase* db, uint32_t parentId, uint32_t id);
 
     TLabel* LbName;
@@ -26,7 +25,14 @@ public:
     TButton* BtOk;
     TButton* BtCancel;
 
+    void BtOkClick();
     void EdNameChange();
     void LbShowQuantityClick();
     void FormActivate();
+
+private:
+    CDataBase* Base = nullptr;
+    CSubTypeItem Item;     // as read, then as typed
+    uint32_t SavedId = 0;  // once OK saved it
+    AnsiString NotSaved;
 };

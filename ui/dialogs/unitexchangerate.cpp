@@ -8,6 +8,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner)
     LbCurrency1->setText(ToQString(Translate(22001, "Currency #1")));
     LbCurrency2->setText(ToQString(Translate(22002, "Currency #2")));
     BtExit->setText(ToQString(Translate(8, "Close")));
+    NotSaved = Translate(22050, "The exchange rate was not saved.");
 }
 
 void TFormExchangeRate::Execute(CDataBase* base, const QPixmap* skin)
@@ -131,5 +133,6 @@ void TFormExchangeRate::EdRateValueChange()
     const Currency typed = StrToMoney(EdRateValue->Text(), error, kRateDigits);
     const double rate = typed.ToDouble();
     // A text that is no rate (yet) stores 1.0 until a valid rate follows.
-    Base->SetExchangeRate(left, right, error == 0 && rate > 0.0 ? rate : 1.0);
+    if (!Base->SetExchangeRate(left, right, error == 0 && rate > 0.0 ? rate : 1.0))
+        TellRefusal(*Base, NotSaved);
 }

@@ -40,4 +40,5 @@ private:
     const QPixmap* Skin = nullptr;
     TCurrencyItems Currencies;  // row i of either list shows element i
     bool StoreRate = true;      // false while the dialog writes the rate text itself
+    AnsiString NotSaved;        // a rate the base did not take
 };

@@ -10,6 +10,7 @@
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/dialogs/glyphs.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitselecttype.h"
 
 namespace {
@@ -196,6 +197,8 @@ void TFormTransfer::TranslateTexts()
     texts_.New = Translate(2036, "New");
     texts_.HideFields = Translate(2037, "Hide fields <--");
     texts_.MoreFields = Translate(2038, "More fields -->");
+    texts_.NotSaved = Translate(2049, "The transaction was not saved.");
+    texts_.PlannedNotSaved = Translate(2050, "The planned transaction was not saved.");
     BtSheduler->setToolTip(ToQString(Translate(2039, "Edit Schedule")));
     LbShedule->setText(ToQString(Translate(2040, "Schedule")));
     const char* const phrases[SchedulePhraseCount] = {
@@ -646,10 +649,18 @@ void TFormTransfer::Recalculate(EFieldType edited)
 
 // ---- Handlers --------------------------------------------------------------------------------
 
+// A record the base does not take keeps the editor open with what was typed.
 void TFormTransfer::BtOkClick()
 {
-    if (!Apply())
-        SetModalResult(mrCancel);  // nothing was stored
+    if (Apply())
+        return;
+    const bool planned = RecordKind == RecordType::PlnTransaction;
+    if (!planned && RecordKind != RecordType::Transaction) {
+        SetModalResult(mrCancel);  // no kind to store
+        return;
+    }
+    SetModalResult(mrNone);
+    TellRefusal(*db_, planned ? texts_.PlannedNotSaved : texts_.NotSaved);
 }
 
 void TFormTransfer::BtMoreClick()

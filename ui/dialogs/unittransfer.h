@@ -34,8 +34,9 @@ public:
     // A new record of `kind` (RecordType::Transaction or RecordType::PlnTransaction) with the
     // account `accountId` chosen and `categoryId` (a category, family member or section; 100 or
     // less: none) preset. `skin` is the main window's ImgLines, handed on to the category chooser.
-    // Returns the kind stored on OK; 0 when cancelled, without a base or skin, or when the base
-    // did not take the record. Afterwards WorkingRecord.Id is the new record's id.
+    // Returns the kind stored on OK; 0 when cancelled or without a base or skin. A record the base
+    // does not take is told, and the editor stays open with what was typed. Afterwards
+    // WorkingRecord.Id is the new record's id.
     uint8_t New(uint32_t accountId, CDataBase* db, uint32_t categoryId, uint8_t kind, const QPixmap* skin);
     // The stored record `id` of `kind`: edited in place, or with `copy` entered as a new record
     // dated on the working date. Returns as New; 0 at once for a record that is not in the base.
@@ -129,6 +130,8 @@ private:
         AnsiString New;
         AnsiString HideFields;
         AnsiString MoreFields;
+        AnsiString NotSaved;         // a transaction the base did not take
+        AnsiString PlannedNotSaved;  // a planned one
         TSchedulePhrases Phrases;
         TWeekdayNames Weekdays;
     };

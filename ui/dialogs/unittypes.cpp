@@ -15,6 +15,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitedittype.h"
 
 namespace {
@@ -186,6 +187,7 @@ void TFormTypes::TranslateTexts()
     deleteItem_ = Translate(7007, "Delete item");
     deleteOnlyItem_ = Translate(7008, "Delete only item");
     deleteWithSubItems_ = Translate(7009, "or delete it with all sub items?");
+    notDeleted_ = Translate(7050, "The entry was not deleted.");
 }
 
 void TFormTypes::Execute(CDataBase* db, const QPixmap* skin, int tab)
@@ -289,14 +291,16 @@ void TFormTypes::BtDeleteClick()
         const AnsiString quoted = "\"" + node->Name + "\"";
         if (node->Children.empty()) {
             if (MessageDlg(deleteItem_ + " " + quoted + "?", TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk) {
-                db_->DelSubType(id, false);
+                if (!db_->DelSubType(id, false))
+                    TellRefusal(*db_, notDeleted_);
                 RefreshTree();
             }
         } else {
             const int answer = MessageDlg(deleteOnlyItem_ + " " + quoted + ", " + deleteWithSubItems_,
                                           TMsgDlgType::Confirmation, mbOK | mbCancel | mbAll);
             if (answer == mrOk || answer == mrAll) {
-                db_->DelSubType(id, answer == mrAll);
+                if (!db_->DelSubType(id, answer == mrAll))
+                    TellRefusal(*db_, notDeleted_);
                 RefreshTree();
             }
         }

@@ -66,4 +66,5 @@ private:
     AnsiString deleteItem_;          // an entry without sub-entries
     AnsiString deleteOnlyItem_;      // an entry with sub-entries: the entry alone...
     AnsiString deleteWithSubItems_;  // ...or with everything below it
+    AnsiString notDeleted_;          // an entry the base did not delete
 };

@@ -59,6 +59,10 @@ struct TMainTexts {
     AnsiString Budget = "Budget";                      // 1081
     AnsiString ReplaceFile = "Replace file";           // 1092, before "New..." or "Save as..." replaces a file
     AnsiString CreateFailure = "Can't create file";    // 1093, a new base or a copy that failed
+    // Changes the base did not make (the reason it gave follows on a line of its own).
+    AnsiString NotDeleted = "The transaction was not deleted.";                  // 1150
+    AnsiString PlannedNotDeleted = "The planned transaction was not deleted.";   // 1151
+    AnsiString NotBooked = "The planned transaction was not booked.";            // 1152
 };
 
 // Whether row is one of the list's rows (a row of -1 stands for none).

@@ -7,6 +7,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitaccounts.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitcurrences.h"
@@ -255,8 +256,10 @@ void TFormMain::DeleteClick()
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     // A record the base kept stays in view.
-    if (!DataBase->DelRecord(ShownRecordKind(*this), leaf->TransactionId))
+    if (!DataBase->DelRecord(ShownRecordKind(*this), leaf->TransactionId)) {
+        TellRefusal(*DataBase, PlannedView ? Texts.PlannedNotDeleted : Texts.NotDeleted);
         return;
+    }
     leaf->Used = false;
     ShownModel(*this).RemoveUnused();
     Recalculate();
@@ -351,8 +354,12 @@ void TFormMain::BtMenuApplynowClick()
     if (!leaf || !CommitBase(DataBase))
         return;
     const CPlnTransactionItem planned = DataBase->GetPlnTransaction(leaf->TransactionId);
-    if (planned.Id == 0 || !DataBase->BookPlnTransaction(Date(), planned.Body))
+    if (planned.Id == 0)
         return;
+    if (!DataBase->BookPlnTransaction(Date(), planned.Body)) {
+        TellRefusal(*DataBase, Texts.NotBooked);
+        return;
+    }
     BuildTransactionsTree(false);
 }
 
