@@ -681,7 +681,7 @@ void TFormMain::EnableControls(bool baseOpen)
     SetEnabled({BtTypes, BtGroups, BtMembers, BtSections, BtNew, BtFastExpence, TransactionsTab, AccountsPageControl},
                baseOpen);
     // The commands whose actions lie in dialogs of their own follow the base too.
-    SetEnabled({BtPrintWizard, BtCalendar}, baseOpen);
+    SetEnabled({BtPrintWizard, BtCalendar, BtReports}, baseOpen);
     SetEnabled({BtMenuPrintWizard, BtMenuDBSettings}, baseOpen);
 }
 

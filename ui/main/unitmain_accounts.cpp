@@ -13,16 +13,11 @@
 #include "platform/gui/skin.h"
 #include "ui/dialogs/uniteditaccount.h"
 #include "ui/dialogs/unitexchangerate.h"
+#include "ui/main/accountcard.h"
 #include "ui/main/commitbase.h"
 #include "ui/main/unitmain.h"
 
 namespace {
-
-enum TAccountRow : intptr_t {
-    arComment = 1,
-    arBudget = 2,
-    arScheduled = 3,
-};
 
 // The skin's row of a card that is not selected closes the card; a row with more rows below it
 // takes only the upper part of that area, its sides and its separator.
@@ -307,32 +302,51 @@ void TFormMain::AccountsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, c
     // The whole card shows the selection, whichever of its rows holds it.
     const bool selected = (state & odSelected) != 0 || CardOf(AccountsTree->Selected()) == card;
 
-    painter.save();
-    painter.translate(row.topLeft());
-    painter.setBrush(Qt::NoBrush);
-    const TCardRow paint{painter, row.width(), row.height(), selected, account,
-                         DataBase->GetCurrency(account.Body.CurrencyId).Name};
+    const AnsiString currency = DataBase->GetCurrency(account.Body.CurrencyId).Name;
     if (&node == card) {
-        PaintHead(paint, ImgLines, AccountIcons);
+        PaintAccountCardHead(painter, row, account, currency, selected, ImgLines, AccountIcons);
     } else {
+        const auto kind = static_cast<TAccountRow>(ValueOf(node));
         const bool last = card->indexOfChild(&node) == card->Count() - 1;
-        const QRect area = selected ? (last ? kCardLastChildSelected : kCardChildSelected)
-                                    : (last ? kCardChild : kCardMiddleChild);
-        painter.drawPixmap(QRect(0, 0, row.width(), row.height()), ImgLines, area);
-        paint.UseFont(10, false, kBlack);
-        switch (ValueOf(node)) {
-        case arComment:
-            PaintComment(paint);
-            break;
-        case arBudget:
-            PaintBudget(paint, GradientLine, Texts.Budget);
-            break;
-        case arScheduled:
-            PaintScheduled(paint, Texts.Scheduled);
-            break;
-        default:
-            break;
-        }
+        PaintAccountCardRow(painter, row, kind, selected, last, account, currency, ImgLines, GradientLine,
+                            kind == arBudget ? Texts.Budget : Texts.Scheduled);
+    }
+}
+
+void PaintAccountCardHead(QPainter& painter, const QRect& rect, const CAccountItem& account,
+                          const AnsiString& currency, bool selected, const QPixmap& skin, const TImageList& icons)
+{
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setBrush(Qt::NoBrush);
+    PaintHead(TCardRow{painter, rect.width(), rect.height(), selected, account, currency}, skin, icons);
+    painter.restore();
+}
+
+void PaintAccountCardRow(QPainter& painter, const QRect& rect, TAccountRow row, bool selected, bool last,
+                         const CAccountItem& account, const AnsiString& currency, const QPixmap& skin,
+                         const QPixmap& bar, const AnsiString& caption)
+{
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setBrush(Qt::NoBrush);
+    const TCardRow paint{painter, rect.width(), rect.height(), selected, account, currency};
+    const QRect area = selected ? (last ? kCardLastChildSelected : kCardChildSelected)
+                                : (last ? kCardChild : kCardMiddleChild);
+    painter.drawPixmap(QRect(0, 0, rect.width(), rect.height()), skin, area);
+    paint.UseFont(10, false, kBlack);
+    switch (row) {
+    case arComment:
+        PaintComment(paint);
+        break;
+    case arBudget:
+        PaintBudget(paint, bar, caption);
+        break;
+    case arScheduled:
+        PaintScheduled(paint, caption);
+        break;
+    default:
+        break;
     }
     painter.restore();
 }

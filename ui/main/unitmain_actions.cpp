@@ -11,6 +11,7 @@
 #include "ui/dialogs/unitaccounts.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitcurrences.h"
+#include "ui/dialogs/unitreports.h"
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/commitbase.h"
@@ -446,8 +447,8 @@ void TFormMain::Exit1Click()
     close();
 }
 
-// Export, import and reports have no action in this window; the hidden "Print..." item opens the
-// print wizard as its visible twin does.
+// Export and import have no action in this window; the hidden "Print..." item opens the print
+// wizard as its visible twin does.
 void TFormMain::BtMenuPrintClick()
 {
     BtPrintWizardClick();
@@ -457,4 +458,24 @@ void TFormMain::BtExportClick() {}
 
 void TFormMain::BtMenuImportClick() {}
 
-void TFormMain::BtReportsClick() {}
+// The reports open on what the window shows: its interval, and the shown account in its currency,
+// or on the summary tab every account in the chosen currency. Reports only read, so a base that
+// can no longer be written still has them.
+void TFormMain::BtReportsClick()
+{
+    if (!DataBase || !DataBase->CheckBaseOpen("Reports"))
+        return;
+    std::vector<uint32_t> shown;
+    uint32_t currency = SelectedCurrencyId(*this);
+    if (!OnSummaryTab(*this) && HasRow(AccountList, SelectedAccountRow)) {
+        const CAccountItem& account = AccountList[static_cast<size_t>(SelectedAccountRow)];
+        shown.push_back(account.Id);
+        currency = account.Body.CurrencyId;
+    } else {
+        for (const CAccountItem& account : AccountList)
+            shown.push_back(account.Id);
+    }
+    TFormReports reports(this);
+    reports.Execute(DataBase, DataBase->GetIntervalBegin(), DataBase->GetIntervalEnd(), shown, currency, &ImgLines,
+                    &GradientLine, &AccountIcons);
+}
