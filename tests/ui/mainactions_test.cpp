@@ -475,6 +475,59 @@ TEST_F(MainActionsTest, CopyOfARowPresetsWhatTheRowStandsFor)
     }
 }
 
+TEST_F(MainActionsTest, AddOnARowOpensTheEditorOnTheKindOfItsBranch)
+{
+    const uint32_t salary = base_.AddCategory(1, "Salary");
+    const uint32_t food = base_.AddCategory(2, "Food");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
+    CTransactionItem pay;
+    pay.Body.Date = Day(2025, 3, 1);
+    pay.Body.ToAccountId = kCash;
+    pay.Body.FromAmount = pay.Body.ToAmount = Money(90000);
+    pay.Body.Quantity = 1.0;
+    pay.Body.CategoryId = salary;
+    pay.Body.MemberId = anna;
+    ASSERT_NE(base_->AddTransaction(pay), 0u);
+    AddExpense(base_, Day(2025, 3, 3), 250, "Bread", food);
+    TFormMain& w = Open();
+    w.BtMembers->click();  // family members group the rows too
+    ASSERT_TRUE(w.TransactionsTree->GroupByMembers);
+
+    const struct {
+        const char* What;
+        int8_t Kind;  // of the row
+        uint32_t RecordId;
+        int Tab;
+        uint32_t Category;
+        uint32_t Member;
+    } cases[] = {
+        {"income top row", NodeKind::Incomings, 0, 1, 0, 0},
+        {"income category row", NodeKind::Category, salary, 1, salary, 0},
+        {"family member row under the incomes", NodeKind::Member, anna, 1, 0, anna},
+        {"expense category row", NodeKind::Category, food, 0, food, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTreeNode* item = KindItem(*w.FundsTree, c.Kind, c.RecordId);
+        ASSERT_TRUE(item);
+        w.FundsTree->Select(item);
+        uint32_t savedId = 0;
+        UiScript script;
+        script.OnForm<TFormTransfer>([&](TFormTransfer& f) {
+            EXPECT_EQ(f.TabTransaction->TabIndex(), c.Tab);
+            Save(QStringLiteral("7"))(f);
+            savedId = f.WorkingRecord.Id;
+        });
+        Click(w.BtNewCopy);
+        ASSERT_NE(savedId, 0u);
+        const CTransactionRecord stored = w.DataBase->GetTransaction(savedId).Body;
+        EXPECT_EQ(stored.FromAccountId, c.Tab == 1 ? 0u : kCash);
+        EXPECT_EQ(stored.ToAccountId, c.Tab == 1 ? kCash : 0u);
+        EXPECT_EQ(stored.CategoryId, c.Category);
+        EXPECT_EQ(stored.MemberId, c.Member);
+    }
+}
+
 // ---- Editing and deleting ---------------------------------------------------------------------
 
 TEST_F(MainActionsTest, EditAndDeleteActOnLeavesOnly)

@@ -306,6 +306,51 @@ TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
     EXPECT_EQ(stored.Body.Quantity, 1.0);
 }
 
+TEST_F(TransferTest, LeavingTheTransferTabPutsBackTheQuantityTheOtherTabsHad)
+{
+    const uint32_t euros = base.AddAccount("Euro card", kEuro);
+    ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.9));
+    const struct {
+        const char* Case;
+        const char* Quantity;  // typed on the expense tab before the transfer tab
+        int Back;              // the tab left to
+        const char* Sum;
+    } cases[] = {
+        {"back to the expense", nullptr, 0, "10.00"},
+        {"back to the income", nullptr, 1, "10.00"},
+        {"a quantity of its own", "3", 0, "30.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const Outcome saved = RunNew(kCash, 0, kPlain, [&c](TFormTransfer& f) {
+            Retype(f.EdPrice, "10");
+            if (c.Quantity)
+                Retype(f.EdQuantity, c.Quantity);
+            ClickTab(*f.TabTransaction, 2);
+            ChooseRow(f.CBToAccount, 1);  // Cash, Euro card
+            EXPECT_EQ(Shown(f.EdQuantity), "0.9000");
+            ClickTab(*f.TabTransaction, c.Back);
+            EXPECT_EQ(Shown(f.EdQuantity), c.Quantity ? c.Quantity : "1");
+            EXPECT_EQ(Shown(f.EdPrice), "10");
+            EXPECT_EQ(Shown(f.EdSumm), c.Sum);
+            EXPECT_TRUE(f.EdQuantity->isEnabled());
+            Click(f.BtOk);
+        });
+        ASSERT_EQ(saved.Kind, kPlain);
+        const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+        EXPECT_EQ(stored.FromAmount, Money(c.Quantity ? 3000 : 1000));
+        EXPECT_EQ(stored.Quantity, c.Quantity ? 3.0 : 1.0);
+    }
+    // A copy of a transfer opens on the transfer tab: leaving it gives the quantity 1.
+    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, euros, Money(5000));
+    RunOpen(transfer, true, kPlain, [](TFormTransfer& f) {
+        ClickTab(*f.TabTransaction, 0);
+        EXPECT_EQ(Shown(f.EdQuantity), "1");
+        EXPECT_EQ(Shown(f.EdSumm), "50.00");
+        Click(f.BtCancel);
+    });
+}
+
 // ---- New -------------------------------------------------------------------------------------
 
 TEST_F(TransferTest, NewPresetsCategoryMemberOrSectionByTheRootOfTheGivenId)
@@ -347,6 +392,61 @@ TEST_F(TransferTest, NewPresetsCategoryMemberOrSectionByTheRootOfTheGivenId)
         EXPECT_EQ(stored.CategoryId, c.category);
         EXPECT_EQ(stored.MemberId, c.member);
         EXPECT_EQ(stored.SectionId, c.section);
+    }
+}
+
+TEST_F(TransferTest, NewOpensOnTheTabOfThePresetCategorysRoot)
+{
+    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t salary = base.AddCategory(1, "Salary");
+    const uint32_t bonus = base.AddCategory(salary, "Bonus");
+    const uint32_t food = base.AddCategory(2, "Food");
+    const uint32_t fees = base.AddCategory(3, "Fees");
+    const uint32_t garden = base.AddCategory(5, "Garden");
+    const uint32_t anna = base.AddCategory(6, "Anna");
+    const struct {
+        const char* Case;
+        uint32_t Given;
+        uint8_t Hint;  // the kind of the row the editor was asked from
+        uint8_t RecordKind;
+        int Tab;
+    } cases[] = {
+        {"income category", salary, 0, kPlain, 1},
+        {"income sub-category", bonus, 0, kPlain, 1},
+        {"planned income", salary, 0, kPlanned, 1},
+        {"expense category", food, 0, kPlain, 0},
+        {"transfer category", fees, 0, kPlain, 2},
+        {"a category decides over the row", salary, 2, kPlain, 1},
+        {"family member of an income row", anna, 1, kPlain, 1},
+        {"section of a transfer row", garden, 2, kPlain, 2},
+        {"section without a row", garden, 0, kPlain, 0},
+        {"nothing preset", 0, 1, kPlain, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TFormTransfer editor;
+        UiScript script;
+        script.OnForm<TFormTransfer>([&c](TFormTransfer& f) {
+            EXPECT_EQ(f.TabTransaction->TabIndex(), c.Tab);
+            EXPECT_EQ(f.TransactionKind, c.Tab);
+            EXPECT_EQ(f.CBFromAccount->isVisibleTo(&f), c.Tab != 1);
+            EXPECT_EQ(f.CBToAccount->isVisibleTo(&f), c.Tab != 0);
+            EXPECT_EQ(f.LbQuantity->text(), c.Tab == 2 ? QStringLiteral("Exchange rate") : QStringLiteral("Quantity"));
+            if (c.Tab == 2)
+                ChooseRow(f.CBToAccount, 0);  // Card, Cash by name
+            Retype(f.EdPrice, "12");
+            Click(f.BtOk);
+        });
+        const uint8_t kind = editor.New(kCash, &base.Base(), c.Given, c.RecordKind, &skin, c.Hint);
+        ASSERT_EQ(kind, c.RecordKind);
+        const CTransactionRecord stored = c.RecordKind == kPlain
+                                              ? base->GetTransaction(editor.WorkingRecord.Id).Body
+                                              : base->GetPlnTransaction(editor.WorkingRecord.Id).Body.Template;
+        EXPECT_EQ(stored.FromAccountId, c.Tab == 1 ? 0u : kCash);
+        EXPECT_EQ(stored.ToAccountId, c.Tab == 0 ? 0u : c.Tab == 1 ? kCash : card);
+        EXPECT_EQ(stored.FromAmount, Money(1200));
+        EXPECT_EQ(stored.ToAmount, Money(1200));
+        EXPECT_EQ(stored.CategoryId, c.Given == garden || c.Given == anna ? 0u : c.Given);
     }
 }
 

@@ -232,7 +232,8 @@ void TFormTransfer::ConnectHandlers()
 
 // ---- Entry operations ------------------------------------------------------------------------
 
-uint8_t TFormTransfer::New(uint32_t accountId, CDataBase* db, uint32_t categoryId, uint8_t kind, const QPixmap* skin)
+uint8_t TFormTransfer::New(uint32_t accountId, CDataBase* db, uint32_t categoryId, uint8_t kind, const QPixmap* skin,
+                           uint8_t transactionKind)
 {
     if (!db || !skin)
         return 0;
@@ -241,8 +242,8 @@ uint8_t TFormTransfer::New(uint32_t accountId, CDataBase* db, uint32_t categoryI
     setWindowTitle(ToQString(texts_.New));
     SetFullEdit(GetSettings()->GetFullEditWindow());
     db_ = db;
-    TransactionKind = kExpense;
-    PresetCategory(categoryId);
+    TransactionKind = PresetCategory(categoryId, transactionKind <= kTransfer ? transactionKind : kExpense);
+    TabTransaction->SetTabIndex(TransactionKind);
     if (RecordKind == RecordType::PlnTransaction)
         ShowScheduleSummary();
     LoadRecord();
@@ -342,10 +343,10 @@ void TFormTransfer::ShowScheduleSummary()
 }
 
 // A category, family member or section by the root it lies under.
-void TFormTransfer::PresetCategory(uint32_t categoryId)
+uint8_t TFormTransfer::PresetCategory(uint32_t categoryId, uint8_t otherwise)
 {
     if (categoryId <= kLastReservedId)
-        return;
+        return otherwise;
     // A damaged base may hold a loop of parents: each entry is read once.
     std::set<uint32_t> seen{categoryId};
     uint32_t root = db_->GetSubType(categoryId).Body.ParentId;
@@ -359,6 +360,18 @@ void TFormTransfer::PresetCategory(uint32_t categoryId)
         body.SectionId = categoryId;
     else if (root == SubTypeRoot::Member)
         body.MemberId = categoryId;
+    // The category trees of the tabs hang from their roots; the fourth has no tab of its own.
+    switch (root) {
+    case SubTypeRoot::Income:
+        return kIncome;
+    case SubTypeRoot::Expense:
+    case SubTypeRoot::LastCategory:
+        return kExpense;
+    case SubTypeRoot::Transfer:
+        return kTransfer;
+    default:
+        return otherwise;
+    }
 }
 
 uint8_t TFormTransfer::ShowEditor()
@@ -669,14 +682,21 @@ void TFormTransfer::BtMoreClick()
     SetFullEdit(!FullEdit);
 }
 
+// The quantity field holds the rate on the transfer tab only: leaving it puts back the quantity
+// the other tabs had (an edit of the quantity, so the sum follows it again).
 void TFormTransfer::TabTransactionChange()
 {
     const int tab = TabTransaction->TabIndex();
     if (tab < 0)
         return;
+    const uint8_t left = TransactionKind;
     TransactionKind = static_cast<uint8_t>(tab);
-    if (TransactionKind == kTransfer)
+    if (TransactionKind == kTransfer && left != kTransfer) {
+        quantityBeforeTransfer_ = EdQuantity->Text();
         ShowExchangeRate();
+    } else if (left == kTransfer && TransactionKind != kTransfer) {
+        EdQuantity->SetText(quantityBeforeTransfer_);
+    }
     UpdateLayout();
     WorkingRecord.Body.CategoryId = 0;  // each kind has a category tree of its own
     UpdateSelectButtons();

@@ -34,10 +34,14 @@ public:
     // A new record of `kind` (RecordType::Transaction or RecordType::PlnTransaction) with the
     // account `accountId` chosen and `categoryId` (a category, family member or section; 100 or
     // less: none) preset. `skin` is the main window's ImgLines, handed on to the category chooser.
+    // The editor opens on the tab of the preset category's root (income, expense or transfer);
+    // without a category, or for a family member or section, on `transactionKind` (0 expense,
+    // 1 income, 2 transfer).
     // Returns the kind stored on OK; 0 when cancelled or without a base or skin. A record the base
     // does not take is told, and the editor stays open with what was typed. Afterwards
     // WorkingRecord.Id is the new record's id.
-    uint8_t New(uint32_t accountId, CDataBase* db, uint32_t categoryId, uint8_t kind, const QPixmap* skin);
+    uint8_t New(uint32_t accountId, CDataBase* db, uint32_t categoryId, uint8_t kind, const QPixmap* skin,
+                uint8_t transactionKind = 0);
     // The stored record `id` of `kind`: edited in place, or with `copy` entered as a new record
     // dated on the working date. Returns as New; 0 at once for a record that is not in the base.
     uint8_t Open(CDataBase* db, uint32_t id, bool copy, uint8_t kind, const QPixmap* skin);
@@ -142,7 +146,8 @@ private:
     bool ReadRecord(uint32_t id);
     void ShowRecordKind(uint8_t kind);
     void ShowScheduleSummary();
-    void PresetCategory(uint32_t categoryId);
+    // Presets the entry; returns the transaction kind of a category's root, or `otherwise`.
+    uint8_t PresetCategory(uint32_t categoryId, uint8_t otherwise);
     uint8_t ShowEditor();
 
     void FieldEdited(EFieldType field);
@@ -167,6 +172,8 @@ private:
 
     CDataBase* db_ = nullptr;
     const QPixmap* skin_ = nullptr;
+    // The quantity the expense and income tabs had when the transfer tab put a rate in its place.
+    AnsiString quantityBeforeTransfer_ = "1";
     TAccountItems Accounts;
     TTexts texts_;
 };

@@ -68,6 +68,17 @@ uint32_t SelectedCurrencyId(const TFormMain& window)
     return HasRow(window.CurrencyList, row) ? window.CurrencyList[static_cast<size_t>(row)].Id : 0;
 }
 
+// The editor's tab for a row: the kind of the top row it lies under (0 expense, 1 income, 2 transfer).
+uint8_t BranchKind(const TTreeNode* item)
+{
+    while (item && item->Parent())
+        item = item->Parent();
+    const CTransactionNode* top = NodeOf(item);
+    if (!top)
+        return 0;
+    return top->Kind == NodeKind::Incomings ? 1 : top->Kind == NodeKind::Transfers ? 2 : 0;
+}
+
 bool OnSummaryTab(const TFormMain& window)
 {
     return window.AccountsPageControl->currentWidget() == window.SummaryTab;
@@ -209,7 +220,7 @@ void TFormMain::BtNewClick()
 }
 
 // A leaf is copied; a group stands for its first row; any other row starts a new record with its
-// category, family member or section preset (none for a top row).
+// category, family member or section preset (none for a top row), of the kind of its branch.
 void TFormMain::New_CopyClick()
 {
     CTransactionNode* node = SelectedNode(*this);
@@ -223,7 +234,8 @@ void TFormMain::New_CopyClick()
     const uint8_t recordKind = ShownRecordKind(*this);
     const uint8_t kind = node->IsLeaf()
                              ? editor.Open(DataBase, node->TransactionId, true, recordKind, &ImgLines)
-                             : editor.New(SelectedAccountId(*this), DataBase, node->RecordId, recordKind, &ImgLines);
+                             : editor.New(SelectedAccountId(*this), DataBase, node->RecordId, recordKind, &ImgLines,
+                                          BranchKind(VisibleTree(*this)->Selected()));
     ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
