@@ -251,7 +251,10 @@ TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
     connect(this, &QCheckBox::clicked, this, &TCheckBox::Click);
 }
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+}
 
 AnsiString TMemo::Text() const
 {
@@ -292,6 +295,12 @@ void TMemo::Typed(Input&& input)
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        if (!isReadOnly())
+            Typed([&] { insertPlainText(QStringLiteral("\t")); });
+        event->accept();
+        return;
+    }
     Typed([&] { QPlainTextEdit::keyPressEvent(event); });
 }
 

@@ -124,7 +124,8 @@ signals:
 };
 
 // A multi-line edit of plain text. Its maximum length, like TEdit's, limits what the user types
-// or pastes only.
+// or pastes only. Tab and Shift+Tab move the focus on, as in a one-line edit; Ctrl+Tab types a
+// tab character.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 

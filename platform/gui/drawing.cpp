@@ -40,6 +40,14 @@ void TextRectOut(QPainter& painter, const QRect& clip, int x, int y, const AnsiS
     painter.restore();
 }
 
+void ElidedTextOut(QPainter& painter, int x, int y, int right, const AnsiString& text)
+{
+    const QString whole = ToQString(text);
+    const QString shown = painter.fontMetrics().elidedText(whole, Qt::ElideRight, std::max(right - x, 0));
+    if (!shown.isEmpty())
+        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), shown);
+}
+
 int TextWidth(const QPainter& painter, const AnsiString& text)
 {
     return painter.fontMetrics().horizontalAdvance(ToQString(text));

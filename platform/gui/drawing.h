@@ -31,6 +31,9 @@ enum TOwnerDrawState : unsigned {
 void TextOut(QPainter& painter, int x, int y, const AnsiString& text);
 // The same, clipped to a rectangle.
 void TextRectOut(QPainter& painter, const QRect& clip, int x, int y, const AnsiString& text);
+// Text with the top left of its cell at (x, y) that ends before `right`: a text that does not
+// fit is cut short and ends in an ellipsis.
+void ElidedTextOut(QPainter& painter, int x, int y, int right, const AnsiString& text);
 int TextWidth(const QPainter& painter, const AnsiString& text);
 
 // Draws a horizontal area of a skin picture over target: the first capWidth pixels of the area

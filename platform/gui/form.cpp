@@ -87,11 +87,12 @@ void TForm::EndModal()
     QDialog::done(modalResult_);
 }
 
-TButton* TForm::CancelButton() const
+TButton* TForm::CancelButton(bool usableOnly) const
 {
     for (TButton* button : findChildren<TButton*>()) {
         // Buttons of a form opened from this one are children too; they are not ours.
-        if (button->window() == this && button->Cancel() && button->isVisibleTo(this) && button->isEnabled())
+        if (button->window() == this && button->Cancel() &&
+            (!usableOnly || (button->isVisibleTo(this) && button->isEnabled())))
             return button;
     }
     return nullptr;
@@ -115,6 +116,8 @@ void TForm::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Cancel)) {
         if (TButton* cancel = CancelButton())
             cancel->click();
+        else if (!CancelButton(false))
+            reject();  // a form that names no cancel button closes as by its close box
         event->accept();
         return;
     }

@@ -8,9 +8,10 @@
 //    form closes when ModalResult is not mrNone afterwards. A handler of any other control that
 //    sets a ModalResult closes the form at once.
 //  - Enter clicks the default button (QPushButton::setDefault). Escape clicks the visible and
-//    enabled button marked SetCancel(true), whatever its modal result, and does nothing without
-//    one. The close box gives mrCancel. So a cancel button with a result of its own (3) stays
-//    distinguishable from the close box (2).
+//    enabled button marked SetCancel(true), whatever its modal result; while the marked button is
+//    hidden or disabled it does nothing. A form without a marked button is closed by Escape as by
+//    its close box. The close box gives mrCancel. So a cancel button with a result of its own (3)
+//    stays distinguishable from the close box (2).
 //  - Activate is emitted each time the form is shown (the class library's OnActivate).
 //  - A form's font is Arial 13 pixels unless it sets its own.
 //
@@ -57,7 +58,8 @@ private:
     void BeginButtonClick(int buttonResult);
     void EndButtonClick();
     void EndModal();
-    TButton* CancelButton() const;
+    // The button marked SetCancel(true); with usableOnly, only while it is visible and enabled.
+    TButton* CancelButton(bool usableOnly = true) const;
 
     int modalResult_ = mrNone;
     int buttonClicks_ = 0;  // depth of button clicks being handled

@@ -11,6 +11,7 @@
 #include "ui/basebuilder.h"
 #include "ui/dialogs/unitedittype.h"
 #include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/dialogscopes.h"
 #include "ui/main/subtypenode.h"
@@ -208,7 +209,9 @@ TEST_F(CategoriesTest, DirectoryShowsTheTabsRootInNameOrderWithTheLookOfEachDept
     RunDirectory(0, [&](TFormTypes& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Categories"));
         EXPECT_EQ(form.size(), QSize(603, 473));
-        EXPECT_EQ(form.minimumSize(), QSize(450, 450));
+        // At least 450 x 450, and wide enough for the five tabs.
+        EXPECT_EQ(form.minimumHeight(), 450);
+        EXPECT_GE(form.minimumWidth(), 450);
         EXPECT_EQ(form.CategoryTab->TabIndex(), 0);
         EXPECT_EQ(TreeText(*form.SubTypeTree), "Bonus {Monthly {March {Week {Day {Hour}}}}, Yearly}, Salary");
         struct Look {
@@ -623,7 +626,18 @@ TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
              Click(form.BtOK);
          },
          rent},
-        {"OK without a selection", 9999, [](TFormSelectType& form) { Click(form.BtOK); }, 9999},
+        {"OK without a selection",
+         rent,
+         [](TFormSelectType& form) {
+             form.SubTypeTree->Select(nullptr);
+             Click(form.BtOK);
+         },
+         rent},
+        // An id that names no entry is never handed back.
+        {"OK without a selection, current id not in the base", 9999,
+         [](TFormSelectType& form) { Click(form.BtOK); }, 0},
+        {"close box, current id not in the base", 9999, [](TFormSelectType& form) { CloseBox(form); }, 0},
+        {"close box, current id a root", SubTypeRoot::Expense, [](TFormSelectType& form) { CloseBox(form); }, 0},
         {"double click on a leaf",
          0,
          [](TFormSelectType& form) { DoubleClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food")); },
@@ -673,6 +687,74 @@ TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheC
         Click(form.BtOK);
     });
     EXPECT_EQ(result, anna);
+}
+
+TEST_F(CategoriesTest, ChooserNeverReturnsTheCurrentEntryDeletedThroughItsDirectory)
+{
+    const std::pair<const char*, std::function<void(TFormSelectType&)>> closings[] = {
+        {"OK", [](TFormSelectType& form) { Click(form.BtOK); }},
+        {"close box", [](TFormSelectType& form) { CloseBox(form); }},
+    };
+    for (const auto& [what, close] : closings) {
+        SCOPED_TRACE(what);
+        const uint32_t doomed = base.AddCategory(SubTypeRoot::Expense, "Doomed");
+        const uint32_t result = RunChooser(doomed, SubTypeRoot::Expense, [&, close = close](TFormSelectType& form) {
+            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+                ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Doomed"));
+                script.OnMessage(mrOk);
+                Click(directory.BtDelete);
+                Click(directory.BtExit);
+            });
+            Click(form.BtEdit);
+            EXPECT_EQ(form.SubTypeTree->Selected(), nullptr);
+            close(form);
+        });
+        EXPECT_EQ(base->GetSubType(doomed).Id, 0u);
+        EXPECT_EQ(result, 0u);
+    }
+}
+
+// Any entry the record names can go in the chooser's directory, not only the one being chosen.
+TEST_F(CategoriesTest, EditorStoresNoEntryThatWasDeletedWhileItWasOpen)
+{
+    CTransactionItem item;
+    item.Body.FromAccountId = kCash;
+    item.Body.FromAmount = item.Body.ToAmount = Money(500);
+    item.Body.CategoryId = food;
+    item.Body.MemberId = anna;
+    item.Body.SectionId = garden;
+    const uint32_t id = base->AddTransaction(item);
+    ASSERT_NE(id, 0u);
+
+    script.OnForm<TFormTransfer>([&](TFormTransfer& editor) {
+        Click(editor.BtSelCategory);
+        EXPECT_EQ(editor.WorkingRecord.Body.CategoryId, 0u);
+        EXPECT_EQ(editor.WorkingRecord.Body.MemberId, 0u);
+        EXPECT_EQ(editor.WorkingRecord.Body.SectionId, garden);
+        EXPECT_EQ(editor.BtSelCategory->accessibleName(), QStringLiteral("<none>"));
+        EXPECT_EQ(editor.BtSelMember->accessibleName(), QStringLiteral("<none>"));
+        Click(editor.BtOk);
+    });
+    script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+        script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+            ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Food"));
+            script.OnMessage(mrOk);
+            Click(directory.BtDelete);
+            ClickTab(*directory.CategoryTab, 3);
+            ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Anna"));
+            script.OnMessage(mrOk);
+            Click(directory.BtDelete);
+            Click(directory.BtExit);
+        });
+        Click(chooser.BtEdit);
+        Click(chooser.BtOK);
+    });
+    TFormTransfer editor;
+    ASSERT_EQ(editor.Open(&base.Base(), id, false, RecordType::Transaction, &skin), RecordType::Transaction);
+    const CTransactionRecord stored = base->GetTransaction(id).Body;
+    EXPECT_EQ(stored.CategoryId, 0u);
+    EXPECT_EQ(stored.MemberId, 0u);
+    EXPECT_EQ(stored.SectionId, garden);
 }
 
 TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)

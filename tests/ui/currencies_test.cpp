@@ -1,4 +1,5 @@
 // The currencies list and the currency editor, driven through the real forms on a real base.
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -333,7 +334,7 @@ TEST_F(CurrenciesTest, RowsAreStripedAndSelectedRowsUseTheFirstBand)
         ASSERT_NE(yen, nullptr);
         EXPECT_EQ(yen->Baseline.x(), 250 - 75);
         EXPECT_EQ(yen->Colour, QColor(Qt::black));
-        EXPECT_EQ(yen->Clip, QRectF(0, 40, 250, 20));
+        EXPECT_LE(yen->Baseline.x() + QFontMetrics(yen->Font).horizontalAdvance(yen->String), 250);
         const auto& texts = device.Texts();
         ASSERT_EQ(texts.size(), 10u);
         EXPECT_EQ(texts[8].String, "Euro");

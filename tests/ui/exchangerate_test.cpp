@@ -1,4 +1,5 @@
 // The exchange-rate dialog, driven through the real form on a real base.
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -175,7 +176,8 @@ TEST_F(ExchangeRateTest, RowsAreDrawnFromTheSkinBands)
         ASSERT_NE(dollar, nullptr);
         EXPECT_EQ(dollar->Colour, QColor(Qt::black));
         EXPECT_EQ(dollar->Baseline.x(), row.left() + 8);
-        EXPECT_EQ(dollar->Clip, QRectF(row));
+        EXPECT_LE(dollar->Baseline.x() + QFontMetrics(dollar->Font).horizontalAdvance(dollar->String),
+                  row.left() + row.width());
         const auto* lira = device.TextOf("Lira");
         ASSERT_NE(lira, nullptr);
         EXPECT_EQ(lira->Colour, QColor(Qt::white));

@@ -124,7 +124,7 @@ TEST(FormTest, EscapePressesTheCancelButtonAndTheCloseBoxCancels)
     EXPECT_TRUE(form.clicks.empty());
 }
 
-TEST(FormTest, EscapeDoesNothingWithoutAnUsableCancelButton)
+TEST(FormTest, EscapeWaitsForADisabledOrHiddenCancelButton)
 {
     TFormChoice form;
     UiScript script;
@@ -133,10 +133,24 @@ TEST(FormTest, EscapeDoesNothingWithoutAnUsableCancelButton)
         PressEscape(f);
         EXPECT_TRUE(f.isVisible());
         f.BtNone->setEnabled(true);
-        f.BtNone->SetCancel(false);
+        f.BtNone->hide();
         PressEscape(f);
         EXPECT_TRUE(f.isVisible());
         Click(f.BtCancel);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_TRUE(form.clicks.empty());
+}
+
+// Directories with only a Close button, boxes with only OK: Escape closes them as the close box.
+TEST(FormTest, EscapeClosesAFormWithoutACancelButtonAsTheCloseBox)
+{
+    TFormChoice form;
+    form.BtNone->SetCancel(false);
+    UiScript script;
+    script.OnForm<TFormChoice>([](TFormChoice& f) {
+        PressEscape(f);
+        EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(form.ShowModal(), mrCancel);
     EXPECT_TRUE(form.clicks.empty());

@@ -1,6 +1,8 @@
-// The labelled edit's label follows its edit; the memo's maximum length limits typing only.
+// The labelled edit's label follows its edit; the memo's maximum length limits typing only, and
+// Tab leaves it.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -60,4 +62,37 @@ TEST(MemoTest, TextAndMaximumLengthOfTyping)
     memo.SetMaxLength(0);
     TypeText(&memo, QStringLiteral("unlimited"));
     EXPECT_EQ(memo.Text(), "abXYunlimited");
+}
+
+TEST(MemoTest, TabMovesTheFocusOnAndCtrlTabTypesATab)
+{
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* memo = new TMemo(&form);
+    auto* after = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    memo->SetText("note");
+    memo->moveCursor(QTextCursor::End);
+
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(memo->Text(), "note");
+
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->Text(), "note\t");
+
+    memo->SetMaxLength(5);  // a typed tab counts as typing
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), "note\t");
+    memo->setReadOnly(true);
+    memo->SetMaxLength(0);
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), "note\t");
 }

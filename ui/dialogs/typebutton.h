@@ -9,6 +9,7 @@
 
 constexpr int kTypeGlyphWidth = 274;  // one state
 constexpr int kTypeGlyphHeight = 20;
+constexpr int kTypeGlyphArrowWidth = 20;  // the drop-down arrow at the right end of a state
 constexpr int kTypeGlyphStates = 3;
 
 // The pictures of TypeIconsList, 16 x 16.

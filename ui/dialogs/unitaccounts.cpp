@@ -94,13 +94,13 @@ void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect
 
     painter.setFont(FontPt(12, true));
     painter.setPen(selected ? Qt::white : Qt::black);
-    TextOut(painter, rect.left() + 52, rect.top() + 8, account.Name);
+    const int right = rect.left() + rect.width();
+    ElidedTextOut(painter, rect.left() + 52, rect.top() + 8, right - 8, account.Name);
 
     const AnsiString balance = CurrToStrF(account.Balance, TFloatFormat::Number, 2) + " " +
                                Base->GetCurrency(account.Body.CurrencyId).Name;
     const bool negative = account.Balance < Currency();
     painter.setPen(WinColor(negative ? kNegativeBalance : selected ? kBalanceSelected : kBalance));
-    const int right = rect.left() + rect.width();
     TextOut(painter, right - 8 - TextWidth(painter, balance), rect.top() + 26, balance);
 }
 

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kShortNameColumn = 75;  // from the right edge of a row
+constexpr int kColumnGap = 4;         // left free at the end of each column
 
 // The caption broken into lines at blanks so that each line fits the button.
 QString WrappedCaption(const QString& caption, const QPushButton& button)
@@ -48,8 +49,9 @@ TFormCurrences::TFormCurrences(QWidget* owner)
     resize(377, 361);
     LBCurrences->setGeometry(8, 24, 252, 329);
     // The headings stand over the columns of the rows (inside the list's frame).
-    LbName->setGeometry(18, 6, 150, 16);
+    LbName->setGeometry(18, 6, 258 - kShortNameColumn - kColumnGap - 18, 16);
     LbShortName->setGeometry(258 - kShortNameColumn, 6, kShortNameColumn, 16);
+    SetAnchors(LbName, akLeft | akTop | akRight);
     BtAdd->setGeometry(268, 24, 101, 25);
     BtEdit->setGeometry(268, 56, 101, 25);
     BtDel->setGeometry(268, 88, 101, 25);
@@ -116,8 +118,8 @@ void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRe
     painter.setPen(selected ? Qt::white : Qt::black);
     const CCurrencyItem& currency = Currences[static_cast<size_t>(index)];
     const int right = rect.left() + rect.width();
-    TextRectOut(painter, rect, rect.left() + 8, rect.top() + 1, currency.FullName);
-    TextRectOut(painter, rect, right - kShortNameColumn, rect.top() + 1, currency.Name);
+    ElidedTextOut(painter, rect.left() + 8, rect.top() + 1, right - kShortNameColumn - kColumnGap, currency.FullName);
+    ElidedTextOut(painter, right - kShortNameColumn, rect.top() + 1, right - kColumnGap, currency.Name);
 }
 
 void TFormCurrences::LBCurrencesClick()

@@ -22,8 +22,8 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner)
       EdRateValue(new TEdit(this)), Label2(new TLabel(this)), BtExit(new TButton(this))
 {
     setFixedSize(546, 245);
-    LbCurrency1->setGeometry(8, 6, 70, 16);
-    LbCurrency2->setGeometry(345, 6, 70, 16);
+    LbCurrency1->setGeometry(8, 6, 192, 16);
+    LbCurrency2->setGeometry(345, 6, 192, 16);
     CurrenciesList1->setGeometry(8, 24, 192, 212);
     CurrenciesList2->setGeometry(345, 24, 192, 212);
     Label1->setGeometry(206, 88, 50, 22);
@@ -99,7 +99,8 @@ void TFormExchangeRate::DrawCurrencyRow(QPainter& painter, int index, const QRec
     const bool selected = (state & odSelected) != 0;
     painter.drawPixmap(rect, *Skin, SkinBand(ListRowBand(index, selected)));
     painter.setPen(selected ? Qt::white : Qt::black);
-    TextRectOut(painter, rect, rect.left() + 8, rect.top() + 1, Currencies[static_cast<size_t>(index)].FullName);
+    ElidedTextOut(painter, rect.left() + 8, rect.top() + 1, rect.left() + rect.width() - 4,
+                  Currencies[static_cast<size_t>(index)].FullName);
 }
 
 uint32_t TFormExchangeRate::SelectedCurrency(const TListBox* list) const

@@ -75,7 +75,10 @@ uint32_t TFormSelectType::Execute(CDataBase* db, const QPixmap* skin, uint32_t c
     if (result == kChoseNone)
         return 0;
     const CSubTypeNode* selected = tree_.Selected();
-    return result == mrOk && selected ? selected->Id : currentId_;
+    if (result == mrOk && selected)
+        return selected->Id;
+    // The directory opened from here may have deleted the current entry.
+    return LiveSubTypeId(*db_, currentId_);
 }
 
 void TFormSelectType::SubTypeTreeCustomDrawItem(QPainter& painter, TTreeNode& item, const QRect& row, unsigned state)

@@ -17,8 +17,9 @@ public:
     explicit TFormSelectType(QWidget* owner = nullptr);
 
     // Shows the entries under rootId with currentId selected; skin is the main window's ImgLines.
-    // Returns the entry chosen with OK, 0 for "None" (also Escape), else currentId. Without a
-    // database or skin: 0, nothing shown. The window's size is kept in the settings.
+    // Returns the entry chosen with OK, 0 for "None" (also Escape), else currentId while it still
+    // names an entry (0 when it does not). Without a database or skin: 0, nothing shown. The
+    // window's size is kept in the settings.
     uint32_t Execute(CDataBase* db, const QPixmap* skin, uint32_t currentId, uint32_t rootId);
 
     TButton* BtEmpty;

@@ -12,6 +12,7 @@
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitselecttype.h"
+#include "ui/main/subtypenode.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TFormTransfer::TFormTransfer(QWidget* owner)
     LbTransactionName->hide();
     TransactionBevel->hide();
     InitPlnSchedule(Schedule);
+    ShowRecordKind(RecordType::Transaction);  // New and Open choose again
     ConnectHandlers();
 }
 
@@ -572,7 +574,7 @@ QPixmap TFormTransfer::TypeGlyph(TTypeIcon icon, const AnsiString& name) const
     for (int state = 0; state < kTypeGlyphStates; ++state) {
         const int left = state * kTypeGlyphWidth;
         TypeIconsList.Draw(painter, left + 4, 1, icon);
-        TextRectOut(painter, QRect(left, 0, kTypeGlyphWidth, kTypeGlyphHeight), left + 24, 2, name);
+        ElidedTextOut(painter, left + 24, 2, left + kTypeGlyphWidth - kTypeGlyphArrowWidth, name);
     }
     return glyph;
 }
@@ -728,7 +730,12 @@ void TFormTransfer::AccountChanged()
 uint32_t TFormTransfer::ChooseType(uint32_t currentId, uint32_t rootId)
 {
     TFormSelectType chooser(this);
-    return chooser.Execute(db_, skin_, currentId, rootId);
+    const uint32_t chosen = chooser.Execute(db_, skin_, currentId, rootId);
+    // The chooser's directory may have deleted any entry the record names, not only this one.
+    CTransactionRecord& body = WorkingRecord.Body;
+    for (uint32_t* id : {&body.CategoryId, &body.MemberId, &body.SectionId})
+        *id = LiveSubTypeId(*db_, *id);
+    return chosen;
 }
 
 void TFormTransfer::BtSelCategoryClick()

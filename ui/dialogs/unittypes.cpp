@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <algorithm>
 #include <array>
 
 #include "database/plinqdb.h"
@@ -135,6 +136,7 @@ TFormTypes::TFormTypes(QWidget* owner)
     SubTypeTreeGetSelectedIndex();
     PlaceControls();
     TranslateTexts();
+    FitMinimumWidth();
 
     connect(CategoryTab, &TTabControl::Change, this, &TFormTypes::CategoryTabChange);
     connect(SubTypeTree, &TTreeView::MouseDown, this, &TFormTypes::SubTypeTreeMouseDown);
@@ -150,7 +152,6 @@ TFormTypes::TFormTypes(QWidget* owner)
 
 void TFormTypes::PlaceControls()
 {
-    setMinimumSize(450, 450);
     resize(603, 473);
     CategoryTab->setGeometry(8, 8, 474, 457);
     const int treeTop = CategoryTab->TabBar()->sizeHint().height() + 4;
@@ -167,6 +168,13 @@ void TFormTypes::PlaceControls()
     for (TButton* button : {BtAdd, BtAddSub, BtEdit, BtDelete})
         SetAnchors(button, akTop | akRight);
     SetAnchors(BtExit, akRight | akBottom);
+}
+
+// All five tabs stay in sight: the form is never narrower than they are beside the buttons.
+void TFormTypes::FitMinimumWidth()
+{
+    const int besideTabs = width() - CategoryTab->width();
+    setMinimumSize(std::max(450, CategoryTab->TabBar()->sizeHint().width() + besideTabs), 450);
 }
 
 void TFormTypes::TranslateTexts()

@@ -58,6 +58,7 @@ public:
 
 private:
     void PlaceControls();
+    void FitMinimumWidth();
     void TranslateTexts();
 
     CDataBase* db_ = nullptr;

@@ -82,6 +82,11 @@ void CSubTypeNode::RemoveUnused()
     }
 }
 
+uint32_t LiveSubTypeId(CDataBase& db, uint32_t id)
+{
+    return id > kLastReservedId && db.GetSubType(id).Id == id ? id : 0;
+}
+
 CSubTypeTree::CSubTypeTree(TTreeView* view) : view_(view) {}
 
 void CSubTypeTree::Clear()
@@ -160,5 +165,5 @@ void CSubTypeTree::DrawItem(QPainter& painter, TTreeNode& item, const QRect& row
     DrawBand(painter, *skin_, SkinBand(selected ? sbSelected : static_cast<int>(node->ImageIndex)), band, kRowCap);
     painter.setFont(NodeFont(*node));
     painter.setPen(WinColor(selected ? kSelectedTextColor : node->FontColor));
-    TextRectOut(painter, band, left + kTextLeft, row.top() + kTextTop, node->Name);
+    ElidedTextOut(painter, left + kTextLeft, row.top() + kTextTop, left + width - kTextLeft, node->Name);
 }

@@ -54,6 +54,9 @@ public:
     uint8_t FontStyle = 0;    // TFontStyle flags
 };
 
+// The id while it names an entry of the base, else 0: what a dialog may keep or store.
+uint32_t LiveSubTypeId(CDataBase& db, uint32_t id);
+
 // A tree view showing the entries under one root: it keeps the root node and draws each row from
 // a band of the skin picture.
 class CSubTypeTree {
