@@ -472,6 +472,7 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
 
     CEntryFinder incomes(base, SubTypeRoot::Income);
     CEntryFinder expenses(base, SubTypeRoot::Expense);
+    CEntryFinder transfers(base, SubTypeRoot::Transfer);
     CEntryFinder members(base, SubTypeRoot::Member);
     CEntryFinder sections(base, SubTypeRoot::Section);
     CNotes notes;
@@ -558,6 +559,10 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
             notes.Add("The notes were cut to the longest text the base keeps", row.Number);
 
         bool stored = true;
+        // Categories are looked for under the root of the row's kind first, then under the other
+        // roots of categories: a transfer exported from one account comes back as an expense or an
+        // income with its own category.
+        std::vector<const CEntryFinder*> alsoUnder;
         const auto entryOf = [&](TColumnType type, CEntryFinder& finder, const char* what) -> uint32_t {
             bool unused = false;
             const AnsiString name = StorableText(Csv::UnguardText(TrimText(cells.Cell(type))), unused);
@@ -565,6 +570,9 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
                 return 0;
             if (const uint32_t id = finder.Find(name))
                 return id;
+            for (const CEntryFinder* other : alsoUnder)
+                if (const uint32_t id = other->Find(name))
+                    return id;
             if (!options.CreateCategories) {
                 notes.Add(AnsiString(what) + " " + Quoted(name) + " is not in the base; booked without it", row.Number);
                 return 0;
@@ -573,7 +581,9 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
             stored = stored && (id != 0 || name.find_first_not_of(": \t") == AnsiString::npos);
             return id;
         };
+        alsoUnder = {expense ? &incomes : &expenses, &transfers};
         body.CategoryId = entryOf(TColumnType::Category, expense ? expenses : incomes, "The category");
+        alsoUnder.clear();
         body.MemberId = entryOf(TColumnType::Member, members, "The family member");
         body.SectionId = entryOf(TColumnType::Section, sections, "The section");
 

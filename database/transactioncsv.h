@@ -69,8 +69,10 @@ enum class TImportKind : uint8_t { Expense, Income, Auto };
 struct TImportOptions {
     uint32_t AccountId = 0;
     TImportKind Kind = TImportKind::Expense;
-    // Categories, family members and sections that the base lacks are made (under the root of the
-    // row's kind, of the members or of the sections); otherwise such rows are booked without them.
+    // Categories are looked for by path, then by name, under the root of the row's kind and then
+    // under the other roots of categories; family members and sections under their roots. Those
+    // the base lacks are made (under the root of the row's kind, of the members or of the
+    // sections); otherwise such rows are booked without them.
     bool CreateCategories = false;
     std::vector<TColumnType> Columns;  // the type of each column of the file
     // What decides where the file's own values leave it open.

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -90,6 +92,125 @@ bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExi
         ::unlink(temporary.c_str());
         return false;
     }
+}
+
+namespace {
+
+AnsiString SystemError(int error)
+{
+    return std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const AnsiString& path, std::string_view bytes, AnsiString& error)
+{
+    AnsiString target = path;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            error = SystemError(errno);
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (::stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = SystemError(EISDIR);
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = "Not a plain file";
+            return false;
+        }
+        if (::access(target.c_str(), W_OK) != 0) {
+            error = SystemError(errno);
+            return false;
+        }
+        mode = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    } else if (errno != ENOENT) {
+        error = SystemError(errno);
+        return false;
+    }
+
+    const AnsiString folder = ExtractFileDir(target);
+    AnsiString temporary = (target.find('/') == AnsiString::npos ? AnsiString() : folder + "/") + "." +
+                           ExtractFileName(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = SystemError(!written ? writeError : errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
+
+bool ReadFileStart(const AnsiString& path, size_t maxBytes, std::string& bytes, bool& complete, AnsiString& error)
+{
+    bytes.clear();
+    complete = false;
+    // Not blocking: a pipe named here must not hang the caller while nothing writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? SystemError(EISDIR) : AnsiString("Not a plain file");
+        ::close(fd);
+        return false;
+    }
+    // One byte beyond the limit tells whether there is more.
+    const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : SIZE_MAX;
+    bytes.resize(std::min<size_t>(limit, static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1));
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(std::min(limit, bytes.size() * 2));
+        if (filled == bytes.size())
+            break;
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemError(errno);
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    complete = filled <= maxBytes;
+    bytes.resize(std::min(filled, maxBytes));
+    return true;
 }
 
 bool ClearFileAttributes(const AnsiString& path)

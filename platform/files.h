@@ -1,6 +1,9 @@
 #pragma once
 // File, folder and environment functions. Paths use "/"; folder paths handed out here end in "/".
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ansistring.h"
@@ -15,6 +18,16 @@ bool DeleteFile(const AnsiString& path);
 // Copies a file; with failIfExists an existing target is left alone and the call fails.
 // The copy is written to a temporary name first, so a failed copy never leaves half a file.
 bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists);
+// Writes bytes as the whole new content of the file at path. They go to a temporary file beside it,
+// which takes the file's place only once it is complete and on disk: a failure leaves the file as
+// it was and nothing half written. A new file can be read and written by its owner alone; a
+// replaced one keeps its permissions; a file that may not be written is not replaced. A symbolic
+// link is followed. False, with the system's reason in `error`, when it could not be written.
+bool WriteFileReplacing(const AnsiString& path, std::string_view bytes, AnsiString& error);
+// Reads at most maxBytes from the beginning of a plain file (not a folder, pipe or device);
+// `complete` tells whether that is the whole file. False, with the reason in `error`, when it
+// cannot be read.
+bool ReadFileStart(const AnsiString& path, size_t maxBytes, std::string& bytes, bool& complete, AnsiString& error);
 // Makes the name of a file durable: syncs the folder that holds it, so that a file just created
 // or renamed is still found after a crash. False when the folder cannot be synced.
 bool SyncFolderOf(const AnsiString& path);

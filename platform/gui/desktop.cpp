@@ -7,9 +7,11 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/gui/convert.h"
 
 namespace {
@@ -132,27 +134,65 @@ QStringList NameFilters(const AnsiString& filter)
     return filters;
 }
 
+AnsiString FilterExtension(const AnsiString& filter, int index)
+{
+    const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    const qsizetype at = 2 * static_cast<qsizetype>(index) - 1;
+    if (index < 1 || at >= parts.size())
+        return "";
+    const QStringList patterns = parts[at].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (patterns.size() != 1)
+        return "";
+    const QString pattern = patterns.constFirst().trimmed();
+    const QString extension = pattern.mid(2);
+    const bool plain = pattern.startsWith(QStringLiteral("*.")) && !extension.isEmpty() &&
+                       !extension.contains(QRegularExpression(QStringLiteral("[*?\\[\\]./]")));
+    return plain ? ToAnsi(extension) : AnsiString();
+}
+
 bool TFileDialog::Execute(QWidget* owner)
 {
-    const TFileDialogRequest request{kind_, Filter, InitialDir, FileName, overwritePrompt_};
-    std::optional<AnsiString> chosen;
+    const bool save = kind_ == TFileDialogKind::Save;
+    const auto extensionFor = [&](int index) {
+        const AnsiString extension = FilterExtension(Filter, index);
+        return extension.empty() ? DefaultExt : extension;
+    };
+    const TFileDialogRequest request{kind_, Filter, InitialDir, FileName, overwritePrompt_, FilterIndex};
+    std::optional<TFileDialogChoice> chosen;
     if (const TFileDialogResponder responder = Installed<TFileDialogResponder>()) {
         chosen = responder(request);
+        if (chosen && chosen->FilterIndex == 0)
+            chosen->FilterIndex = FilterIndex;
+        // What the real dialog adds itself (below).
+        if (chosen && save && !DefaultExt.empty() && ExtractFileExt(chosen->Path).empty())
+            chosen->Path += "." + extensionFor(chosen->FilterIndex);
     } else {
         QFileDialog dialog(owner, QString(), ToQString(InitialDir));
-        const bool save = kind_ == TFileDialogKind::Save;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt_);
-        dialog.setNameFilters(NameFilters(Filter));
+        const QStringList filters = NameFilters(Filter);
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+        // The dialog completes the name itself, so that it asks about the file that will be written.
+        const auto useFilter = [&](const QString& nameFilter) {
+            if (save && !DefaultExt.empty())
+                dialog.setDefaultSuffix(ToQString(extensionFor(static_cast<int>(filters.indexOf(nameFilter)) + 1)));
+        };
+        useFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useFilter);
         if (!FileName.empty())
             dialog.selectFile(ToQString(FileName));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = ToAnsi(dialog.selectedFiles().constFirst());
+            chosen = TFileDialogChoice(ToAnsi(dialog.selectedFiles().constFirst()),
+                                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
     }
     if (!chosen)
         return false;
-    FileName = *chosen;
+    FileName = chosen->Path;
+    if (chosen->FilterIndex >= 1)
+        FilterIndex = chosen->FilterIndex;
     return true;
 }
 

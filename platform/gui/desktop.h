@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/ansistring.h"
 #include "platform/dialogs.h"
@@ -39,10 +40,19 @@ struct TFileDialogRequest {
     AnsiString InitialDir;
     AnsiString FileName;    // proposed name
     bool OverwritePrompt = false;
+    int FilterIndex = 1;    // the filter shown first, counted from 1
 };
 
-// Returns the chosen file's full path, or nothing when the dialog is cancelled.
-using TFileDialogResponder = std::function<std::optional<AnsiString>(const TFileDialogRequest&)>;
+// What the user chose: the file's full path, and the filter chosen with it (counted from 1; 0
+// for the one proposed).
+struct TFileDialogChoice {
+    TFileDialogChoice(AnsiString path, int filterIndex = 0) : Path(std::move(path)), FilterIndex(filterIndex) {}
+    AnsiString Path;
+    int FilterIndex = 0;
+};
+
+// Returns the user's choice, or nothing when the dialog is cancelled.
+using TFileDialogResponder = std::function<std::optional<TFileDialogChoice>(const TFileDialogRequest&)>;
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
 
 // The class library's open and save dialogs: set the fields, Execute, read FileName.
@@ -51,6 +61,10 @@ public:
     AnsiString Filter;
     AnsiString InitialDir;
     AnsiString FileName;  // the full path after a successful Execute
+    int FilterIndex = 1;  // the filter shown first, and after Execute the one chosen (from 1)
+    // With this set, a save dialog completes a name chosen without an extension: with the chosen
+    // filter's extension when that filter names exactly one, else with this one.
+    AnsiString DefaultExt;
 
     // True when the user chose a file.
     bool Execute(QWidget* owner = nullptr);
@@ -77,6 +91,10 @@ public:
 // Qt's name filters for a filter of the class library: "Text|*.txt;*.csv" gives
 // "Text (*.txt *.csv)"; a description that already ends in its patterns is kept as it is.
 QStringList NameFilters(const AnsiString& filter);
+
+// The one extension that filter number index (from 1) names, without the dot: "csv" for "*.csv";
+// "" when it names none or several ("*", "*.txt;*.csv").
+AnsiString FilterExtension(const AnsiString& filter, int index);
 
 // Popup menus --------------------------------------------------------------------------------
 

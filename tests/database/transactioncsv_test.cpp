@@ -415,32 +415,32 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
                              "2024-03-03;-3;food\n"        // any case
                              "2024-03-04;-4;Books:Novels\n"  // missing
                              "2024-03-05;5;Salary\n"       // under the incomes' root
-                             "2024-03-06;6;Fuel\n";        // an income: not an expense category
+                             "2024-03-06;6;Fuel\n"         // an income with an expense category
+                             "2024-03-07;-7;Moving\n";     // an expense with a transfer category
     TImportOptions options;
     options.Kind = TImportKind::Auto;
     options.Columns = {C::Date, C::Sum, C::Category};
 
     options.AccountId = Card;
     TImportReport report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
-    EXPECT_EQ(report.Booked, 6u);
+    EXPECT_EQ(report.Booked, 7u);
     EXPECT_EQ(report.Notes, (std::vector<AnsiString>{
-                                "The category \"Books:Novels\" is not in the base; booked without it (row 4).",
-                                "The category \"Fuel\" is not in the base; booked without it (row 6)."}));
+                                "The category \"Books:Novels\" is not in the base; booked without it (row 4)."}));
     const std::vector<TSeen> withoutMaking = {
         Expense("2024-03-01", "1.00", "", "Car:Fuel"), Expense("2024-03-02", "2.00", "", "Car:Other"),
         Expense("2024-03-03", "3.00", "", "Food"),     Expense("2024-03-04", "4.00"),
-        Income("2024-03-05", "5.00", "", "Salary"),   Income("2024-03-06", "6.00")};
+        Income("2024-03-05", "5.00", "", "Salary"),   Income("2024-03-06", "6.00", "", "Car:Fuel"),
+        Expense("2024-03-07", "7.00", "", "Moving")};
     EXPECT_EQ(Seen(Card), withoutMaking);
     EXPECT_TRUE(Base.GetSubTypeItems(SubTypeRoot::Income).size() == 1u);
 
     options.AccountId = Savings;
     options.CreateCategories = true;
     report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
-    EXPECT_EQ(report.Booked, 6u);
+    EXPECT_EQ(report.Booked, 7u);
     EXPECT_TRUE(report.Notes.empty()) << report.Message();
     std::vector<TSeen> made = withoutMaking;
     made[3].Category = "Books:Novels";
-    made[5].Category = "Fuel";
     EXPECT_EQ(Seen(Savings), made);
     const uint32_t books = Base.GetSubTypeItems(SubTypeRoot::Expense)[0].Id;
     EXPECT_EQ(Base.GetSubType(books).Name, "Books");
@@ -453,7 +453,7 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
     report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
     EXPECT_EQ(Seen(third), made);
     EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);
-    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Income).size(), 2u);
+    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Income).size(), 1u);
 }
 
 TEST_F(TransactionCsvTest, TheMessageSaysWhatWasBookedAndWhatWasNot)

@@ -94,10 +94,12 @@ UiScript& UiScript::OnMessage(int answer)
     return *this;
 }
 
-UiScript& UiScript::OnFileDialog(std::optional<AnsiString> path)
+UiScript& UiScript::OnFileDialog(std::optional<AnsiString> path, int filterIndex)
 {
     const std::string what = path ? "choosing " + *path : std::string("cancelled");
-    Add(TKind::FileDialog, what).Path = std::move(path);
+    TStep& step = Add(TKind::FileDialog, what);
+    step.Path = std::move(path);
+    step.FilterIndex = filterIndex;
     return *this;
 }
 
@@ -177,11 +179,13 @@ int UiScript::AnswerMessage(const TMessageRequest& request)
     return step ? step->Answer : DefaultAnswer(request.Buttons);
 }
 
-std::optional<AnsiString> UiScript::AnswerFileDialog(const TFileDialogRequest& request)
+std::optional<TFileDialogChoice> UiScript::AnswerFileDialog(const TFileDialogRequest& request)
 {
     fileDialogs_.push_back(request);
     const std::optional<TStep> step = Next(TKind::FileDialog, "with the filter \"" + request.Filter + "\"");
-    return step ? step->Path : std::nullopt;
+    if (!step || !step->Path)
+        return std::nullopt;
+    return TFileDialogChoice(*step->Path, step->FilterIndex);
 }
 
 bool UiScript::AnswerPrintDialog(TPrintDialogKind kind, QPrinter& printer)

@@ -55,8 +55,9 @@ public:
     }
     // The next step is a message box, answered with `answer` (mrOk, mrYes, ...).
     UiScript& OnMessage(int answer);
-    // The next step is a file dialog choosing `path`; std::nullopt cancels it.
-    UiScript& OnFileDialog(std::optional<AnsiString> path);
+    // The next step is a file dialog choosing `path` (with the filter of that number, counted from
+    // 1; 0 keeps the one proposed); std::nullopt cancels it.
+    UiScript& OnFileDialog(std::optional<AnsiString> path, int filterIndex = 0);
     // The next step is a print, printer setup or page setup dialog, confirmed when `confirm`.
     UiScript& OnPrintDialog(bool confirm);
     // The same, answered by `answer`, which may change the printer as the user would (its output
@@ -83,6 +84,7 @@ private:
         std::function<bool(TForm&)> Form;
         int Answer = mrNone;
         std::optional<AnsiString> Path;
+        int FilterIndex = 0;
         bool Confirm = false;
         std::function<bool(QPrinter&)> Printer;
         QString Caption;
@@ -95,7 +97,7 @@ private:
 
     void AnswerForm(TForm& form);
     int AnswerMessage(const TMessageRequest& request);
-    std::optional<AnsiString> AnswerFileDialog(const TFileDialogRequest& request);
+    std::optional<TFileDialogChoice> AnswerFileDialog(const TFileDialogRequest& request);
     bool AnswerPrintDialog(TPrintDialogKind kind, QPrinter& printer);
     QAction* AnswerMenu(QMenu& menu);
 

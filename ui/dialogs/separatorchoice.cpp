@@ -17,3 +17,41 @@ void SetUpSeparatorChoice(QGroupBox* group, const std::array<QRadioButton*, 4>& 
     custom->SetText("-");
     custom->setEnabled(false);
 }
+
+int SeparatorIndex(const std::array<QRadioButton*, 4>& buttons)
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return static_cast<int>(i);
+    return 0;
+}
+
+void SetSeparatorIndex(const std::array<QRadioButton*, 4>& buttons, TEdit* custom, int index)
+{
+    const size_t chosen = index >= 0 && index < static_cast<int>(buttons.size()) ? static_cast<size_t>(index) : 0;
+    buttons[chosen]->setChecked(true);
+    custom->setEnabled(chosen == buttons.size() - 1);
+}
+
+AnsiString SeparatorText(const std::array<QRadioButton*, 4>& buttons, const TEdit* custom)
+{
+    switch (SeparatorIndex(buttons)) {
+    case 1:
+        return ";";
+    case 2:
+        return ",";
+    case 3:
+        return custom->Text();
+    default:
+        return "\t";
+    }
+}
+
+AnsiString SeparatorProblem(const AnsiString& separator)
+{
+    if (separator.empty())
+        return "Type the character that separates the fields after \"Custom:\".";
+    if (separator.find_first_of("\"\r\n") != AnsiString::npos)
+        return "A quote cannot separate the fields: it encloses them.";
+    return "";
+}

@@ -1,16 +1,48 @@
 #include "ui/dialogs/unitexport.h"
 
 #include <QKeyEvent>
+#include <QMenu>
+#include <string_view>
 
+#include "database/plinqdb.h"
+#include "database/transactioncsv.h"
+#include "platform/files.h"
+#include "platform/formatsettings.h"
+#include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
+#include "services/include.h"
+#include "services/settingsstorage.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/separatorchoice.h"
+#include "ui/dialogs/textfiles.h"
 #include "ui/dialogs/transactionfields.h"
 #include "ui/dialogs/unitcalendar.h"
+#include "ui/dialogs/unitselecttype.h"
+#include "ui/main/interval.h"
 
 namespace {
 
 constexpr uint32_t kSkyBlue = 0xF0CAA6;
+
+// The fields the form lists are the ones the export writes, in the same order.
+constexpr bool SameFieldNames()
+{
+    for (size_t i = 0; i < kTransactionFieldNames.size(); ++i)
+        if (std::string_view(kTransactionFieldNames[i]) != TransactionCsv::kFieldTitles[i])
+            return false;
+    return kTransactionFieldNames.size() == TransactionCsv::kFieldTitles.size();
+}
+static_assert(SameFieldNames());
+
+constexpr char kAllAccounts[] = "All accounts";
+
+// The roots offered for a category when all kinds of transactions are exported.
+struct TCategoryRoot {
+    const char* Caption;
+    uint32_t Root;
+};
+constexpr TCategoryRoot kCategoryRoots[] = {
+    {"Income", SubTypeRoot::Income}, {"Expense", SubTypeRoot::Expense}, {"Transfer", SubTypeRoot::Transfer}};
 
 }  // namespace
 
@@ -46,6 +78,10 @@ TFormExport::TFormExport(QWidget* owner)
     BtCancel->SetCancel(true);
     BtCancel->SetModalResult(mrCancel);
     SaveDialog1.Filter = FileFilter;
+    SaveDialog1.DefaultExt = "txt";
+    EdType->setPlaceholderText(QStringLiteral("All categories"));
+    for (size_t month = 0; month < MonthNames.size(); ++month)
+        MonthNames[month] = Translate(100 + static_cast<uint32_t>(month), FormatSettings().LongMonthNames[month]);
 
     for (QRadioButton* separator : {RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom})
         connect(separator, &QRadioButton::clicked, this, &TFormExport::RbSeparatorCustomClick);
@@ -159,8 +195,13 @@ void TFormExport::BtCalendarClick()
 void TFormExport::BtBrowseClick()
 {
     SaveDialog1.FileName = EdFileName->Text();
-    if (SaveDialog1.Execute(this))
+    const AnsiString full = FullFileName(EdFileName->Text());
+    SaveDialog1.InitialDir = full.empty() ? AnsiString() : ExtractFileDir(full);
+    SaveDialog1.FilterIndex = ExtractFileExt(full) == ".csv" ? 2 : ExtractFileExt(full) == ".txt" ? 1 : 3;
+    if (SaveDialog1.Execute(this)) {
         EdFileName->SetText(SaveDialog1.FileName);
+        confirmedFileName_ = SaveDialog1.FileName;  // the dialog asked before choosing a file that is there
+    }
 }
 
 void TFormExport::EdTypeKeyPress(const QKeyEvent& key)
@@ -178,10 +219,173 @@ bool TFormExport::eventFilter(QObject* watched, QEvent* event)
     return TForm::eventFilter(watched, event);
 }
 
-// Not built yet: choosing the category, the export itself and moving the interval by months.
-void TFormExport::BtSelCategoryClick() {}
-void TFormExport::BtExportClick() {}
-void TFormExport::BtPrevMonthClick() {}
-void TFormExport::BtNextMonthClick() {}
+bool TFormExport::Execute(CDataBase* db, const QPixmap* skin, TDateTime begin, TDateTime end, uint32_t accountId)
+{
+    if (!db) {
+        LogError("[Export] Not initialized!");
+        return false;
+    }
+    db_ = db;
+    skin_ = skin;
+    IntervalBegin = begin;
+    IntervalEnd = end;
+    UpdateInterval();
+
+    CBAccounts->clear();
+    accountIds_.clear();
+    CBAccounts->AddItem(kAllAccounts);
+    accountIds_.push_back(0);
+    for (const CAccountItem& account : TAccountItems(db->GetAccountItems())) {
+        CBAccounts->AddItem(account.Name);
+        accountIds_.push_back(account.Id);
+        if (account.Id == accountId)
+            CBAccounts->SetItemIndex(CBAccounts->count() - 1);
+    }
+    if (CBAccounts->ItemIndex() < 0 || accountId == 0)
+        CBAccounts->SetItemIndex(0);
+    LoadOptions();
+    exported_ = false;
+    ShowModal();
+    return exported_;
+}
+
+void TFormExport::LoadOptions()
+{
+    namespace Keys = Settings::Keys;
+    Settings::CSettingsStorage& settings = *GetSettings();
+    EdFileName->SetText(settings.GetString(Keys::ExportFileName, EdFileName->Text()));
+    EdSeparator->SetText(settings.GetString(Keys::ExportCustomSeparator, EdSeparator->Text()));
+    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator,
+                      settings.GetInt(Keys::ExportSeparatorType, 0));
+    const std::array<QRadioButton*, 3> kinds = {RbExpenses, RbIncomes, RbAll};
+    const int32_t kind = settings.GetInt(Keys::ExportType, 0);
+    kinds[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 0]->setChecked(true);
+    for (int row = 0; row < LBFields->Count(); ++row)
+        LBFields->SetChecked(row, settings.GetInt(Keys::ExportField_ + IntToStr(row), 0) != 0);
+}
+
+void TFormExport::SaveOptions()
+{
+    namespace Keys = Settings::Keys;
+    Settings::CSettingsStorage& settings = *GetSettings();
+    settings.SetString(Keys::ExportFileName, EdFileName->Text());
+    settings.SetInt(Keys::ExportSeparatorType, SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
+    settings.SetString(Keys::ExportCustomSeparator, EdSeparator->Text());
+    settings.SetInt(Keys::ExportType, RbIncomes->isChecked() ? 1 : RbAll->isChecked() ? 2 : 0);
+    for (int row = 0; row < LBFields->Count(); ++row)
+        settings.SetInt(Keys::ExportField_ + IntToStr(row), LBFields->Checked(row) ? 1 : 0);
+}
+
+AnsiString TFormExport::Separator() const
+{
+    return SeparatorText({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator);
+}
+
+uint32_t TFormExport::ChosenAccountId() const
+{
+    const int row = CBAccounts->ItemIndex();
+    return row >= 0 && static_cast<size_t>(row) < accountIds_.size() ? accountIds_[static_cast<size_t>(row)] : 0;
+}
+
+// The categories of the kind exported; with all kinds, the user first picks income, expense or
+// transfer categories.
+void TFormExport::BtSelCategoryClick()
+{
+    if (!db_)
+        return;
+    uint32_t root = RbIncomes->isChecked() ? SubTypeRoot::Income : SubTypeRoot::Expense;
+    if (RbAll->isChecked()) {
+        QMenu menu(this);
+        for (const TCategoryRoot& choice : kCategoryRoots)
+            menu.addAction(QString::fromLatin1(choice.Caption))->setData(choice.Root);
+        const QAction* chosen = PopupMenu(menu, BtSelCategory->mapToGlobal(QPoint(0, BtSelCategory->height())));
+        if (!chosen)
+            return;
+        root = chosen->data().toUInt();
+    }
+    TFormSelectType chooser(this);
+    const uint32_t id = chooser.Execute(db_, skin_, CategoryId, root);
+    if (id == 0) {
+        BtClrCategoryClick();
+        return;
+    }
+    CategoryId = id;
+    EdType->SetText(TransactionCsv::CategoryPath(*db_, id));
+    CBSubTypes->setEnabled(true);
+}
+
+void TFormExport::BtExportClick()
+{
+    if (!db_)
+        return;
+    TransactionCsv::TExportOptions options;
+    for (int row = 0; row < LBFields->Count(); ++row)
+        if (LBFields->Checked(row))
+            options.Fields.push_back(static_cast<TransactionCsv::TField>(row));
+    if (options.Fields.empty()) {
+        MessageDlg("Choose the fields to export on the page \"Fields\".", TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    options.Separator = Separator();
+    if (const AnsiString problem = SeparatorProblem(options.Separator); !problem.empty()) {
+        MessageDlg(problem, TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    const AnsiString path = FullFileName(EdFileName->Text());
+    if (path.empty()) {
+        MessageDlg("Type the name of the file to write, or choose it with \"Browse\".", TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    SaveOptions();
+
+    options.Begin = IntervalBegin;
+    options.End = IntervalEnd;
+    options.AccountId = ChosenAccountId();
+    options.Kind = RbIncomes->isChecked() ? TransactionCsv::TExportKind::Incomes
+                   : RbAll->isChecked()   ? TransactionCsv::TExportKind::All
+                                          : TransactionCsv::TExportKind::Expenses;
+    options.CategoryId = CategoryId;
+    options.SubCategories = CategoryId != 0 && CBSubTypes->Checked();
+    const TransactionCsv::TExportText text = TransactionCsv::ExportTransactions(*db_, options);
+
+    if (FileExists(path) && path != FullFileName(confirmedFileName_) &&
+        MessageDlg("The file \"" + path + "\" exists already. Replace it?", TMsgDlgType::Confirmation,
+                   mbYes | mbNo) != mrYes)
+        return;
+    AnsiString error;
+    if (!WriteFileReplacing(path, text.Text, error)) {
+        MessageDlg("Can't write the file \"" + path + "\": " + error + ". Nothing was exported.", TMsgDlgType::Error,
+                   mbOK);
+        return;
+    }
+    exported_ = true;
+    MessageDlg((text.Rows == 1 ? AnsiString("1 row was") : IntToStr(text.Rows) + " rows were") + " written to \"" +
+                   path + "\".",
+               TMsgDlgType::Information, mbOK);
+    SetModalResult(mrOk);
+}
+
+void TFormExport::BtPrevMonthClick()
+{
+    if (const std::optional<TInterval> shifted = ShiftedInterval(IntervalBegin, IntervalEnd, -1)) {
+        IntervalBegin = shifted->Begin;
+        IntervalEnd = shifted->End;
+        UpdateInterval();
+    }
+}
+
+void TFormExport::BtNextMonthClick()
+{
+    if (const std::optional<TInterval> shifted = ShiftedInterval(IntervalBegin, IntervalEnd, +1)) {
+        IntervalBegin = shifted->Begin;
+        IntervalEnd = shifted->End;
+        UpdateInterval();
+    }
+}
+
 void TFormExport::FormClose() {}
-void TFormExport::UpdateInterval() {}
+
+void TFormExport::UpdateInterval()
+{
+    LbCurrentDate->setText(ToQString(IntervalLabel(IntervalBegin, IntervalEnd, MonthNames)));
+}

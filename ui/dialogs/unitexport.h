@@ -1,15 +1,20 @@
 #pragma once
-// The options of an export of transactions to a text file. Writing the file, choosing the
-// category and moving the interval by months are not built yet; their handlers do nothing.
+// The export of transactions to a text file (database/transactioncsv.h): the interval, the
+// account, the kind of transactions and a category, the separator, the file and the fields.
+// The options are remembered in the settings when a file is written.
 #include <QGroupBox>
 #include <QRadioButton>
+#include <array>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/form.h"
 
+class CDataBase;
 class QKeyEvent;
+class QPixmap;
 
 class TFormExport : public TForm {
     Q_OBJECT
@@ -20,10 +25,16 @@ public:
 
     explicit TFormExport(QWidget* owner = nullptr);
 
+    // Shows the form on the base with the interval and the account (0: all accounts) chosen and
+    // the other options as last used; skin is the main window's ImgLines, for the category
+    // chooser. True when a file was written.
+    bool Execute(CDataBase* db, const QPixmap* skin, TDateTime begin, TDateTime end, uint32_t accountId);
+
     TDateTime IntervalBegin = 0;
     TDateTime IntervalEnd = 0;
     uint32_t CategoryId = 0;   // 0: no category
     AnsiString NoCategoryText;  // what EdType shows without a category
+    std::array<AnsiString, 12> MonthNames;  // January first, as the main window names them
 
     TPageControl* PageControl1;
     QWidget* FileTab;
@@ -79,4 +90,14 @@ protected:
 private:
     void PlaceControls();
     void SetTexts();
+    void LoadOptions();
+    void SaveOptions();
+    AnsiString Separator() const;
+    uint32_t ChosenAccountId() const;
+
+    CDataBase* db_ = nullptr;
+    const QPixmap* skin_ = nullptr;
+    std::vector<uint32_t> accountIds_;  // by row of CBAccounts; 0 for all accounts
+    AnsiString confirmedFileName_;      // replacing it was confirmed in the save dialog
+    bool exported_ = false;
 };

@@ -1,15 +1,40 @@
 #include "ui/dialogs/unitimport.h"
 
 #include <QHeaderView>
+#include <algorithm>
+#include <string_view>
 
+#include "database/plinqdb.h"
+#include "platform/files.h"
 #include "platform/gui/anchors.h"
+#include "platform/gui/convert.h"
+#include "services/include.h"
+#include "services/settingsstorage.h"
 #include "ui/dialogs/separatorchoice.h"
+#include "ui/dialogs/textfiles.h"
 #include "ui/dialogs/unitexport.h"
 
 namespace {
 
+using TransactionCsv::TColumnType;
+
 constexpr const char* kColumnTypes[] = {"<none>",   "Date",  "Description", "Quantity",      "Sum",
                                         "Price",    "Notes", "Category",    "Family member", "Section"};
+
+// The types the form lists are the ones the import knows, in the same order.
+constexpr bool SameColumnTypes()
+{
+    for (size_t i = 0; i < std::size(kColumnTypes); ++i)
+        if (std::string_view(kColumnTypes[i]) != TransactionCsv::kColumnTypeNames[i])
+            return false;
+    return std::size(kColumnTypes) == TransactionCsv::kColumnTypeNames.size();
+}
+static_assert(SameColumnTypes());
+
+// How much of a field the preview shows, and in how wide a column.
+constexpr int kShownCharacters = 200;
+constexpr int kNarrowestColumn = 48;
+constexpr int kWidestColumn = 160;
 
 }  // namespace
 
@@ -46,6 +71,9 @@ TFormImport::TFormImport(QWidget* owner)
     PreviewGrid->verticalHeader()->setMinimumSectionSize(18);
     PreviewGrid->verticalHeader()->setDefaultSectionSize(18);
     PreviewGrid->setShowGrid(true);
+    PreviewGrid->setSelectionBehavior(QAbstractItemView::SelectColumns);
+    PreviewGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BtCancel->SetCancel(true);
     BtCancel->SetModalResult(mrCancel);
     BtRefresh->hide();
@@ -158,9 +186,237 @@ void TFormImport::EdRowNumChange()
         EdRowNum->Undo();
 }
 
-// Not built yet: reading the preview, assigning column types and the import itself.
-void TFormImport::BtImportClick() {}
-void TFormImport::PreviewGridSelectCell(int, int) {}
-void TFormImport::CBTypeChange() {}
+bool TFormImport::Execute(CDataBase* db, uint32_t accountId)
+{
+    if (!db) {
+        LogError("[Import] Not initialized!");
+        return false;
+    }
+    db_ = db;
+    CBAccounts->clear();
+    accountIds_.clear();
+    for (const CAccountItem& account : TAccountItems(db->GetAccountItems())) {
+        CBAccounts->AddItem(account.Name);
+        accountIds_.push_back(account.Id);
+        if (account.Id == accountId || CBAccounts->ItemIndex() < 0)
+            CBAccounts->SetItemIndex(CBAccounts->count() - 1);
+    }
+    LoadOptions();
+    booked_ = false;
+    ShowModal();
+    return booked_;
+}
+
+void TFormImport::LoadOptions()
+{
+    namespace Keys = Settings::Keys;
+    Settings::CSettingsStorage& settings = *GetSettings();
+    loading_ = true;
+    EdSeparator->SetText(settings.GetString(Keys::ImportCustomSeparator, EdSeparator->Text()));
+    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator,
+                      settings.GetInt(Keys::ImportSeparatorType, 0));
+    const std::array<QRadioButton*, 3> kinds = {RbExpense, RbIncome, RbAuto};
+    const int32_t kind = settings.GetInt(Keys::ImportType, 0);
+    kinds[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 0]->setChecked(true);
+    CbCreateTypes->SetChecked(settings.GetInt(Keys::ImportCreateType, 0) != 0);
+    RowUpDown->SetPosition(settings.GetInt(Keys::ImportFirstRow, 1));
+    columnTypes_.clear();
+    for (size_t column = 0;; ++column) {
+        const AnsiString key = Keys::ImportField_ + IntToStr(column);
+        if (settings.GetString(key, "").empty())
+            break;
+        const int32_t type = settings.GetInt(key, 0);
+        columnTypes_.push_back(type > 0 && type < static_cast<int32_t>(std::size(kColumnTypes))
+                                   ? static_cast<TColumnType>(type)
+                                   : TColumnType::None);
+    }
+    EdFileName->SetText(settings.GetString(Keys::ImportFileName, EdFileName->Text()));
+    loading_ = false;
+    RefreshPreview();
+}
+
+void TFormImport::SaveOptions()
+{
+    namespace Keys = Settings::Keys;
+    Settings::CSettingsStorage& settings = *GetSettings();
+    settings.SetString(Keys::ImportFileName, EdFileName->Text());
+    settings.SetInt(Keys::ImportSeparatorType, SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
+    settings.SetString(Keys::ImportCustomSeparator, EdSeparator->Text());
+    settings.SetInt(Keys::ImportType, RbIncome->isChecked() ? 1 : RbAuto->isChecked() ? 2 : 0);
+    settings.SetInt(Keys::ImportCreateType, CbCreateTypes->Checked() ? 1 : 0);
+    settings.SetInt(Keys::ImportFirstRow, static_cast<int32_t>(FirstRow()));
+    size_t column = 0;
+    for (; column < columnTypes_.size(); ++column)
+        settings.SetInt(Keys::ImportField_ + IntToStr(column), static_cast<int32_t>(columnTypes_[column]));
+    // The columns of a wider file read before have no type now.
+    for (;; ++column) {
+        const AnsiString key = Keys::ImportField_ + IntToStr(column);
+        if (settings.GetInt(key, 0) == 0)
+            break;
+        settings.SetInt(key, 0);
+    }
+}
+
+AnsiString TFormImport::Separator() const
+{
+    return SeparatorText({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator);
+}
+
+size_t TFormImport::FirstRow() const
+{
+    return static_cast<size_t>(std::max(StrToIntDef(EdRowNum->Text(), 1), 1));
+}
+
+QString TFormImport::ColumnTitle(int column) const
+{
+    const TColumnType type =
+        column >= 0 && static_cast<size_t>(column) < columnTypes_.size() ? columnTypes_[static_cast<size_t>(column)]
+                                                                         : TColumnType::None;
+    return type == TColumnType::None ? QString::number(column + 1)
+                                     : QString::fromLatin1(kColumnTypes[static_cast<size_t>(type)]);
+}
+
+void TFormImport::ShowColumnTitles()
+{
+    QStringList titles;
+    for (int column = 0; column < PreviewGrid->columnCount(); ++column)
+        titles << ColumnTitle(column);
+    PreviewGrid->setHorizontalHeaderLabels(titles);
+}
+
+void TFormImport::BtImportClick()
+{
+    if (!db_)
+        return;
+    const int account = CBAccounts->ItemIndex();
+    if (account < 0 || static_cast<size_t>(account) >= accountIds_.size()) {
+        MessageDlg("Choose the account to book the rows into on the page \"Account\".", TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    const AnsiString path = FullFileName(EdFileName->Text());
+    if (path.empty()) {
+        MessageDlg("Type the name of the file to import, or choose it with \"Browse\".", TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    const AnsiString separator = Separator();
+    if (const AnsiString problem = SeparatorProblem(separator); !problem.empty()) {
+        MessageDlg(problem, TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    if (const AnsiString problem = TransactionCsv::CheckColumns(columnTypes_); !problem.empty()) {
+        MessageDlg(problem, TMsgDlgType::Warning, mbOK);
+        return;
+    }
+    std::string bytes;
+    bool complete = false;
+    AnsiString error;
+    if (!ReadFileStart(path, kImportBytes, bytes, complete, error)) {
+        MessageDlg("Can't read the file \"" + path + "\": " + error + ".", TMsgDlgType::Error, mbOK);
+        return;
+    }
+    if (!complete) {
+        MessageDlg("The file \"" + path + "\" is larger than " + IntToStr(kImportBytes >> 20) +
+                       " MB, more than a list of transactions can be. Nothing was imported.",
+                   TMsgDlgType::Error, mbOK);
+        return;
+    }
+    SaveOptions();
+
+    TransactionCsv::TImportOptions options;
+    options.AccountId = accountIds_[static_cast<size_t>(account)];
+    options.Kind = RbIncome->isChecked() ? TransactionCsv::TImportKind::Income
+                   : RbAuto->isChecked() ? TransactionCsv::TImportKind::Auto
+                                         : TransactionCsv::TImportKind::Expense;
+    options.CreateCategories = CbCreateTypes->Checked();
+    options.Columns = columnTypes_;
+    options.LocaleDateOrder = LocaleDateOrder();
+    options.LocaleDecimalMark = LocaleDecimalMark();
+    const TransactionCsv::TImportReport report =
+        TransactionCsv::ImportTransactions(*db_, TransactionCsv::ReadImportRows(bytes, separator, FirstRow()), options);
+    booked_ = booked_ || report.Booked > 0;
+    const bool clean = report.Skipped.empty() && report.Notes.empty() && !report.WriteFailed;
+    MessageDlg(report.Message(), clean ? TMsgDlgType::Information : TMsgDlgType::Warning, mbOK);
+    if (report.Booked > 0)
+        SetModalResult(mrOk);
+}
+
+void TFormImport::PreviewGridSelectCell(int column, int)
+{
+    if (column >= 0 && static_cast<size_t>(column) < columnTypes_.size())
+        CBType->SetItemIndex(static_cast<int>(columnTypes_[static_cast<size_t>(column)]));
+}
+
+// The chosen column takes the type; a type that another column had moves to this one.
+void TFormImport::CBTypeChange()
+{
+    const int column = PreviewGrid->currentColumn();
+    const int type = CBType->ItemIndex();
+    if (column < 0 || static_cast<size_t>(column) >= columnTypes_.size() || type < 0)
+        return;
+    const auto chosen = static_cast<TColumnType>(type);
+    if (chosen != TColumnType::None)
+        std::replace(columnTypes_.begin(), columnTypes_.end(), chosen, TColumnType::None);
+    columnTypes_[static_cast<size_t>(column)] = chosen;
+    ShowColumnTitles();
+}
+
 void TFormImport::FormClose() {}
-void TFormImport::RefreshPreview() {}
+
+// The rows from the first row on, as far as the preview goes; a header of this program's field
+// titles gives the columns their types.
+void TFormImport::RefreshPreview()
+{
+    if (loading_)
+        return;
+    PreviewGrid->clear();
+    PreviewGrid->setRowCount(0);
+    PreviewGrid->setColumnCount(0);
+    GBPreview->setTitle(QStringLiteral("Preview"));
+    const AnsiString path = FullFileName(EdFileName->Text());
+    const AnsiString separator = Separator();
+    if (path.empty() || !SeparatorProblem(separator).empty())
+        return;
+    std::string bytes;
+    bool complete = false;
+    AnsiString error;
+    if (!ReadFileStart(path, kPreviewBytes, bytes, complete, error)) {
+        GBPreview->setTitle(QStringLiteral("Preview: ") + EscapeAmpersands(error));
+        return;
+    }
+    const size_t first = FirstRow();
+    Csv::TParsedRows parsed =
+        Csv::ParseRows(Csv::DecodeText(bytes, !complete), separator, first - 1 + kPreviewRows);
+    if (parsed.Rows.size() < first)
+        return;
+    parsed.Rows.erase(parsed.Rows.begin(), parsed.Rows.begin() + static_cast<std::ptrdiff_t>(first - 1));
+    if (const auto header = TransactionCsv::HeaderColumnTypes(parsed.Rows.front()))
+        columnTypes_ = *header;
+    size_t columns = 0;
+    for (const Csv::TRow& row : parsed.Rows)
+        columns = std::max(columns, row.size());
+    columnTypes_.resize(columns, TColumnType::None);
+
+    PreviewGrid->setColumnCount(static_cast<int>(columns));
+    PreviewGrid->setRowCount(static_cast<int>(parsed.Rows.size()));
+    QStringList numbers;
+    for (size_t row = 0; row < parsed.Rows.size(); ++row) {
+        numbers << QString::number(first + row);
+        for (size_t column = 0; column < parsed.Rows[row].size(); ++column) {
+            QString text = ToQString(parsed.Rows[row][column]);
+            if (text.size() > kShownCharacters)
+                text = text.left(kShownCharacters) + QChar(0x2026);
+            auto* cell = new QTableWidgetItem(text);
+            cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            PreviewGrid->setItem(static_cast<int>(row), static_cast<int>(column), cell);
+        }
+    }
+    PreviewGrid->setVerticalHeaderLabels(numbers);
+    ShowColumnTitles();
+    // Wide enough to read a date or a sum, never wider than a short description.
+    PreviewGrid->resizeColumnsToContents();
+    for (int column = 0; column < PreviewGrid->columnCount(); ++column)
+        PreviewGrid->setColumnWidth(
+            column, std::clamp(std::max(PreviewGrid->columnWidth(column),
+                                        PreviewGrid->horizontalHeader()->sectionSizeHint(column)),
+                               kNarrowestColumn, kWidestColumn));
+}

@@ -1,20 +1,38 @@
 #pragma once
-// The options of an import of transactions from a text file, above a preview of the file. Reading
-// the preview, assigning column types and the import itself are not built yet; their handlers do
-// nothing.
+// The import of transactions from a text file (database/transactioncsv.h) into one account, above
+// a preview of the file in which the user gives each column its type. The options are remembered
+// in the settings when an import runs.
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <vector>
 
+#include "database/transactioncsv.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/form.h"
+
+class CDataBase;
 
 class TFormImport : public TForm {
     Q_OBJECT
 
 public:
     explicit TFormImport(QWidget* owner = nullptr);
+
+    // The preview shows at most this many rows from this much of the beginning of the file; an
+    // import reads files up to kImportBytes.
+    static constexpr size_t kPreviewRows = 200;
+    static constexpr size_t kPreviewBytes = 1 << 20;
+    static constexpr size_t kImportBytes = size_t{64} << 20;
+
+    // Shows the form on the base with the account preset and the other options as last used.
+    // True when rows were booked.
+    bool Execute(CDataBase* db, uint32_t accountId);
+
+    // The type given to each column of the file, and the column's title in the preview.
+    const std::vector<TransactionCsv::TColumnType>& ColumnTypes() const { return columnTypes_; }
+    QString ColumnTitle(int column) const;
 
     TPageControl* PageControl1;
     QWidget* FileTab;
@@ -66,4 +84,15 @@ public:
 private:
     void PlaceControls();
     void SetTexts();
+    void LoadOptions();
+    void SaveOptions();
+    AnsiString Separator() const;
+    size_t FirstRow() const;
+    void ShowColumnTitles();
+
+    CDataBase* db_ = nullptr;
+    std::vector<uint32_t> accountIds_;  // by row of CBAccounts
+    std::vector<TransactionCsv::TColumnType> columnTypes_;
+    bool loading_ = false;  // the options are being set: no preview yet
+    bool booked_ = false;
 };

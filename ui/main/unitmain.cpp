@@ -300,9 +300,6 @@ void TFormMain::CreateToolBars()
     ToolBar1->addSeparator();
     BtDBSettings = AddToolButton(ToolBar1, "BtDBSettings", "DataBase Settings", "DataBase settings");
     BtSettings = AddToolButton(ToolBar1, "BtSettings", "Settings", "Application settings");
-    // Export, import and reports have no action in this window: their commands stay off.
-    SetEnabled({BtExport, BtImport, BtReports}, false);
-    SetEnabled({BtMenuExport, BtMenuImport}, false);
 }
 
 void TFormMain::CreateAccountsPane(QWidget* parent)
@@ -681,8 +678,8 @@ void TFormMain::EnableControls(bool baseOpen)
     SetEnabled({BtTypes, BtGroups, BtMembers, BtSections, BtNew, BtFastExpence, TransactionsTab, AccountsPageControl},
                baseOpen);
     // The commands whose actions lie in dialogs of their own follow the base too.
-    SetEnabled({BtPrintWizard, BtCalendar, BtReports}, baseOpen);
-    SetEnabled({BtMenuPrintWizard, BtMenuDBSettings}, baseOpen);
+    SetEnabled({BtPrintWizard, BtCalendar, BtReports, BtExport, BtImport}, baseOpen);
+    SetEnabled({BtMenuPrintWizard, BtMenuDBSettings, BtMenuExport, BtMenuImport}, baseOpen);
 }
 
 void TFormMain::UpdateButtons(bool isLeaf, bool hasSelection, bool newAllowed)

@@ -12,6 +12,8 @@
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitcurrences.h"
 #include "ui/dialogs/unitreports.h"
+#include "ui/dialogs/unitexport.h"
+#include "ui/dialogs/unitimport.h"
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/commitbase.h"
@@ -459,16 +461,30 @@ void TFormMain::Exit1Click()
     close();
 }
 
-// Export and import have no action in this window; the hidden "Print..." item opens the print
-// wizard as its visible twin does.
+// The hidden "Print..." item opens the print wizard as its visible twin does.
 void TFormMain::BtMenuPrintClick()
 {
     BtPrintWizardClick();
 }
 
-void TFormMain::BtExportClick() {}
+// The shown interval and, on the accounts tab, the selected account are exported.
+void TFormMain::BtExportClick()
+{
+    if (!DataBase || !DataBase->CheckBaseOpen("Export"))
+        return;
+    TFormExport form(this);
+    form.Execute(DataBase, &ImgLines, DataBase->GetIntervalBegin(), DataBase->GetIntervalEnd(),
+                 OnSummaryTab(*this) ? 0 : SelectedAccountId(*this));
+}
 
-void TFormMain::BtMenuImportClick() {}
+void TFormMain::BtMenuImportClick()
+{
+    if (!CommitBase(DataBase))
+        return;
+    TFormImport form(this);
+    if (form.Execute(DataBase, SelectedAccountId(*this)))
+        BuildAccountsTree();
+}
 
 // The reports open on what the window shows: its interval, and the shown account in its currency,
 // or on the summary tab every account in the chosen currency. Reports only read, so a base that
