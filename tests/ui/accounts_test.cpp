@@ -248,6 +248,112 @@ TEST_F(AccountsTest, StoredSumThatDoesNotReadBackShowsZero)
     });
 }
 
+TEST_F(AccountsTest, BudgetThatEndsBeforeItBeginsIsRefusedAndTheEditorStaysOpen)
+{
+    const std::string before = ReadFileBytes(Base.Path());
+    TFormEditAccount editor;
+    UiScript script;
+    script.OnForm<TFormEditAccount>([&](TFormEditAccount& f) {
+        Click(f.CBBudgetEnabled);
+        f.EdFromDate->SetDate(Day(2024, 3, 10));
+        f.EdToDate->SetDate(Day(2024, 3, 9));
+        Retype(f.EdSum, "50");
+        script.OnMessage(mrOk);
+        Click(f.BtOk);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.EdSum->Text(), "50");  // what was typed stays
+        EXPECT_EQ(ReadFileBytes(Base.Path()), before);
+        f.EdToDate->SetDate(Day(2024, 3, 10));  // a budget of one day
+        Click(f.BtOk);
+    });
+    EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, kCash), kCash);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].Text,
+              "The budget ends before it begins. Choose a To date on or after the From date.");
+    EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
+    const CAccountItem cash = Base->GetAccount(kCash);
+    EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 3, 10));
+    EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 3, 10));
+    EXPECT_EQ(cash.Body.BudgetSum, Money(5000));
+}
+
+TEST_F(AccountsTest, AccountHasRecordsWhenATransactionOrAPlannedOneNamesItOnEitherSide)
+{
+    const uint32_t from = Base.AddAccount("From", kDollar);
+    const uint32_t to = Base.AddAccount("To", kDollar);
+    const uint32_t plannedFrom = Base.AddAccount("Planned from", kDollar);
+    const uint32_t plannedTo = Base.AddAccount("Planned to", kDollar);
+    const uint32_t idle = Base.AddAccount("Idle", kDollar);
+    Base.AddTransaction(Day(2024, 3, 2), from, 0, Money(100));
+    Base.AddTransaction(Day(2024, 3, 3), kCash, to, Money(100));
+    CPlnTransactionItem planned;
+    planned.Body.Template.FromAccountId = plannedFrom;
+    planned.Body.Template.ToAccountId = plannedTo;
+    ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+    const std::pair<uint32_t, bool> cases[] = {{from, true},       {to, true},     {kCash, true},
+                                               {plannedFrom, true}, {plannedTo, true}, {idle, false}};
+    for (const auto& [account, used] : cases)
+        EXPECT_EQ(AccountHasRecords(Base.Base(), account), used) << Base->GetAccount(account).Name;
+}
+
+// The amounts of an account's records do not follow a new currency: the change is asked for.
+TEST_F(AccountsTest, ChangingTheCurrencyOfAnAccountWithRecordsAsksFirstAndCancelKeepsIt)
+{
+    struct Case {
+        const char* name;
+        bool transaction;
+        bool planned;
+        std::vector<int> answers;  // to the question, in order; none: it must not be asked
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {"a transaction, OK", true, false, {mrOk}, kDollar},
+        {"a transaction, Cancel, then OK keeps the old currency", true, false, {mrCancel}, kEuro},
+        {"only a planned transaction", false, true, {mrOk}, kDollar},
+        {"no records", false, false, {}, kDollar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t bank = Base.AddAccount("Bank", kEuro);
+        if (c.transaction)
+            Base.AddTransaction(Day(2024, 3, 2), bank, 0, Money(41795));
+        if (c.planned) {
+            CPlnTransactionItem planned;
+            planned.Body.Template.ToAccountId = bank;
+            ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+        }
+        TFormEditAccount editor;
+        UiScript script;
+        script.OnForm<TFormEditAccount>([&](TFormEditAccount& f) {
+            Retype(f.EdName, "Bank abroad");
+            f.CBCurrency->setFocus();
+            PressKey(f.CBCurrency, Qt::Key_Up);  // Dollar
+            for (const int answer : c.answers)
+                script.OnMessage(answer);
+            Click(f.BtOk);
+            if (f.isVisible()) {  // the change was not confirmed: the old currency is shown again
+                EXPECT_EQ(f.CBCurrency->Text(), "Euro");
+                Click(f.BtOk);
+            }
+        });
+        EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, bank), bank);
+        EXPECT_TRUE(script.Done());
+        if (!c.answers.empty()) {
+            ASSERT_EQ(script.Messages().size(), 1u);
+            EXPECT_EQ(script.Messages()[0].Text,
+                      "Change the currency of \"Bank abroad\": Euro -> Dollar?\nThe amounts of its transactions and "
+                      "planned transactions are not converted: they keep their figures in the new currency.");
+            EXPECT_EQ(script.Messages()[0].Buttons, mbOK | mbCancel);
+        } else {
+            EXPECT_TRUE(script.Messages().empty());
+        }
+        const CAccountItem saved = Base->GetAccount(bank);
+        EXPECT_EQ(saved.Body.CurrencyId, c.stored);
+        EXPECT_EQ(saved.Name, "Bank abroad");
+        Base->DelAccount(bank);
+    }
+}
+
 TEST_F(AccountsTest, EditorShowsAndStoresTheAccount)
 {
     const uint32_t bank = Base.AddAccount("Bank", kEuro, aiBank, "Main account");

@@ -53,14 +53,18 @@ TEST(CalendarTest, RefusedOrCancelledIntervalsLeaveTheArgumentsUnchanged)
     struct Case {
         const char* name;
         std::function<void(TFormCalendar&)> answer;
+        bool refused = false;  // OK was refused with a message first
     };
     const Case cases[] = {
-        {"begin one day after the end",
+        {"begin one day after the end, then Cancel",
          [](TFormCalendar& f) {
              f.CalendarBegin->setSelectedDate(QDate(2024, 4, 2));
              f.CalendarEnd->setSelectedDate(QDate(2024, 4, 1));
-             Click(f.BtOk);
-         }},
+             Click(f.BtOk);  // refused: the form stays
+             EXPECT_TRUE(f.isVisible());
+             Click(f.BtCancel);
+         },
+         true},
         {"Cancel", [](TFormCalendar& f) { Click(f.BtCancel); }},
         {"Escape", [](TFormCalendar& f) { PressEscape(f); }},
         {"close box", [](TFormCalendar& f) { CloseBox(f); }},
@@ -71,6 +75,8 @@ TEST(CalendarTest, RefusedOrCancelledIntervalsLeaveTheArgumentsUnchanged)
         UiScript script;
         script.OnForm<TFormCalendar>([&](TFormCalendar& f) {
             f.CalendarBegin->setSelectedDate(QDate(2024, 1, 5));  // a change that must not stick
+            if (c.refused)
+                script.OnMessage(mrOk);
             c.answer(f);
         });
         TDateTime begin = kMarch1 + 0.5;
@@ -79,6 +85,29 @@ TEST(CalendarTest, RefusedOrCancelledIntervalsLeaveTheArgumentsUnchanged)
         EXPECT_EQ(begin, kMarch1 + 0.5);
         EXPECT_EQ(end, kMarch31);
     }
+}
+
+TEST(CalendarTest, IntervalThatEndsBeforeItBeginsIsRefusedWithAMessageUntilItIsPutRight)
+{
+    TFormCalendar form;
+    UiScript script;
+    script.OnForm<TFormCalendar>([&](TFormCalendar& f) {
+        f.CalendarBegin->setSelectedDate(QDate(2024, 4, 2));
+        f.CalendarEnd->setSelectedDate(QDate(2024, 4, 1));
+        script.OnMessage(mrOk);
+        PressEnter(f);
+        EXPECT_TRUE(f.isVisible());
+        f.CalendarEnd->setSelectedDate(QDate(2024, 4, 2));
+        Click(f.BtOk);
+    });
+    TDateTime begin = kMarch1;
+    TDateTime end = kMarch31;
+    ASSERT_TRUE(form.Execute(begin, end));
+    EXPECT_EQ(begin, EncodeDate(2024, 4, 2));
+    EXPECT_EQ(end, EncodeDate(2024, 4, 2));
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].Text, "The interval ends before it begins. Choose an end on or after the begin.");
+    EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
 }
 
 TEST(CalendarTest, EveryCallShowsItsOwnArgumentsAgain)

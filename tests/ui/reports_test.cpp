@@ -350,9 +350,11 @@ TEST_F(ReportsTest, TheIntervalMovesByMonthsOrAsPicked)
     const auto pick = [](QDate from, QDate to, bool confirm) {
         return [=](TFormReports& f) {
             UiScript script;
-            script.OnForm<TFormCalendar>([=](TFormCalendar& calendar) {
+            script.OnForm<TFormCalendar>([=, &script](TFormCalendar& calendar) {
                 calendar.CalendarBegin->setSelectedDate(from);
                 calendar.CalendarEnd->setSelectedDate(to);
+                if (confirm && to < from)
+                    script.OnMessage(mrOk);  // OK is refused; the picker is then closed unconfirmed
                 Click(confirm ? calendar.BtOk : calendar.BtCancel);
             });
             Click(f.BtCalendar);

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QGroupBox>
 
+#include "platform/dialogs.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
@@ -44,6 +45,22 @@ TFormCalendar::TFormCalendar(QWidget* owner)
     setWindowTitle(ToQString(Translate(13001, "Custom Interval")));
     GBBegin->setTitle(ToQString(Translate(13002, "Begin")));
     GBEnd->setTitle(ToQString(Translate(13003, "End")));
+    ReversedRefusal = Translate(13004, "The interval ends before it begins. Choose an end on or after the begin.");
+    connect(BtOk, &TButton::Click, this, &TFormCalendar::BtOkClick);
+}
+
+bool TFormCalendar::Reversed() const
+{
+    return ToDateTime(CalendarBegin->selectedDate()) > ToDateTime(CalendarEnd->selectedDate());
+}
+
+void TFormCalendar::BtOkClick()
+{
+    if (!Reversed())
+        return;
+    SetModalResult(mrNone);
+    MessageDlg(ReversedRefusal, TMsgDlgType::Warning, mbOK);
+    CalendarEnd->setFocus();
 }
 
 bool TFormCalendar::Execute(TDateTime& begin, TDateTime& end)
@@ -52,11 +69,9 @@ bool TFormCalendar::Execute(TDateTime& begin, TDateTime& end)
     CalendarEnd->setSelectedDate(ToQDate(end));
     if (ShowModal() != mrOk)
         return false;
-    const TDateTime first = ToDateTime(CalendarBegin->selectedDate());
-    const TDateTime last = ToDateTime(CalendarEnd->selectedDate());
-    if (first > last)
-        return false;
-    begin = first;
-    end = last;
+    if (Reversed())
+        return false;  // OK is refused for it; nothing else gets here with it
+    begin = ToDateTime(CalendarBegin->selectedDate());
+    end = ToDateTime(CalendarEnd->selectedDate());
     return true;
 }

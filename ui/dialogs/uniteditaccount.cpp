@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/dialogs.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
@@ -15,6 +16,17 @@ constexpr int kIconRowHeight = 36;
 constexpr int kMoneyDigits = 2;
 
 }  // namespace
+
+bool AccountHasRecords(const CDataBase& base, uint32_t accountId)
+{
+    const auto names = [accountId](const CTransactionRecord& body) {
+        return body.FromAccountId == accountId || body.ToAccountId == accountId;
+    };
+    return std::any_of(base.TransactionIndexes.begin(), base.TransactionIndexes.end(),
+                       [&](const auto& entry) { return names(entry.second->Body); }) ||
+           std::any_of(base.PlnTransactionIndexes.begin(), base.PlnTransactionIndexes.end(),
+                       [&](const auto& entry) { return names(entry.second->Body.Template); });
+}
 
 TFormEditAccount::TFormEditAccount(QWidget* owner)
     : TForm(owner), LbIcon(new TLabel(this)), IconsList(new TListBox(this)), EdName(new TLabeledEdit(this)),
@@ -88,6 +100,10 @@ void TFormEditAccount::TranslateTexts()
     LbSum->setText(ToQString(Translate(6006, "Sum")));
     LbIcon->setText(ToQString(Translate(6007, "Icon")));
     NotSaved = Translate(6050, "The account was not saved.");
+    BudgetRefusal = Translate(6060, "The budget ends before it begins. Choose a To date on or after the From date.");
+    CurrencyQuestion = Translate(6061, "Change the currency of");
+    CurrencyWarning = Translate(6062, "The amounts of its transactions and planned transactions are not converted: "
+                                      "they keep their figures in the new currency.");
 }
 
 uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uint32_t id)
@@ -117,11 +133,22 @@ uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uin
     return ShowModal() == mrOk ? SavedId : 0;
 }
 
-// An account the base does not take keeps the dialog open.
+// An account the base does not take keeps the dialog open, and so does a budget that ends before
+// it begins or a change of currency the user does not confirm.
 void TFormEditAccount::BtOkClick()
 {
     if (!Base)
         return;
+    if (CBBudgetEnabled->Checked() && DayOf(EdToDate->Date()) < DayOf(EdFromDate->Date())) {
+        SetModalResult(mrNone);
+        MessageDlg(BudgetRefusal, TMsgDlgType::Warning, mbOK);
+        EdToDate->setFocus();
+        return;
+    }
+    if (!ConfirmCurrencyChange()) {
+        SetModalResult(mrNone);
+        return;
+    }
     Item.Name = EdName->Text();
     Item.Comment = MComment->Text();
     if (IconsList->ItemIndex() >= 0)
@@ -138,6 +165,29 @@ void TFormEditAccount::BtOkClick()
         SetModalResult(mrNone);
         TellRefusal(*Base, NotSaved);
     }
+}
+
+// The amounts of an account's records are figures without a currency of their own: a new currency
+// relabels them. Asked only for a stored account with records whose currency is still listed, so
+// that Cancel can put it back.
+bool TFormEditAccount::ConfirmCurrencyChange()
+{
+    const int row = CBCurrency->ItemIndex();
+    if (Item.Id <= kLastReservedId || row < 0 || static_cast<size_t>(row) >= Currencies.size())
+        return true;
+    const uint32_t stored = Base->GetAccount(Item.Id).Body.CurrencyId;
+    const CCurrencyItem& chosen = Currencies[static_cast<size_t>(row)];
+    const auto old = std::find_if(Currencies.begin(), Currencies.end(),
+                                  [stored](const CCurrencyItem& currency) { return currency.Id == stored; });
+    if (chosen.Id == stored || old == Currencies.end() || !AccountHasRecords(*Base, Item.Id))
+        return true;
+    const AnsiString question = CurrencyQuestion + " \"" + EdName->Text() + "\": " + old->FullName + " -> " +
+                                chosen.FullName + "?\n" + CurrencyWarning;
+    if (MessageDlg(question, TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk)
+        return true;
+    CBCurrency->SetItemIndex(static_cast<int>(old - Currencies.begin()));
+    CBCurrency->setFocus();
+    return false;
 }
 
 // One row per picture; an index beyond them selects the first.

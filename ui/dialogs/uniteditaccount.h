@@ -9,6 +9,9 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/form.h"
 
+// Whether any transaction or planned transaction takes from or puts into the account.
+bool AccountHasRecords(const CDataBase& base, uint32_t accountId);
+
 class TFormEditAccount : public TForm {
     Q_OBJECT
 
@@ -57,6 +60,8 @@ private:
     void ShowBudget(const CAccountItem& item, CDataBase& base);
     void StoreBudget(CAccountItem& item) const;
     void UpdateOkButton();
+    // False when the user keeps the stored currency of an account that has records.
+    bool ConfirmCurrencyChange();
 
     const TImageList* Icons = nullptr;
     CDataBase* Base = nullptr;
@@ -64,4 +69,7 @@ private:
     TCurrencyItems Currencies;   // row i of the currency list
     uint32_t SavedId = 0;        // once OK saved it
     AnsiString NotSaved;
+    AnsiString BudgetRefusal;
+    AnsiString CurrencyQuestion;
+    AnsiString CurrencyWarning;
 };
