@@ -34,10 +34,18 @@ AnsiString VersionToStr(int32_t version);
 AnsiString GetEnv(const AnsiString& name);
 // Parses typed money with at most `decimals` places (0 to 4; more are taken as 4) with the
 // separators of the settings store. There is no sign. The error is 0 for a clean text, 254 for an
-// empty one and 255 when a character outside the number was met (the value is returned anyway), or
-// when the number is too large for Currency (the value is then 0). Digits beyond the places are
-// cut off, not rounded.
+// empty one and 255 when a character outside the number was met or the grouping characters (the
+// thousands separator, blanks) do not group the whole part in thousands, as in "12,50" where the
+// comma groups thousands (the value is returned anyway, read as if they were not there), or when
+// the number is too large for Currency (the value is then 0). Digits beyond the places are cut
+// off, not rounded.
 Currency StrToMoney(const AnsiString& text, uint8_t& error, int32_t decimals);
+// Typed money as a field shows what it stores: grouping characters that do not group thousands
+// are dropped, and whatever follows the `decimals` places after the separator is cut off.
+// StrToMoney reads the same value from the result as from the text, and reports an error for it
+// only for a character that is no part of a number. A byte offset in the text, when given, is
+// moved to the same place in the result.
+AnsiString TidyMoneyText(const AnsiString& text, int32_t decimals, size_t* cursor = nullptr);
 
 // The process-wide settings store.
 void CreateSettings(const AnsiString& path, bool useIni);

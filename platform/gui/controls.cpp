@@ -75,16 +75,33 @@ private:
 
 }  // namespace
 
-// Cuts what the user inserts so that the text stays within the edit's maximum length. A text
-// that is already longer (set by the program) may shrink but not grow.
+// Cuts what the user inserts so that the text stays within the edit's maximum length, then hands
+// it to the edit's input filter. A text that is already longer (set by the program) may shrink
+// but not grow.
 class TTypingLimit : public QValidator {
 public:
     explicit TTypingLimit(TEdit* edit) : QValidator(edit), edit_(edit) {}
 
     State validate(QString& input, int& position) const override
     {
+        if (edit_->typing_ == 0)
+            return Acceptable;
+        if (Limit(input, position) == Invalid)
+            return Invalid;
+        if (!edit_->inputFilter_)
+            return Acceptable;
+        const QString entered = input;
+        if (!edit_->inputFilter_(input, position))
+            return Invalid;
+        // An entry the filter takes back whole changes nothing (and is no change).
+        return input != entered && input == edit_->current_ ? Invalid : Acceptable;
+    }
+
+private:
+    State Limit(QString& input, int& position) const
+    {
         const int limit = edit_->maxLength_;
-        if (edit_->typing_ == 0 || limit <= 0)
+        if (limit <= 0)
             return Acceptable;
         const qsizetype allowed = std::max<qsizetype>(limit, edit_->current_.size());
         qsizetype excess = input.size() - allowed;
@@ -99,7 +116,6 @@ public:
         return input == edit_->current_ ? Invalid : Acceptable;
     }
 
-private:
     TEdit* edit_;
 };
 

@@ -45,6 +45,12 @@ public:
     // Puts back the text the edit held before its last change: the last accepted text.
     void Undo();
 
+    // Checks what the user enters (typed, pasted, dropped; not the program's own texts): given the
+    // text as it would become and the cursor in it, returns false to keep the text as it was, or
+    // true with the text (and cursor) to take, which it may rewrite.
+    using TInputFilter = std::function<bool(QString& text, int& cursor)>;
+    void SetInputFilter(TInputFilter filter) { inputFilter_ = std::move(filter); }
+
     // Shows every character as `mask` (a password field); a null character shows the text.
     void SetPasswordChar(QChar mask);
 
@@ -69,6 +75,7 @@ private:
     QString current_;
     int maxLength_ = 0;
     int typing_ = 0;  // depth of user input being handled
+    TInputFilter inputFilter_;
 };
 
 // A label that shows its caption as plain text ("<" and "&" as themselves).

@@ -70,7 +70,7 @@ TEST_F(MoneyTest, ParsesWithEnglishSeparators)
         {"1.23.4", 2, 12300, 0},   // beyond the places nothing is examined
         {"1.5 ", 2, 15000, 255},
         {"$ 12", 2, 120000, 255},
-        {"1,2", 2, 120000, 0},
+        {"1,2", 2, 120000, 255},  // the comma groups thousands: "1,2" is no number of this locale
         {"0.0001", 4, 1, 0},
         {"000000000000000000000000012.5", 2, 125000, 0},
     });
@@ -95,6 +95,101 @@ TEST_F(MoneyTest, EitherSeparatorEndsTheIntegerPartWhereBlanksGroup)
         {"1\xc2\xa0" "000,5", 2, 10005000, 0},  // the grouping the program itself writes
         {"1\xc2" "000", 2, 10000000, 255},      // a stray half of it is not
     });
+}
+
+TEST_F(MoneyTest, GroupingThatIsNotInThousandsIsAnErrorReadAsIfItWereNotThere)
+{
+    const struct {
+        const char* Region;
+        std::string Decimal;
+        std::string Thousand;
+        std::vector<MoneyCase> Cases;
+    } regions[] = {
+        {"English",
+         ".",
+         ",",
+         {
+             {"12,50", 2, 12500000, 255},
+             {"1,234,567.89", 2, 12345678900, 0},
+             {"1,234,56", 2, 1234560000, 255},
+             {"1234,567", 2, 12345670000, 255},  // a first group of more than three digits
+             {"12,5000", 2, 1250000000, 255},
+             {",500", 2, 5000000, 255},
+             {"500,", 2, 5000000, 255},
+             {"1,,000", 2, 10000000, 255},
+             {"1, 000", 2, 10000000, 255},
+             {"12 50", 2, 12500000, 255},
+             {"1 000 000", 2, 10000000000, 0},
+             {" 12.50", 2, 125000, 0},  // blanks around the number group nothing
+             {"12 ", 2, 120000, 0},
+             {"12,50.5", 2, 12505000, 255},
+             {"1,234.5,6", 2, 12345000, 255},  // a comma among the places is no digit
+         }},
+        {"German",
+         ",",
+         ".",
+         {
+             {"12.50", 2, 12500000, 255},
+             {"1.234,5", 2, 12345000, 0},
+             {"12,50", 2, 125000, 0},
+         }},
+        {"Russian: a no-break space groups",
+         ",",
+         "\xC2\xA0",
+         {
+             {"1\xC2\xA0" "000,5", 2, 10005000, 0},
+             {"12\xC2\xA0" "50", 2, 12500000, 255},
+             {"12 50", 2, 12500000, 255},
+             {"1 000.5", 2, 10005000, 0},
+         }},
+        {"Swiss: an apostrophe groups",
+         ".",
+         "\xE2\x80\x99",
+         {
+             {"1\xE2\x80\x99" "234.5", 2, 12345000, 0},
+             {"1\xE2\x80\x99" "23.5", 2, 1235000, 255},
+         }},
+        {"no grouping", ".", "", {{"1 000", 2, 10000000, 0}, {"1 00", 2, 1000000, 255}}},
+    };
+    for (const auto& region : regions) {
+        SCOPED_TRACE(region.Region);
+        UseLocale(region.Decimal, region.Thousand);
+        ExpectMoney(region.Cases);
+    }
+}
+
+TEST_F(MoneyTest, TidyTextShowsWhatIsRead)
+{
+    const struct {
+        const char* Text;
+        int32_t Decimals;
+        size_t Cursor;
+        const char* Tidy;
+        size_t TidyCursor;
+    } cases[] = {
+        {"12,50", 2, 5, "1250", 4},
+        {"1,20.00", 2, 4, "120.00", 3},      // a digit deleted inside a grouped sum
+        {"1,234.50", 2, 8, "1,234.50", 8},   // grouped in thousands: kept
+        {"12.345", 2, 6, "12.34", 5},        // a third place is cut off
+        {"12.3", 2, 4, "12.3", 4},
+        {"7.", 2, 2, "7.", 2},
+        {"1.23456", 3, 7, "1.234", 5},
+        {"1,2.3456", 4, 3, "12.3456", 2},
+        {"12,", 2, 3, "12", 2},
+        {" 1 2", 2, 4, "12", 2},
+        {"", 2, 0, "", 0},
+        {"ab,c", 2, 4, "abc", 3},            // nothing else is touched
+    };
+    UseLocale(".", ",");
+    for (const auto& c : cases) {
+        size_t cursor = c.Cursor;
+        EXPECT_EQ(TidyMoneyText(c.Text, c.Decimals, &cursor), c.Tidy) << '"' << c.Text << '"';
+        EXPECT_EQ(cursor, c.TidyCursor) << '"' << c.Text << '"';
+        uint8_t before = 0;
+        uint8_t after = 0;
+        const Currency read = StrToMoney(c.Text, before, c.Decimals);
+        EXPECT_EQ(StrToMoney(c.Tidy, after, c.Decimals), read) << '"' << c.Text << '"';
+    }
 }
 
 TEST_F(MoneyTest, ClampsThePlacesToWhatCurrencyHolds)

@@ -58,6 +58,38 @@ TEST(EditTest, PasteNeverKeepsHalfACharacter)
     EXPECT_EQ(edit.text(), QStringLiteral("ab"));
 }
 
+TEST(EditTest, InputFilterChecksWhatTheUserEntersAfterTheLengthLimit)
+{
+    // Drops blanks, refuses letters, and sees the text already cut to the maximum length.
+    TEdit edit;
+    edit.SetMaxLength(4);
+    std::vector<QString> filtered;
+    edit.SetInputFilter([&](QString& text, int& cursor) {
+        filtered.push_back(text);
+        for (const QChar c : text)
+            if (c.isLetter())
+                return false;
+        const int before = static_cast<int>(text.left(cursor).count(QLatin1Char(' ')));
+        text.remove(QLatin1Char(' '));
+        cursor -= before;
+        return true;
+    });
+    std::vector<AnsiString> seen;
+    QObject::connect(&edit, &TEdit::Change, [&] { seen.push_back(edit.Text()); });
+
+    TypeText(&edit, QStringLiteral("1 2x3"));
+    EXPECT_EQ(edit.Text(), "123");
+    EXPECT_EQ(edit.cursorPosition(), 3);
+    EXPECT_EQ(seen, (std::vector<AnsiString>{"1", "12", "123"}));  // nothing refused reaches Change
+    QApplication::clipboard()->setText(QStringLiteral("4 5 6"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(filtered.back(), QStringLiteral("1234"));  // cut to four first
+    EXPECT_EQ(edit.Text(), "1234");
+
+    edit.SetText("a b");  // the program's own text is not checked
+    EXPECT_EQ(edit.Text(), "a b");
+}
+
 TEST(EditTest, UndoRestoresTheLastAcceptedText)
 {
     // A field that takes digits only, as the budget field does: a wrong key is undone at once.

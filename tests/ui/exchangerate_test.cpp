@@ -109,18 +109,27 @@ TEST_F(ExchangeRateTest, EveryKeystrokeIsStoredAndTheSwappedPairShowsTheReciproc
     });
 }
 
-TEST_F(ExchangeRateTest, TextsThatAreNoRateStoreOne)
+TEST_F(ExchangeRateTest, TextsThatAreNoRateStoreOneAndStrayCharactersAreNotTaken)
 {
-    const QString texts[] = {"", "0", "0.00001", "abc", "2x"};
-    for (const QString& text : texts) {
+    // A character that is no part of a number is not taken: the field keeps, and the base holds,
+    // the last rate typed.
+    const struct {
+        QString Typed;
+        const char* Shown;
+        double Stored;
+    } cases[] = {
+        {"", "", 1.0}, {"0", "0", 1.0}, {"0.00001", "0.0000", 1.0}, {"abc", "", 1.0}, {"2x", "2", 2.0},
+    };
+    for (const auto& c : cases) {
         Base->SetExchangeRate(kDollar, kEuro, 3.0);
         Run([&](TFormExchangeRate& f) {
             Choose(f, kDollarRow, kEuroRow);
             f.EdRateValue->selectAll();
             PressKey(f.EdRateValue, Qt::Key_Backspace);
-            TypeText(f.EdRateValue, text);
+            TypeText(f.EdRateValue, c.Typed);
+            EXPECT_EQ(f.EdRateValue->Text(), c.Shown) << c.Typed.toStdString();
         });
-        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 1.0) << text.toStdString();
+        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), c.Stored) << c.Typed.toStdString();
     }
 }
 

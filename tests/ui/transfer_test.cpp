@@ -144,10 +144,11 @@ TEST_F(TransferTest, RecalculationFallsBackOnZeroAndUnreadableFields)
         {"quantity 0, sum in front", {{ftPrice, "5"}, {ftQuantity, "0"}}, ftSum, "0.00"},
         {"quantity 0, price in front", {{ftQuantity, "0"}, {ftSum, "10"}}, ftPrice, "0.00"},
         {"price 0, quantity in front", {{ftSum, "10"}, {ftPrice, "0"}}, ftQuantity, "1.0000"},
-        {"price abc, quantity in front", {{ftSum, "10"}, {ftPrice, "abc"}}, ftQuantity, "1.0000"},
-        {"sum 12x read as 12, the quantity's status decides", {{ftSum, "12x"}}, ftPrice, "12.00"},
-        {"sum 12x, the price's status decides", {{ftSum, "12x"}, {ftPrice, "3"}}, ftQuantity, "4"},
-        {"quantity abc, sum in front", {{ftPrice, "5"}, {ftQuantity, "abc"}}, ftSum, "0.00"},
+        // A typed character that is no part of a number is refused: the field keeps its last text.
+        {"price abc refused, the price stays in front", {{ftSum, "10"}, {ftPrice, "abc"}}, ftPrice, "10.00"},
+        {"sum 12x taken as 12", {{ftSum, "12x"}}, ftPrice, "12.00"},
+        {"sum 12x taken as 12, then the price", {{ftSum, "12x"}, {ftPrice, "3"}}, ftQuantity, "4"},
+        {"quantity abc refused, the quantity stays 1", {{ftPrice, "5"}, {ftQuantity, "abc"}}, ftSum, "5.00"},
         {"empty quantity, price in front", {{ftQuantity, ""}, {ftSum, "10"}}, ftPrice, "0.00"},
         {"quantity 1.23456 read as 1.2345", {{ftPrice, "10"}, {ftQuantity, "1.23456"}}, ftSum, "12.35"},
         {"quantity cut to four decimals", {{ftSum, "10"}, {ftPrice, "3"}}, ftQuantity, "3.3333"},
@@ -183,20 +184,31 @@ TEST_F(TransferTest, ProductsBeyondTheRangeOfMoneySaturate)
     });
 }
 
-TEST_F(TransferTest, QuantityIsStoredWithThreeDecimals)
+TEST_F(TransferTest, QuantityIsStoredAsShown)
 {
     const Outcome saved = RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         Retype(f.EdPrice, "10");
         Retype(f.EdQuantity, "1.23456");
+        EXPECT_EQ(Shown(f.EdQuantity), "1.2345");  // a fifth place is not taken
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlain);
     const CTransactionItem stored = base->GetTransaction(saved.Id);
-    EXPECT_EQ(stored.Body.Quantity, 1.234);
+    EXPECT_EQ(stored.Body.Quantity, 1.2345);
     EXPECT_EQ(stored.Body.FromAmount, Money(1235));
     EXPECT_EQ(stored.Body.ToAmount, Money(1235));
     EXPECT_EQ(stored.Body.FromAccountId, kCash);
     EXPECT_EQ(stored.Body.ToAccountId, 0u);
+
+    // A quantity the editor recomputed is stored as it shows too.
+    const Outcome recomputed = RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
+        Retype(f.EdSumm, "10");
+        Retype(f.EdPrice, "3");
+        EXPECT_EQ(Shown(f.EdQuantity), "3.3333");
+        Click(f.BtOk);
+    });
+    ASSERT_EQ(recomputed.Kind, kPlain);
+    EXPECT_EQ(base->GetTransaction(recomputed.Id).Body.Quantity, 3.3333);
 }
 
 // ---- Transfers -------------------------------------------------------------------------------

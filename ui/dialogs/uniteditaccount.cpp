@@ -7,6 +7,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/moneyfield.h"
 #include "ui/dialogs/refusal.h"
 
 namespace {
@@ -40,6 +41,7 @@ TFormEditAccount::TFormEditAccount(QWidget* owner)
     TranslateTexts();
     EdName->SetMaxLength(kMaxTextLength);
     MComment->SetMaxLength(kMaxTextLength);
+    KeepMoneyText(EdSum, kMoneyDigits);
     EdFromDate->SetDateFormat(TDateTimePicker::dfLong);
     EdToDate->SetDateFormat(TDateTimePicker::dfLong);
     IconsList->SetOwnerDraw(kIconRowHeight, [this](QPainter& painter, int index, const QRect& rect, unsigned state) {

@@ -8,6 +8,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
+#include "ui/dialogs/moneyfield.h"
 #include "ui/dialogs/refusal.h"
 
 namespace {
@@ -31,6 +32,7 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner)
     Label1->setText(QStringLiteral("X 1 = "));
     EdRateValue->setGeometry(262, 88, 57, 24);
     EdRateValue->SetText("1.0000");
+    KeepMoneyText(EdRateValue, kRateDigits);
     EdRateValue->setEnabled(false);
     Label2->setGeometry(325, 88, 13, 22);
     Label2->setFont(FontPx(19));

@@ -10,6 +10,7 @@
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/dialogs/glyphs.h"
+#include "ui/dialogs/moneyfield.h"
 #include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitselecttype.h"
 #include "ui/main/subtypenode.h"
@@ -21,11 +22,10 @@ constexpr uint8_t kExpense = 0;
 constexpr uint8_t kIncome = 1;
 constexpr uint8_t kTransfer = 2;
 
-// Decimals of the money fields: sums and prices; the quantity (or rate) while recomputing and
-// when it is stored.
+// Decimals of the money fields: sums and prices; the quantity (or rate), shown, recomputed and
+// stored alike.
 constexpr int kMoneyDigits = 2;
 constexpr int kRateDigits = 4;
-constexpr int kStoredQuantityDigits = 3;
 
 constexpr int kMaxMoneyLength = 11;
 constexpr int kMaxTextLength = 1023;
@@ -91,6 +91,10 @@ TFormTransfer::TFormTransfer(QWidget* owner)
     EdSumm->SetText("0.00");
     for (TEdit* money : {EdPrice, EdQuantity, EdSumm})
         money->SetMaxLength(kMaxMoneyLength);
+    // Each field stores what it shows.
+    KeepMoneyText(EdPrice, kMoneyDigits);
+    KeepMoneyText(EdSumm, kMoneyDigits);
+    KeepMoneyText(EdQuantity, kRateDigits);
     EdDescription->SetMaxLength(kMaxTextLength);
     MComment->SetMaxLength(kMaxTextLength);
     EDDate->SetDateFormat(TDateTimePicker::dfLong);
@@ -817,7 +821,8 @@ void TFormTransfer::StoreMoneyFields()
         body.ToAccountId = TransactionKind == kIncome ? SelectedAccountId(CBToAccount) : 0;
         body.FromAmount = ReadMoney(EdSumm, status, kMoneyDigits);
         body.ToAmount = body.FromAmount;
-        body.Quantity = ReadMoney(EdQuantity, status, kStoredQuantityDigits).ToDouble();
+        // With the places it is shown and recomputed with, so that 3.3333 is not stored as 3.333.
+        body.Quantity = ReadMoney(EdQuantity, status, kRateDigits).ToDouble();
         break;
     case kTransfer:
         body.FromAccountId = SelectedAccountId(CBFromAccount);
