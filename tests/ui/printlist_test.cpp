@@ -350,6 +350,17 @@ TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
     EXPECT_EQ(FirstColumn(sorted), (Rows{"No rule", "Weekly market", "Weekly market"}));
 }
 
+TEST_F(PrintListTest, ParentsThatRunInACircleEndTheWalkUpTheTree)
+{
+    // Only a damaged file holds them: Food under Groceries under Food.
+    CSubTypeItem item = base->GetSubType(food);
+    item.Body.ParentId = groceries;
+    ASSERT_TRUE(base->EditSubType(item));
+    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = rent; })), (Rows{"Rent March"}));
+    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = food; })),
+              (Rows{"Bread", "apples", "Dinner"}));
+}
+
 TEST_F(PrintListTest, AListTooLongToPrintIsRefusedWithoutBeingMade)
 {
     CPlnSchedule daily;

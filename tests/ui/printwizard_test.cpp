@@ -456,6 +456,37 @@ TEST_F(PrintingTest, NothingIsPrintedOrPreviewedWithoutSomethingToPrint)
         }
 }
 
+TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
+{
+    CTransactionItem item;
+    item.Body.Date = Day(2024, 3, 6);
+    item.Body.FromAccountId = kCash;
+    item.Body.FromAmount = Money(999);
+    item.Description = "<b>Fish & chips</b>";
+    item.Comment = "first line\nsecond line";
+    ASSERT_NE(base->AddTransaction(item), 0u);
+    item.Body.Date = Day(2024, 3, 7);
+    item.Description = "Endless";
+    item.Comment = std::string(30000, 'x') + " the end";
+    ASSERT_NE(base->AddTransaction(item), 0u);
+
+    const std::string pdf = Pdf("texts.pdf");
+    Run(
+        kCash,
+        [](TPrintWizardForm& f) {
+            f.LBFields->SetChecked(5, true);  // Notes
+            Click(f.BtPrint);
+        },
+        [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Fish & chips</b>"))) << text.left(3000).toStdString();
+    EXPECT_EQ(LinesWith(text, {"first line"}), 1);
+    EXPECT_EQ(LinesWith(text, {"second line"}), 1);
+    // A note longer than a page is cut at the page's end; the rows after it still follow.
+    EXPECT_TRUE(text.contains(QStringLiteral("Rent March")));
+    EXPECT_LE(PdfInfo(pdf, QStringLiteral("Pages")).toInt(), 3);
+}
+
 TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
 {
     Run(

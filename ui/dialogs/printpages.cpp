@@ -136,9 +136,9 @@ double TotalsHeight(const TPrintList& list, const TPageMetrics& m)
 
 // Columns get what their texts need. When that is more than the page holds, dates and amounts
 // keep their width and the columns of words wrap: each keeps at least its widest word (up to a
-// limit) and shares the rest by what it would need more. When even that does not go (fits turns
-// false), the columns of words share what is left and break their words. Room left over goes to
-// the columns of words.
+// limit), and the rest goes first to those that need little more to fit. When even the widest
+// words do not go (fits turns false), the columns of words share what is left and break their
+// words. Room left over goes to the columns of words.
 std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, bool& fits)
 {
     fits = true;
@@ -178,10 +178,20 @@ std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, 
         return widths;
     }
     if (fixed + wordsLeast <= room) {
-        const double spare = room - fixed - wordsLeast;
+        // The columns that need least more get all of it first; the others share the rest evenly.
+        std::vector<size_t> order;
         for (size_t c = 0; c < count; ++c)
             if (!list.Columns[c].Numeric)
-                widths[c] = least[c] + spare * (natural[c] - least[c]) / (words - wordsLeast);
+                order.push_back(c);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return natural[a] - least[a] < natural[b] - least[b]; });
+        double spare = room - fixed - wordsLeast;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const size_t c = order[i];
+            const double more = std::min(natural[c] - least[c], spare / static_cast<double>(order.size() - i));
+            widths[c] = least[c] + more;
+            spare -= more;
+        }
         return widths;
     }
     fits = false;
