@@ -357,6 +357,49 @@ TEST_F(PrintingTest, LongListsRunOverPagesThatEachRepeatTheHeadingAndTheColumns)
     EXPECT_EQ(PdfText(second), PdfText(pdf, 2));
 }
 
+TEST_F(PrintingTest, PrintingTellsItsProgressPageByPageAndStopsWhenAsked)
+{
+    {
+        CAbstractDB::CWriteBatch batch(base.Base());
+        for (int i = 1; i <= 150; ++i)
+            Add(Day(2024, 3, 1 + i % 28), kCash, 0, 100 + i, "Row " + std::to_string(i), 0, 0, 0);
+    }
+    TPrintListOptions options;
+    options.Begin = Day(2024, 3, 1);
+    options.End = Day(2024, 3, 31);
+    options.Fields = {TPrintField::Date, TPrintField::Description, TPrintField::Sum};
+    const TPrintList list = BuildPrintList(base.Base(), options);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const int pages = static_cast<int>(LayOutPrintList(list, printer).Pages.size());
+    ASSERT_GE(pages, 3);
+
+    struct Case {
+        int first;
+        int last;
+        int stopAfter;  // 0: never
+        TPrintResult result;
+        std::vector<std::pair<int, int>> told;
+    };
+    const Case cases[] = {
+        {0, 0, 2, TPrintResult::Stopped, {{1, pages}, {2, pages}}},
+        {2, 3, 0, TPrintResult::Printed, {{1, 2}, {2, 2}}},
+        {pages + 5, 0, 0, TPrintResult::Printed, {{1, 1}}},  // past the end: the last page
+    };
+    for (const Case& c : cases) {
+        const std::string pdf = Pdf("progress.pdf");
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        std::vector<std::pair<int, int>> told;
+        const TPrintResult result = PrintPrintList(list, printer, c.first, c.last, [&](int done, int count) {
+            told.emplace_back(done, count);
+            return done != c.stopAfter;
+        });
+        EXPECT_EQ(result, c.result) << c.first;
+        EXPECT_EQ(told, c.told) << c.first;
+        EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")).toInt(), static_cast<int>(told.size())) << c.first;
+    }
+}
+
 TEST_F(PrintingTest, PageSetupAndPrinterSetupShapeThePrintedPage)
 {
     // A4 with margins of 25 mm unless the user changes them.

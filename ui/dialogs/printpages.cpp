@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -24,14 +25,36 @@ public:
     TPageMetrics(QPagedPaintDevice& device, double tablePoints)
         : Area(0, 0, device.width(), device.height()), Body(Font(tablePoints, false)), Bold(Font(tablePoints, true)),
           Heading(Font(9, false)), HeadingBold(Font(9, true)), Title(Font(14, true)), Small(Font(8, false)),
-          device_(device)
+          device_(device), bodyMetrics_(Body, &device), boldMetrics_(Bold, &device)
     {
     }
 
     double Mm(double millimetres) const { return millimetres * device_.logicalDpiY() / kMillimetresPerInch; }
-    QFontMetricsF Metrics(const QFont& font) const { return QFontMetricsF(font, &device_); }
+    // The table's two fonts, met for every cell, keep their metrics.
+    QFontMetricsF Metrics(const QFont& font) const
+    {
+        if (&font == &Body)
+            return bodyMetrics_;
+        if (&font == &Bold)
+            return boldMetrics_;
+        return QFontMetricsF(font, &device_);
+    }
+    bool FitsOneLine(const QFont& font, const QString& text, double width) const
+    {
+        return text.isEmpty() || (TextWidth(font, text) <= width && !text.contains(QLatin1Char('\n')) &&
+                                  !text.contains(QLatin1Char('\r')));
+    }
     double LineHeight(const QFont& font) const { return Metrics(font).height(); }
-    double TextWidth(const QFont& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
+    double TextWidth(const QFont& font, const QString& text) const
+    {
+        QHash<QString, double>* known = &font == &Body ? &bodyWidths_ : &font == &Bold ? &boldWidths_ : nullptr;
+        if (!known)
+            return Metrics(font).horizontalAdvance(text);
+        auto found = known->constFind(text);
+        if (found == known->constEnd())
+            found = known->insert(text, Metrics(font).horizontalAdvance(text));
+        return *found;
+    }
     // The widest word of the text.
     double WordWidth(const QFont& font, const QString& text) const
     {
@@ -44,7 +67,7 @@ public:
     // The height of text wrapped to width: at word boundaries, and within a word too long for a line.
     double WrappedHeight(const QFont& font, const QString& text, double width) const
     {
-        if (text.isEmpty() || (TextWidth(font, text) <= width && !text.contains(QLatin1Char('\n'))))
+        if (FitsOneLine(font, text, width))
             return LineHeight(font);
         QTextLayout layout(WithLineBreaks(text), font, &device_);
         return std::max(LineHeight(font), LayOut(layout, width));
@@ -54,6 +77,11 @@ public:
     {
         if (text.isEmpty())
             return;
+        if (FitsOneLine(font, text, box.width())) {
+            painter.setFont(font);
+            painter.drawText(box, kOneLineLeft, text);
+            return;
+        }
         QTextLayout layout(WithLineBreaks(text), font, &device_);
         LayOut(layout, box.width());
         painter.save();
@@ -111,6 +139,11 @@ private:
     }
 
     QPagedPaintDevice& device_;
+    QFontMetricsF bodyMetrics_;
+    QFontMetricsF boldMetrics_;
+    // Lists repeat their descriptions and names.
+    mutable QHash<QString, double> bodyWidths_;
+    mutable QHash<QString, double> boldWidths_;
 };
 
 QString Q(const AnsiString& text)
@@ -134,19 +167,27 @@ double TotalsHeight(const TPrintList& list, const TPageMetrics& m)
     return height;
 }
 
-// Columns get what their texts need. When that is more than the page holds, dates and amounts
-// keep their width and the columns of words wrap: each keeps at least its widest word (up to a
-// limit), and the rest goes first to those that need little more to fit. When even the widest
-// words do not go (fits turns false), the columns of words share what is left and break their
-// words. Room left over goes to the columns of words.
-std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, bool& fits)
+// What each column's texts need, without padding: the widest text, and the widest word of the
+// columns of words.
+struct TColumnNeeds {
+    std::vector<double> Text;
+    std::vector<double> Word;
+
+    TColumnNeeds Scaled(double factor) const
+    {
+        TColumnNeeds scaled = *this;
+        for (double& width : scaled.Text)
+            width *= factor;
+        for (double& width : scaled.Word)
+            width *= factor;
+        return scaled;
+    }
+};
+
+TColumnNeeds MeasureColumns(const TPrintList& list, const TPageMetrics& m)
 {
-    fits = true;
     const size_t count = list.Columns.size();
-    const double room = m.Area.width();
-    const double pad = 2 * m.PadX();
-    std::vector<double> natural(count);
-    std::vector<double> least(count);
+    TColumnNeeds needs{std::vector<double>(count), std::vector<double>(count)};
     for (size_t c = 0; c < count; ++c) {
         const QString caption = Q(list.Columns[c].Caption);
         double width = m.TextWidth(m.Bold, caption);
@@ -158,8 +199,28 @@ std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, 
             if (!list.Columns[c].Numeric && textWidth > word)
                 word = std::max(word, m.WordWidth(m.Body, text));
         }
-        natural[c] = std::min(width + pad, room);
-        least[c] = list.Columns[c].Numeric ? natural[c] : std::min({word + pad, m.Mm(30), natural[c]});
+        needs.Text[c] = width;
+        needs.Word[c] = word;
+    }
+    return needs;
+}
+
+// Columns get what their texts need. When that is more than the page holds, dates and amounts
+// keep their width and the columns of words wrap: each keeps at least its widest word (up to a
+// limit), and the rest goes first to those that need little more to fit. When even the widest
+// words do not go (fits turns false), the columns of words share what is left and break their
+// words. Room left over goes to the columns of words.
+std::vector<double> FitColumns(const TPrintList& list, const TColumnNeeds& needs, const TPageMetrics& m, bool& fits)
+{
+    fits = true;
+    const size_t count = list.Columns.size();
+    const double room = m.Area.width();
+    const double pad = 2 * m.PadX();
+    std::vector<double> natural(count);
+    std::vector<double> least(count);
+    for (size_t c = 0; c < count; ++c) {
+        natural[c] = std::min(needs.Text[c] + pad, room);
+        least[c] = list.Columns[c].Numeric ? natural[c] : std::min({needs.Word[c] + pad, m.Mm(30), natural[c]});
     }
     double fixed = 0;
     double words = 0;
@@ -207,13 +268,26 @@ std::vector<double> ColumnWidths(const TPrintList& list, const TPageMetrics& m, 
     return widths;
 }
 
+// Wrapped heights of the texts met so far, per column: lists repeat their descriptions and names.
+using THeights = std::vector<QHash<QString, double>>;
+
 double CellsHeight(const std::vector<AnsiString>& texts, const TPrintList& list, const std::vector<double>& widths,
-                   const QFont& font, const TPageMetrics& m)
+                   const QFont& font, const TPageMetrics& m, THeights& known)
 {
     double height = m.LineHeight(font);
-    for (size_t c = 0; c < texts.size() && c < widths.size(); ++c)
-        if (!list.Columns[c].Numeric)
-            height = std::max(height, m.WrappedHeight(font, Q(texts[c]), widths[c] - 2 * m.PadX()));
+    known.resize(widths.size());
+    for (size_t c = 0; c < texts.size() && c < widths.size(); ++c) {
+        if (list.Columns[c].Numeric)
+            continue;
+        const QString text = Q(texts[c]);
+        const double width = widths[c] - 2 * m.PadX();
+        if (m.FitsOneLine(font, text, width))
+            continue;
+        auto found = known[c].constFind(text);
+        if (found == known[c].constEnd())
+            found = known[c].insert(text, m.WrappedHeight(font, text, width));
+        height = std::max(height, *found);
+    }
     return height + 2 * m.PadY();
 }
 
@@ -272,8 +346,7 @@ private:
         std::vector<AnsiString> captions;
         for (const TPrintColumn& column : list_.Columns)
             captions.push_back(column.Caption);
-        p_.setFont(m_.Bold);
-        Cells(captions, y, height);
+        Cells(captions, m_.Bold, y, height);
         p_.setPen(QPen(Qt::black, m_.Mm(0.3)));
         p_.drawLine(QPointF(0, y + height), QPointF(TableWidth(), y + height));
         return y + height;
@@ -282,16 +355,16 @@ private:
     double Row(size_t row, double y)
     {
         const double height = layout_.RowHeights[row];
-        p_.setFont(m_.Body);
-        Cells(list_.Rows[row], y, height);
+        Cells(list_.Rows[row], m_.Body, y, height);
         p_.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), m_.Mm(0.15)));
         p_.drawLine(QPointF(0, y + height), QPointF(TableWidth(), y + height));
         return y + height;
     }
 
-    void Cells(const std::vector<AnsiString>& texts, double y, double height)
+    void Cells(const std::vector<AnsiString>& texts, const QFont& font, double y, double height)
     {
         p_.setPen(Qt::black);
+        p_.setFont(font);
         double x = 0;
         for (size_t c = 0; c < texts.size() && c < layout_.ColumnWidths.size(); ++c) {
             const double width = layout_.ColumnWidths[c];
@@ -299,7 +372,7 @@ private:
             if (list_.Columns[c].Numeric)
                 p_.drawText(cell, kOneLineRight, Q(texts[c]));
             else
-                m_.DrawWrapped(p_, p_.font(), Q(texts[c]), cell);
+                m_.DrawWrapped(p_, font, Q(texts[c]), cell);
             x += width;
         }
     }
@@ -340,19 +413,28 @@ private:
 TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
 {
     TPrintLayout layout;
-    // A table too wide for its words takes a smaller type first.
-    for (const double points : {9.0, 8.0, 7.0}) {
-        bool fits = true;
-        layout.TablePoints = points;
-        layout.ColumnWidths = ColumnWidths(list, TPageMetrics(device, points), fits);
-        if (fits)
-            break;
+    // A table too wide for its words takes a smaller type. Widths grow with the size of the type,
+    // so the texts are measured once more only for the size chosen.
+    constexpr double kLargest = 9;
+    const TColumnNeeds needs = MeasureColumns(list, TPageMetrics(device, kLargest));
+    bool fits = true;
+    layout.ColumnWidths = FitColumns(list, needs, TPageMetrics(device, kLargest), fits);
+    if (!fits) {
+        for (const double points : {8.0, 7.0}) {
+            layout.TablePoints = points;
+            FitColumns(list, needs.Scaled(points / kLargest), TPageMetrics(device, points), fits);
+            if (fits)
+                break;
+        }
+        const TPageMetrics smaller(device, layout.TablePoints);
+        layout.ColumnWidths = FitColumns(list, MeasureColumns(list, smaller), smaller, fits);
     }
     const TPageMetrics m(device, layout.TablePoints);
     std::vector<AnsiString> captions;
     for (const TPrintColumn& column : list.Columns)
         captions.push_back(column.Caption);
-    layout.HeaderHeight = CellsHeight(captions, list, layout.ColumnWidths, m.Bold, m);
+    THeights captionHeights;
+    layout.HeaderHeight = CellsHeight(captions, list, layout.ColumnWidths, m.Bold, m, captionHeights);
 
     const double bottom = m.Area.height() - m.FooterHeight();
     const double firstTop = FirstHeadingHeight(list, m) + layout.HeaderHeight;
@@ -361,10 +443,11 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
     const double tallest = std::max(m.LineHeight(m.Body), bottom - std::max(firstTop, laterTop));
 
     layout.RowHeights.reserve(list.Rows.size());
+    THeights heights;
     TPrintPage page;
     double y = firstTop;
     for (size_t row = 0; row < list.Rows.size(); ++row) {
-        const double height = std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m));
+        const double height = std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m, heights));
         layout.RowHeights.push_back(height);
         if (y + height > bottom && row > page.FirstRow) {
             page.EndRow = row;
@@ -384,22 +467,27 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
     return layout;
 }
 
-bool PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first, int last)
+TPrintResult PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first, int last,
+                            const TPrintProgress& progress)
 {
     const TPrintLayout layout = LayOutPrintList(list, device);
     const int count = static_cast<int>(layout.Pages.size());
-    first = first <= 0 ? 1 : first;
-    last = last <= 0 || last > count ? count : last;
+    first = std::clamp(first, 1, count);
+    last = last <= 0 || last > count ? count : std::max(first, last);
     QPainter painter;
     if (!painter.begin(&device))
-        return false;
+        return TPrintResult::Failed;
     painter.setRenderHint(QPainter::Antialiasing);
     const TPageMetrics m(device, layout.TablePoints);
     TPagePainter pages(painter, list, layout, m);
-    for (int page = first; page <= last; ++page) {
+    bool stopped = false;
+    for (int page = first; page <= last && !stopped; ++page) {
         if (page > first)
             device.newPage();
         pages.Paint(static_cast<size_t>(page - 1));
+        stopped = progress && !progress(page - first + 1, last - first + 1);
     }
-    return painter.end();
+    if (!painter.end())
+        return TPrintResult::Failed;
+    return stopped ? TPrintResult::Stopped : TPrintResult::Printed;
 }

@@ -4,6 +4,7 @@
 // table's column captions and ends with its number. Rows are never split between pages; texts
 // wrap within their columns, amounts and dates stay on one line.
 #include <QRectF>
+#include <functional>
 #include <vector>
 
 #include "ui/dialogs/printlist.h"
@@ -29,7 +30,16 @@ struct TPrintLayout {
 // The layout on the paint area of a printer or PDF writer (its size and resolution).
 TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device);
 
+enum class TPrintResult {
+    Printed,
+    Failed,   // the device cannot be painted on (a file that cannot be written, say)
+    Stopped,  // the progress asked to stop; the pages so far are on the device
+};
+
+// Told after each page painted how many of how many are done; false stops the printing.
+using TPrintProgress = std::function<bool(int done, int count)>;
+
 // Paints the pages from first to last (1-based, both included; 0 for the first or the last page
-// of the list) onto the device. False when the device cannot be painted on (a file that cannot be
-// written, say).
-bool PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first = 0, int last = 0);
+// of the list) onto the device.
+TPrintResult PrintPrintList(const TPrintList& list, QPagedPaintDevice& device, int first = 0, int last = 0,
+                            const TPrintProgress& progress = {});

@@ -1,6 +1,8 @@
 #include "ui/dialogs/unitprintwizard.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -331,8 +333,11 @@ void TPrintWizardForm::BtPrintClick()
     if (!list || !PrintDialog1.Execute(this))
         return;
     PageSetupDialog1.FromPrinter();
-    if (!PrintPrintList(*list, Printer, Printer.fromPage(), Printer.toPage()))
+    const TPrintResult result = PaintList(*list, Printer);
+    if (result == TPrintResult::Failed)
         ReportPrintFailure();
+    else if (result == TPrintResult::Stopped && Printer.outputFormat() == QPrinter::PdfFormat)
+        QFile::remove(Printer.outputFileName());  // half a list is no list
 }
 
 void TPrintWizardForm::BtPreviewClick()
@@ -342,13 +347,28 @@ void TPrintWizardForm::BtPreviewClick()
         return;
     // The preview shows every page; a range is chosen when printing from it.
     Printer.setFromTo(0, 0);
-    bool printed = true;
+    bool failed = false;
     PreviewDialog1.Execute(this, [&](QPrinter& printer) {
-        printed = PrintPrintList(*list, printer, printer.fromPage(), printer.toPage()) && printed;
+        failed = PaintList(*list, printer) == TPrintResult::Failed || failed;
     });
     PageSetupDialog1.FromPrinter();
-    if (!printed)
+    if (failed)
         ReportPrintFailure();
+}
+
+// A long list shows how far it got and can be stopped.
+TPrintResult TPrintWizardForm::PaintList(const TPrintList& list, QPrinter& printer)
+{
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, 1, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    return PrintPrintList(list, printer, printer.fromPage(), printer.toPage(), [&progress](int done, int count) {
+        progress.setMaximum(count);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
 }
 
 void TPrintWizardForm::ReportPrintFailure()

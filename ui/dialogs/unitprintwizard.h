@@ -18,6 +18,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/printing.h"
 #include "ui/dialogs/printlist.h"
+#include "ui/dialogs/printpages.h"
 
 class CDataBase;
 class QPixmap;
@@ -89,6 +90,7 @@ private:
     void KindChange();
     // The list to print; nothing, after telling the user why, when there is none.
     std::optional<TPrintList> ListToPrint();
+    TPrintResult PaintList(const TPrintList& list, QPrinter& printer);
     void ReportPrintFailure();
 
     CDataBase* db_ = nullptr;
