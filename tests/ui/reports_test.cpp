@@ -412,6 +412,8 @@ TEST_F(ReportsTest, TickingCardsChoosesTheAccountsOfTheReport)
 
         ClickRow(f.AccountsList, 0);
         EXPECT_EQ(f.TickedAccounts(), std::vector<uint32_t>{travel});
+        DoubleClickRow(f.AccountsList, 1);  // two clicks: ticked and unticked again
+        EXPECT_EQ(f.TickedAccounts(), std::vector<uint32_t>{travel});
         f.AccountsList->setFocus();
         f.AccountsList->SetItemIndex(1);
         QTest::keyClick(f.AccountsList, Qt::Key_Space);

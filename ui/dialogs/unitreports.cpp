@@ -4,11 +4,11 @@
 #include <QChartView>
 #include <QFrame>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
