@@ -1,8 +1,11 @@
 #include "platform/inifile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,54 +16,68 @@ namespace {
 
 enum class TLineKind { Section, Entry, Other };
 
+// Lines are looked at in place: a damaged file may hold a line of megabytes, and every read of a
+// setting walks the whole file.
 struct TIniLine {
     TLineKind Kind = TLineKind::Other;
-    AnsiString Name;   // of the section or the key
-    AnsiString Value;  // of an entry
+    std::string_view Name;   // of the section or the key
+    std::string_view Value;  // of an entry
 };
 
-bool HasLineEnd(const AnsiString& line)
+bool HasLineEnd(std::string_view line)
 {
     return !line.empty() && line.back() == '\n';
 }
 
 // "\r\n", "\n", or "" for a last line without an end.
-AnsiString LineEndOf(const AnsiString& line)
+std::string_view LineEndOf(std::string_view line)
 {
     if (!HasLineEnd(line))
         return "";
     return line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
 }
 
-TIniLine ParseLine(const AnsiString& line)
+// As Trim, without a copy.
+std::string_view Trimmed(std::string_view text)
 {
-    const AnsiString text = Trim(line.substr(0, line.size() - LineEndOf(line).size()));
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+TIniLine ParseLine(std::string_view line)
+{
+    const std::string_view text = Trimmed(line.substr(0, line.size() - LineEndOf(line).size()));
     if (text.starts_with('[')) {
         const size_t close = text.find(']');
-        return {TLineKind::Section, Trim(text.substr(1, close == AnsiString::npos ? close : close - 1)), ""};
+        return {TLineKind::Section, Trimmed(text.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
     }
     const size_t equals = text.find('=');
-    if (text.starts_with(';') || equals == AnsiString::npos)
+    if (text.starts_with(';') || equals == std::string_view::npos)
         return {};
-    AnsiString key = Trim(text.substr(0, equals));
+    const std::string_view key = Trimmed(text.substr(0, equals));
     if (key.empty())
         return {};
-    return {TLineKind::Entry, std::move(key), Trim(text.substr(equals + 1))};
+    return {TLineKind::Entry, key, Trimmed(text.substr(equals + 1))};
 }
 
-bool SameName(const AnsiString& a, const AnsiString& b)
+bool SameName(std::string_view a, const AnsiString& b)
 {
-    return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
-// The lines of the file, each with its own line end, so that joining them gives the file back.
-std::vector<AnsiString> SplitLines(const AnsiString& content)
+// The lines of the content, each with its own line end, so that joining them gives it back.
+std::vector<std::string_view> SplitLines(std::string_view content)
 {
-    std::vector<AnsiString> lines;
+    std::vector<std::string_view> lines;
     size_t begin = 0;
     while (begin < content.size()) {
         const size_t newline = content.find('\n', begin);
-        const size_t end = newline == AnsiString::npos ? content.size() : newline + 1;
+        const size_t end = newline == std::string_view::npos ? content.size() : newline + 1;
         lines.push_back(content.substr(begin, end - begin));
         begin = end;
     }
@@ -68,26 +85,26 @@ std::vector<AnsiString> SplitLines(const AnsiString& content)
 }
 
 // The line end the file already uses; a new file gets the system's.
-AnsiString PreferredLineEnd(const std::vector<AnsiString>& lines)
+AnsiString PreferredLineEnd(const std::vector<std::string_view>& lines)
 {
     for (const auto& line : lines)
         if (HasLineEnd(line))
-            return LineEndOf(line);
+            return AnsiString(LineEndOf(line));
     return "\n";
 }
 
 struct TLocation {
     std::optional<size_t> Section;  // the header of the first section of that name
     std::optional<size_t> Entry;    // the key's first line in that section
-    AnsiString Value;               // the entry's value
+    std::string_view Value;         // the entry's value
     size_t End = 0;                 // the line after the section's last entry (or its header)
 };
 
-TLocation Locate(const std::vector<AnsiString>& lines, const AnsiString& section, const AnsiString& key)
+TLocation Locate(const std::vector<std::string_view>& lines, const AnsiString& section, const AnsiString& key)
 {
     TLocation at;
     for (size_t i = 0; i < lines.size(); ++i) {
-        TIniLine line = ParseLine(lines[i]);
+        const TIniLine line = ParseLine(lines[i]);
         if (line.Kind == TLineKind::Section) {
             if (at.Section)
                 break;
@@ -98,27 +115,12 @@ TLocation Locate(const std::vector<AnsiString>& lines, const AnsiString& section
         } else if (at.Section && line.Kind == TLineKind::Entry) {
             if (!at.Entry && SameName(line.Name, key)) {
                 at.Entry = i;
-                at.Value = std::move(line.Value);
+                at.Value = line.Value;
             }
             at.End = i + 1;
         }
     }
     return at;
-}
-
-void InsertLine(std::vector<AnsiString>& lines, size_t index, const AnsiString& text, const AnsiString& lineEnd)
-{
-    if (index == lines.size() && !lines.empty() && !HasLineEnd(lines.back()))
-        lines.back() += lineEnd;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), text + lineEnd);
-}
-
-AnsiString Join(const std::vector<AnsiString>& lines)
-{
-    AnsiString content;
-    for (const auto& line : lines)
-        content += line;
-    return content;
 }
 
 // A file that does not exist reads as empty. Anything but a plain file (a folder, a pipe that
@@ -185,8 +187,9 @@ void ReplaceFile(const AnsiString& path, const AnsiString& content)
 
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue) const
 {
-    TLocation at = Locate(SplitLines(ReadContent(path_)), section, key);
-    return at.Entry ? std::move(at.Value) : defaultValue;
+    const AnsiString content = ReadContent(path_);
+    const TLocation at = Locate(SplitLines(content), section, key);
+    return at.Entry ? AnsiString(at.Value) : defaultValue;
 }
 
 int32_t TIniFile::ReadInteger(const AnsiString& section, const AnsiString& key, int32_t defaultValue) const
@@ -197,19 +200,37 @@ int32_t TIniFile::ReadInteger(const AnsiString& section, const AnsiString& key, 
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value)
 {
     CheckStorable(section, key, value);
-    std::vector<AnsiString> lines = SplitLines(ReadContent(path_));
+    const AnsiString content = ReadContent(path_);
+    const std::vector<std::string_view> lines = SplitLines(content);
     const AnsiString lineEnd = PreferredLineEnd(lines);
-    TLocation at = Locate(lines, section, key);
-    if (at.Entry) {
-        lines[*at.Entry] = key + "=" + value + LineEndOf(lines[*at.Entry]);
-    } else {
-        if (!at.Section) {
-            InsertLine(lines, lines.size(), "[" + section + "]", lineEnd);
-            at.End = lines.size();
-        }
-        InsertLine(lines, at.End, key + "=" + value, lineEnd);
+    const TLocation at = Locate(lines, section, key);
+    // The new content: every line as it was but the entry's, or with the new lines inserted at the
+    // section's end (a new section at the file's end).
+    size_t insertAt = lines.size();
+    AnsiString inserted;
+    if (!at.Entry) {
+        if (at.Section)
+            insertAt = at.End;
+        else
+            inserted = "[" + section + "]" + lineEnd;
+        inserted += key + "=" + value + lineEnd;
     }
-    ReplaceFile(path_, Join(lines));
+    AnsiString replaced;
+    replaced.reserve(content.size() + inserted.size() + value.size() + key.size() + 4);
+    for (size_t i = 0; i <= lines.size(); ++i) {
+        if (i == insertAt && !inserted.empty()) {
+            if (i > 0 && !HasLineEnd(lines[i - 1]))
+                replaced += lineEnd;
+            replaced += inserted;
+        }
+        if (i == lines.size())
+            break;
+        if (at.Entry && i == *at.Entry)
+            replaced += key + "=" + value + AnsiString(LineEndOf(lines[i]));
+        else
+            replaced += lines[i];
+    }
+    ReplaceFile(path_, replaced);
 }
 
 void TIniFile::WriteInteger(const AnsiString& section, const AnsiString& key, int32_t value)

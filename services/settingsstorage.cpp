@@ -1,6 +1,7 @@
 #include "services/settingsstorage.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -61,6 +62,11 @@ void Attempt(const AnsiString& failure, const std::function<void()>& access)
 
 }  // namespace
 
+bool PathFitsSystem(const AnsiString& path)
+{
+    return path.size() < static_cast<size_t>(PATH_MAX);
+}
+
 CSettingsStorage::CSettingsStorage(const AnsiString& path, bool useIni) : workingDate_(Date())
 {
     if (useIni)
@@ -119,6 +125,16 @@ void CSettingsStorage::SetInt(const AnsiString& key, int32_t value)
         else
             registry_[UpperCase(key)] = IntToStr(value);
     });
+}
+
+AnsiString CSettingsStorage::GetPath(const AnsiString& key, const AnsiString& defaultValue)
+{
+    const AnsiString value = GetString(key, defaultValue);
+    if (PathFitsSystem(value))
+        return value;
+    LogWarning("[SettingsStorage] " + key + " holds a path of " + IntToStr(value.size()) +
+               " bytes, more than the system allows: it is ignored");
+    return defaultValue;
 }
 
 bool CSettingsStorage::GetFlag(const AnsiString& key, bool defaultValue)
@@ -234,7 +250,7 @@ void CSettingsStorage::SetFullEditWindow(bool value)
 
 AnsiString CSettingsStorage::GetLastOpened(const AnsiString& defaultValue)
 {
-    return GetString(Keys::LastOpened, defaultValue);
+    return GetPath(Keys::LastOpened, defaultValue);
 }
 
 void CSettingsStorage::SetLastOpened(const AnsiString& value)
@@ -244,7 +260,7 @@ void CSettingsStorage::SetLastOpened(const AnsiString& value)
 
 AnsiString CSettingsStorage::GetLocaleFileName(const AnsiString& defaultValue)
 {
-    return GetString(Keys::LocaleFileName, defaultValue);
+    return GetPath(Keys::LocaleFileName, defaultValue);
 }
 
 void CSettingsStorage::SetLocaleFileName(const AnsiString& value)
@@ -288,9 +304,16 @@ std::vector<AnsiString> CSettingsStorage::GetLastOpenedList()
 {
     std::vector<AnsiString> paths;
     for (int32_t i = 0; i < LastOpenedCount; ++i) {
-        AnsiString path = GetString(Keys::LastOpened_ + IntToStr(i), "");
+        const AnsiString key = Keys::LastOpened_ + IntToStr(i);
+        AnsiString path = GetString(key, "");
         if (path.empty())
             break;
+        if (!PathFitsSystem(path)) {
+            // Dropped from the list; the next change of the list writes over it.
+            LogWarning("[SettingsStorage] " + key + " holds a path of " + IntToStr(path.size()) +
+                       " bytes, more than the system allows: it is ignored");
+            continue;
+        }
         if (std::find(paths.begin(), paths.end(), path) == paths.end())
             paths.push_back(std::move(path));
     }
@@ -299,7 +322,7 @@ std::vector<AnsiString> CSettingsStorage::GetLastOpenedList()
 
 void CSettingsStorage::AddLastOpened(const AnsiString& path)
 {
-    if (path.empty())
+    if (path.empty() || !PathFitsSystem(path))
         return;  // an empty entry would end the list and hide every older one
     std::vector<AnsiString> paths = GetLastOpenedList();
     std::erase(paths, path);

@@ -62,6 +62,9 @@ using TColumnKinds = std::vector<int8_t>;
 // How many recently opened bases are kept.
 constexpr int32_t LastOpenedCount = 5;
 
+// Whether a path is short enough for the system to take (PATH_MAX counts the closing zero byte).
+bool PathFitsSystem(const AnsiString& path);
+
 // The language files lie in this folder below the program's; "LocaleFileName" names one of them
 // with the folder in front, the English one when nothing is stored.
 constexpr char LanguageFolder[] = "Lang/";
@@ -86,6 +89,9 @@ public:
     // Text that is not a whole 32-bit number reads as the default.
     int32_t GetInt(const AnsiString& key, int32_t defaultValue);
     void SetInt(const AnsiString& key, int32_t value);
+    // A stored file or folder path. One that reaches the system's path limit cannot name a file:
+    // it reads as the default and the log says so (without the value, which may be huge).
+    AnsiString GetPath(const AnsiString& key, const AnsiString& defaultValue);
 
     int32_t GetPositionX(int32_t defaultValue);
     void SetPositionX(int32_t value);
@@ -125,7 +131,8 @@ public:
 
     // The recently opened bases, most recent first, without duplicates: up to the first empty key.
     std::vector<AnsiString> GetLastOpenedList();
-    // Puts the path at the head of the list (moving it when already listed) and keeps five.
+    // Puts the path at the head of the list (moving it when already listed) and keeps five. An
+    // empty path, or one beyond the system's path limit, changes nothing.
     void AddLastOpened(const AnsiString& path);
 
     // The shown column kinds after the name column, in order, each once.

@@ -74,6 +74,45 @@ int ResultOf(QMessageBox::StandardButton standard)
     return mrCancel;
 }
 
+// A box lays its whole text out at once: megabytes of text (a damaged setting named in a message)
+// would hold the program for minutes, and hundreds of lines would not fit the screen. A longer
+// text keeps its beginning and its end, where a path has its file name.
+constexpr qsizetype kMessageHead = 300;
+constexpr qsizetype kMessageTail = 100;
+constexpr qsizetype kMessageHeadLines = 16;
+constexpr qsizetype kMessageTailLines = 4;
+const QString kElision = QStringLiteral(" \u2026 ");
+
+// Moves a cut off the middle of a surrogate pair.
+qsizetype CharacterBoundary(const QString& text, qsizetype index)
+{
+    return index > 0 && index < text.size() && text[index].isLowSurrogate() ? index - 1 : index;
+}
+
+QString ShownMessageText(const AnsiString& text)
+{
+    QString shown;
+    if (text.size() > static_cast<size_t>(4 * (kMessageHead + kMessageTail))) {
+        // Only the two ends are decoded; a character cut at either edge shows as a replacement.
+        const size_t tail = static_cast<size_t>(4 * kMessageTail);
+        shown = ToQString(text.substr(0, static_cast<size_t>(4 * kMessageHead))) + kElision +
+                ToQString(text.substr(text.size() - tail));
+    } else {
+        shown = ToQString(text);
+    }
+    if (shown.size() > kMessageHead + kMessageTail + kElision.size()) {
+        const qsizetype head = CharacterBoundary(shown, kMessageHead);
+        const qsizetype tail = CharacterBoundary(shown, shown.size() - kMessageTail);
+        shown = shown.left(head) + kElision + shown.mid(tail);
+    }
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    if (lines.size() > kMessageHeadLines + kMessageTailLines + 1)
+        shown = (lines.mid(0, kMessageHeadLines) + QStringList{kElision.trimmed()} +
+                 lines.mid(lines.size() - kMessageTailLines))
+                    .join(QLatin1Char('\n'));
+    return shown;
+}
+
 int ShowMessageBox(const TMessageRequest& request)
 {
     const std::unique_ptr<QMessageBox> box = CreateMessageBox(request, QApplication::activeWindow());
@@ -91,7 +130,7 @@ void InstallMessageBoxes()
 std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QWidget* owner)
 {
     auto box = std::make_unique<QMessageBox>(IconOf(request.Type), QStringLiteral("Tallybrook"),
-                                             ToQString(request.Text), QMessageBox::NoButton, owner);
+                                             ShownMessageText(request.Text), QMessageBox::NoButton, owner);
     box->setTextFormat(Qt::PlainText);
     const unsigned buttons = (request.Buttons & (mbYes | mbNo | mbOK | mbCancel | mbAll)) ? request.Buttons : mbOK;
     for (const TBoxButton& button : kBoxButtons) {

@@ -25,7 +25,8 @@ class QWidget;
 void InstallMessageBoxes();
 
 // The box for a message: title "Tallybrook", the text as plain text, the buttons of the mask
-// (OK or Yes as the default; Escape and the close box answer Cancel, else No, else OK).
+// (OK or Yes as the default; Escape and the close box answer Cancel, else No, else OK). A text of
+// more than a few hundred characters or a few dozen lines shows its beginning and its end.
 std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageRequest& request, QWidget* owner);
 // The modal result (mrOk, mrCancel, mrYes, mrNo, mrAll) of the button that closed the box.
 int MessageBoxResult(const QMessageBox& box);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "platform/files.h"
@@ -191,6 +192,40 @@ TEST_F(SettingsStorageTest, AddLastOpenedPutsThePathFirst)
         settings.AddLastOpened(c.path);
         EXPECT_EQ(ReadFileBytes(path), "[Main]\n" + c.after) << c.before << " + " << c.path;
     }
+}
+
+// A stored path that reaches the system's limit cannot name a file: it reads as the default, is
+// logged without its value, and never goes on into the list of recent bases.
+TEST_F(SettingsStorageTest, PathsBeyondTheSystemLimitAreIgnored)
+{
+    const std::string longest(PATH_MAX - 1, 'p');
+    const std::string tooLong(PATH_MAX, 'p');
+    const std::string huge(10'000'000, 'p');
+    Store("LastOpened=" + huge + "\nLocaleFileName=" + tooLong + "\nLastOpened_0=" + huge + "\nLastOpened_1=A\n" +
+          "LastOpened_2=" + longest + "\n");
+    CSettingsStorage settings(path, true);
+    log.Clear();
+    EXPECT_EQ(settings.GetLastOpened("../demo2.qbk"), "../demo2.qbk");
+    EXPECT_EQ(settings.GetLocaleFileName("Lang/english.txt"), "Lang/english.txt");
+    EXPECT_EQ(settings.GetPath("LastOpened_2", ""), longest);
+    EXPECT_EQ(settings.GetLastOpenedList(), (std::vector<std::string>{"A", longest}));
+    const auto entries = log.LeveledEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& [level, text] : entries) {
+        EXPECT_EQ(level, 2);
+        EXPECT_LT(text.size(), 200u);
+    }
+    EXPECT_NE(entries[0].second.find("LastOpened holds a path of 10000000 bytes"), std::string::npos)
+        << entries[0].second;
+    EXPECT_NE(entries[1].second.find("LocaleFileName"), std::string::npos) << entries[1].second;
+    EXPECT_NE(entries[2].second.find("LastOpened_0"), std::string::npos) << entries[2].second;
+
+    // A new head of the list writes over the ignored entry; a path too long is never added.
+    settings.AddLastOpened("B");
+    EXPECT_EQ(Stored("LastOpened_0"), "B");
+    EXPECT_EQ(Stored("LastOpened_1"), "A");
+    settings.AddLastOpened(tooLong);
+    EXPECT_EQ(settings.GetLastOpenedList(), (std::vector<std::string>{"B", "A", longest}));
 }
 
 TEST_F(SettingsStorageTest, ColumnsOrderListsEachShownKindOnceAfterTheNameColumn)

@@ -67,6 +67,45 @@ TEST(MessageBoxTest, ClickedButtonGivesItsModalResult)
     EXPECT_EQ(MessageBoxResult(*box), mrAll);
 }
 
+// A box lays its text out at once: a text of megabytes must not hold the program, so a long text
+// shows its beginning and its end, and short texts stay whole.
+TEST(MessageBoxTest, LongTextsShowTheirBeginningAndEnd)
+{
+    const std::string path = "/home/me/" + std::string(10'000'000, 'x') + "/budget.qbk";
+    const std::string lines = [] {
+        std::string text;
+        for (int i = 1; i <= 500; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        return text + "last";
+    }();
+    const std::string wide = std::string(1000, 'a') + "\xF0\x9F\x92\xB6" + std::string(1000, 'b');
+    struct TCase {
+        std::string Text;
+        const char* Begins;
+        const char* Ends;
+    };
+    const TCase cases[] = {
+        {"Can't open file: " + path, "Can't open file: /home/me/xxx", "xxx/budget.qbk"},
+        {lines, "line 1\nline 2\n", "line 499\nline 500\nlast"},
+        {wide, "aaa", "bbb"},
+    };
+    for (const TCase& c : cases) {
+        const auto box = CreateMessageBox({c.Text, TMsgDlgType::Error, mbOK}, nullptr);
+        const QString shown = box->text();
+        EXPECT_LE(shown.size(), 500) << c.Begins;
+        EXPECT_LE(shown.count(QLatin1Char('\n')), 25) << c.Begins;
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.Begins))) << shown.left(60).toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.Ends))) << shown.right(60).toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+    }
+    // Up to the limits a text is shown whole.
+    for (const std::string& text : {std::string(380, 'y'), std::string("one\ntwo\nthree"), std::string()}) {
+        const auto box = CreateMessageBox({text, TMsgDlgType::Information, mbOK}, nullptr);
+        EXPECT_EQ(box->text().toStdString(), text);
+    }
+}
+
 TEST(FileDialogTest, NameFiltersFromTheClassLibrarysFilter)
 {
     EXPECT_EQ(NameFilters("Tallybrook Base (*.qbk)|*.qbk"), QStringList{QStringLiteral("Tallybrook Base (*.qbk)")});

@@ -160,6 +160,33 @@ TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
               (std::vector<AnsiString>{WorkFolder() + "gone.qbk", WorkFolder() + "mine.qbk"}));
 }
 
+// A damaged settings file with paths of megabytes: the program starts on the default base without
+// showing or copying them, and its texts stay English.
+TEST_F(MainWindowTest, OverlongPathsInTheSettingsAreIgnoredAtStart)
+{
+    const std::string huge(10'000'000, 'x');
+    const std::string mine = WorkFolder() + "mine.qbk";
+    MakeBase(WorkFolder() + "demo2.qbk");
+    MakeBase(mine);
+    WriteFileBytes(IniFile(), "[Main]\nLastOpened=" + huge + "\nLastOpened_0=" + huge + "\nLastOpened_1=" + mine +
+                                  "\nLocaleFileName=" + huge + "\n");
+    auto window = MakeWindow();
+    UiScript quiet;
+
+    window->FormActivate();
+
+    EXPECT_TRUE(quiet.Messages().empty());
+    EXPECT_EQ(window->DataBase->GetFileName(), WorkFolder() + "demo2.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../demo2.qbk");
+    EXPECT_EQ(GetSettings()->GetLastOpenedList(), (std::vector<AnsiString>{WorkFolder() + "demo2.qbk", mine}));
+    std::vector<QString> reopen;
+    for (const QAction* item : window->ReopenMenu->actions())
+        reopen.push_back(item->text());
+    EXPECT_EQ(reopen, (std::vector<QString>{ToQString(WorkFolder() + "demo2.qbk"), ToQString(mine)}));
+    EXPECT_EQ(window->BtNew->text(), "Add");
+    EXPECT_LT(ReadFileBytes(IniFile()).size(), huge.size());
+}
+
 TEST_F(MainWindowTest, AnEmptyPathOnlyClosesTheBase)
 {
     MakeBase(WorkFolder() + "mine.qbk");
