@@ -127,11 +127,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 
 AnsiString TEdit::Text() const
 {
-    return ToAnsi(text());
+    return KeptOrShown(keptBytes_, text());
 }
 
 void TEdit::SetText(const AnsiString& text)
 {
+    keptBytes_ = KeptBytes(text);
     setText(ToQString(text));
 }
 
@@ -338,16 +339,17 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 void TComboBox::AddItem(const AnsiString& text)
 {
     addItem(ToQString(text));
+    setItemData(count() - 1, KeptBytes(text), KeptBytesRole);
 }
 
 AnsiString TComboBox::ItemText(int index) const
 {
-    return ToAnsi(itemText(index));
+    return KeptOrShown(itemData(index, KeptBytesRole), itemText(index));
 }
 
 AnsiString TComboBox::Text() const
 {
-    return ToAnsi(currentText());
+    return KeptOrShown(itemData(currentIndex(), KeptBytesRole), currentText());
 }
 
 TEditComboBox::TEditComboBox(QWidget* parent) : QComboBox(parent), edit_(new TEdit(this))
@@ -390,12 +392,13 @@ void TEditComboBox::AddItem(const AnsiString& text)
         --at;
     const QString kept = edit_->text();  // inserting into an empty list would show the item
     insertItem(at, item);
+    setItemData(at, KeptBytes(text), KeptBytesRole);
     edit_->setText(kept);
 }
 
 AnsiString TEditComboBox::ItemText(int index) const
 {
-    return ToAnsi(itemText(index));
+    return KeptOrShown(itemData(index, KeptBytesRole), itemText(index));
 }
 
 void TEditComboBox::ClearItems()
@@ -444,7 +447,8 @@ void TListBox::SetOwnerDraw(int itemHeight, TDrawItem draw)
 
 void TListBox::AddItem(const AnsiString& text)
 {
-    addItem(ToQString(text));
+    auto* row = new QListWidgetItem(ToQString(text), this);
+    row->setData(KeptBytesRole, KeptBytes(text));
 }
 
 void TListBox::DeleteItem(int index)
@@ -455,7 +459,7 @@ void TListBox::DeleteItem(int index)
 AnsiString TListBox::ItemText(int index) const
 {
     const QListWidgetItem* row = item(index);
-    return row ? ToAnsi(row->text()) : AnsiString();
+    return row ? KeptOrShown(row->data(KeptBytesRole), row->text()) : AnsiString();
 }
 
 void TListBox::SetItemIndex(int index)

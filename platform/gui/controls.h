@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QVariant>
 #include <functional>
 
 #include "platform/ansistring.h"
@@ -73,6 +74,7 @@ private:
 
     QString previous_;
     QString current_;
+    QVariant keptBytes_;  // of the text the program set, while it is not UTF-8
     int maxLength_ = 0;
     int typing_ = 0;  // depth of user input being handled
     TInputFilter inputFilter_;

@@ -19,6 +19,24 @@ AnsiString ToAnsi(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+QVariant KeptBytes(const AnsiString& text)
+{
+    if (ToAnsi(ToQString(text)) == text)
+        return {};
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+AnsiString KeptOrShown(const QVariant& kept, const QString& shown)
+{
+    if (kept.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = kept.toByteArray();
+        AnsiString text(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (ToQString(text) == shown)
+            return text;
+    }
+    return ToAnsi(shown);
+}
+
 QString EscapeAmpersands(const AnsiString& text)
 {
     return ToQString(text).replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QUrl>
+#include <dirent.h>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/gui/convert.h"
@@ -155,6 +157,41 @@ int MessageBoxResult(const QMessageBox& box)
     return ResultOf(box.standardButton(clicked));
 }
 
+AnsiString FileSystemPath(const QString& path)
+{
+    AnsiString bytes = ToAnsi(path);
+    if (!path.contains(QChar::ReplacementCharacter))
+        return bytes;
+    AnsiString found = path.startsWith(QLatin1Char('/')) ? "/" : "";
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        const QString& name = names[n];
+        AnsiString entry = ToAnsi(name);
+        if (name.contains(QChar::ReplacementCharacter)) {
+            std::vector<AnsiString> matches;
+            if (DIR* folder = ::opendir(found.empty() ? "." : found.c_str())) {
+                while (const dirent* item = ::readdir(folder)) {
+                    const AnsiString candidate = item->d_name;
+                    if (ToQString(candidate) == name)
+                        matches.push_back(candidate);
+                }
+                ::closedir(folder);
+            }
+            if (matches.size() == 1)
+                entry = matches.front();
+            else if (n + 1 < names.size())
+                return bytes;  // a folder that is not there, or not told apart from another
+            // else a file to be made, named as typed
+        }
+        if (!found.empty() && found.back() != '/')
+            found += '/';
+        found += entry;
+    }
+    if (path.endsWith(QLatin1Char('/')) && !found.ends_with('/'))
+        found += '/';
+    return found;
+}
+
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder)
 {
     return std::exchange(Installed<TFileDialogResponder>(), std::move(responder));
@@ -224,7 +261,7 @@ bool TFileDialog::Execute(QWidget* owner)
         if (!FileName.empty())
             dialog.selectFile(ToQString(FileName));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = TFileDialogChoice(ToAnsi(dialog.selectedFiles().constFirst()),
+            chosen = TFileDialogChoice(FileSystemPath(dialog.selectedFiles().constFirst()),
                                        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
     }
     if (!chosen)

@@ -16,6 +16,7 @@
 class QAction;
 class QMenu;
 class QMessageBox;
+class QString;
 class QWidget;
 
 // Message boxes ------------------------------------------------------------------------------
@@ -88,6 +89,12 @@ class TSaveDialog : public TFileDialog {
 public:
     TSaveDialog() : TFileDialog(TFileDialogKind::Save, true) {}
 };
+
+// The file system's own bytes for a path that Qt gives back (a file dialog's choice). Qt decodes
+// names as UTF-8, so a folder or file whose name is not UTF-8 comes back with U+FFFD in it; each
+// such name is found again among its folder's entries when exactly one of them decodes to it.
+// Any other path is its UTF-8.
+AnsiString FileSystemPath(const QString& path);
 
 // Qt's name filters for a filter of the class library: "Text|*.txt;*.csv" gives
 // "Text (*.txt *.csv)"; a description that already ends in its patterns is kept as it is.

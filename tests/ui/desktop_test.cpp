@@ -8,9 +8,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/printing.h"
+#include "support/testsupport.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitpasswordcheck.h"
 #include "ui/ui_script.h"
@@ -112,6 +114,36 @@ TEST(FileDialogTest, NameFiltersFromTheClassLibrarysFilter)
     EXPECT_EQ(NameFilters("Text|*.txt;*.csv|All files|*.*"),
               (QStringList{QStringLiteral("Text (*.txt *.csv)"), QStringLiteral("All files (*.*)")}));
     EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+// Qt gives a chosen path back decoded as UTF-8: a name that is not UTF-8 is found again among its
+// folder's entries, so the path names the file it did.
+TEST(FileDialogTest, ChosenPathsKeepTheFileSystemsBytes)
+{
+    const testing_support::TempDir dir;
+    const std::string folder = dir.Path() + "/caf\xE9";
+    const std::string base = folder + "/b\xFC" "dget.qbk";
+    ASSERT_TRUE(CreateDir(folder));
+    testing_support::WriteFileBytes(base, "x");
+    // Two names that decode alike cannot be told apart: the path stays as Qt gave it.
+    ASSERT_TRUE(CreateDir(dir.Path() + "/\xE8t\xE9"));
+    ASSERT_TRUE(CreateDir(dir.Path() + "/\xE9t\xE8"));
+    const auto decoded = [](const std::string& bytes) { return ToQString(bytes); };
+    struct TCase {
+        QString Given;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {decoded(base), base},
+        {decoded(folder), folder},
+        {decoded(folder + "/new.qbk"), folder + "/new.qbk"},
+        {decoded(folder + "/n\xE9w.qbk"), folder + "/n\xEF\xBF\xBDw.qbk"},
+        {decoded(dir.Path() + "/\xE8t\xE9/a.qbk"), dir.Path() + "/\xEF\xBF\xBDt\xEF\xBF\xBD/a.qbk"},
+        {decoded(dir.Path() + "/gone\xE9/a.qbk"), dir.Path() + "/gone\xEF\xBF\xBD/a.qbk"},
+        {QString::fromUtf8("/home/me/caf\xC3\xA9.qbk"), "/home/me/caf\xC3\xA9.qbk"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FileSystemPath(c.Given), c.Expected) << c.Expected;
 }
 
 TEST(FileDialogTest, ChosenFileBecomesTheFileName)

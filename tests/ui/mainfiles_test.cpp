@@ -276,6 +276,23 @@ TEST_F(MainFilesTest, BaseFileManagerOpensTheBaseChosenThere)
     EXPECT_EQ(GetSettings()->GetLastOpened(""), "../other.qbk");
 }
 
+TEST_F(MainFilesTest, BaseFileManagerOpensABaseWhoseNameIsNotUtf8)
+{
+    const std::string name = "b\xFC" "dget.qbk";
+    MakeBase(WorkFolder() + name, "Latin");
+    TFormMain& w = Open();
+    UiScript script;
+    script.OnForm<TFormDBManager>([&name](TFormDBManager& f) {
+        for (int row = 0; row < f.LBFiles->count(); ++row)
+            if (f.LBFiles->ItemText(row) == name)
+                ClickRow(f.LBFiles, row);
+        Click(f.BtOpen);
+    });
+    w.BtMenuDBManager->trigger();
+    EXPECT_EQ(w.DataBase->GetFileName(), WorkFolder() + name);
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), "../" + name);
+}
+
 TEST_F(MainFilesTest, BaseFileManagerWorksWithoutAnOpenBase)
 {
     MakeBase(WorkFolder() + "other.qbk");

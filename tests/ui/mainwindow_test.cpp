@@ -269,6 +269,28 @@ TEST_F(MainWindowTest, ReopenMenuShowsPathsAsTheyAre)
     EXPECT_EQ(window->DataBase->GetFileName(), path);
 }
 
+// A folder whose name is not UTF-8: the recent list keeps its bytes and reopening finds the base.
+TEST_F(MainWindowTest, ReopeningKeepsTheBytesOfAPathThatIsNotUtf8)
+{
+    const std::string folder = documents_.File("caf\xE9");
+    ASSERT_TRUE(CreateDir(folder));
+    const std::string path = folder + "/b\xFC" "dget.qbk";
+    MakeBase(path, "Mine");
+    MakeBase(WorkFolder() + "other.qbk");
+    auto window = MakeWindow();
+    window->OpenBase(path);
+    window->OpenBase("../other.qbk");
+
+    QAction* item = window->ReopenMenu->actions().at(1);
+    EXPECT_EQ(item->text(), EscapeAmpersands(path));
+    item->trigger();
+
+    EXPECT_EQ(window->DataBase->GetFileName(), path);
+    EXPECT_TRUE(HasAccount(*window->DataBase, "Mine"));
+    EXPECT_EQ(GetSettings()->GetLastOpened(""), path);
+    EXPECT_EQ(GetSettings()->GetLastOpenedList(), (std::vector<AnsiString>{path, WorkFolder() + "other.qbk"}));
+}
+
 TEST_F(MainWindowTest, UpdateReminderComesAfterAWeekOrWhenNeverChecked)
 {
     MakeBase(WorkFolder() + "demo2.qbk");

@@ -96,3 +96,41 @@ TEST(MemoTest, TabMovesTheFocusOnAndCtrlTabTypesATab)
     QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(memo->Text(), "note\t");
 }
+
+// Bytes that are not UTF-8 (a file name from another system) come back from a control exactly as
+// the program gave them, until the user changes the text.
+TEST(KeptBytesTest, ControlsGiveBackTheBytesTheyWereGiven)
+{
+    const std::string latin1 = "/home/me/caf\xE9/b\xFC" "dget.qbk";
+    const std::string utf8 = "/home/me/caf\xC3\xA9/budget.qbk";
+    for (const std::string& text : {latin1, utf8}) {
+        SCOPED_TRACE(text);
+        TEdit edit;
+        edit.SetText(text);
+        EXPECT_EQ(edit.Text(), text);
+        TListBox list;
+        list.AddItem("other.qbk");
+        list.AddItem(text);
+        EXPECT_EQ(list.ItemText(1), text);
+        EXPECT_EQ(list.ItemText(0), "other.qbk");
+        TComboBox combo;
+        combo.AddItem(text);
+        EXPECT_EQ(combo.ItemText(0), text);
+        EXPECT_EQ(combo.Text(), text);
+        TEditComboBox suggestions;
+        suggestions.AddItem("zzz");
+        suggestions.AddItem(text);
+        EXPECT_EQ(suggestions.ItemText(0), text);
+    }
+    // What the user typed is what the control holds.
+    TEdit edit;
+    edit.SetText(latin1);
+    edit.show();
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_X);
+    EXPECT_EQ(edit.Text(), edit.text().toStdString());
+    EXPECT_EQ(edit.Text().back(), 'x');
+    edit.SetText("plain");
+    EXPECT_EQ(edit.Text(), "plain");
+}

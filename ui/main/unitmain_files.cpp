@@ -109,13 +109,15 @@ void TFormMain::BtDBManagerClick()
         OpenBase(path);
 }
 
+// The path's bytes ride in the item's data: a QString would change those that are not UTF-8.
 void TFormMain::ReopenClick(QAction* item)
 {
-    OpenBase(ToAnsi(item->statusTip()));
+    const QByteArray path = item->data().toByteArray();
+    OpenBase(AnsiString(path.constData(), static_cast<size_t>(path.size())));
 }
 
 // One item per recently opened base, newest first: the path is its caption (shown with every
-// "&" as itself) and its hint, from which ReopenClick takes it.
+// "&" as itself) and its hint; ReopenClick takes its bytes from the item's data.
 void TFormMain::BuildReopenMenu()
 {
     // The menu is rebuilt from an item's own click: the old items go once that click is over.
@@ -134,6 +136,7 @@ void TFormMain::BuildReopenMenu()
         QAction* item = ReopenMenu->addAction(EscapeAmpersands(paths[n]));
         item->setObjectName(QString::fromLatin1(kReopenItemPrefix) + QString::number(n));
         item->setStatusTip(ToQString(paths[n]));
+        item->setData(QByteArray(paths[n].data(), static_cast<qsizetype>(paths[n].size())));
         connect(item, &QAction::triggered, this, [this, item] { ReopenClick(item); });
     }
 }
