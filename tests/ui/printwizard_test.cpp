@@ -18,6 +18,7 @@
 #include "ui/dialogs/printpages.h"
 #include "ui/dialogs/unitprintwizard.h"
 #include "ui/dialogs/unitselecttype.h"
+#include "ui/dialogs/unittypes.h"
 #include "ui/main/subtypenode.h"
 #include "ui/main/unitmain.h"
 #include "ui/mainwindowfixture.h"
@@ -289,6 +290,51 @@ TEST_F(PrintingTest, FilterControlsChooseTheirValues)
         Click(f.CBCategoriesFilter);
         EXPECT_FALSE(f.CBCategoriesFilter->Checked());
     }, chooserSteps);
+}
+
+// The chooser's directory can delete any section or family member: a filter never keeps one.
+TEST_F(PrintingTest, ASectionOrMemberDeletedThroughTheChoosersDirectoryLeavesItsFilter)
+{
+    Run(0, [&](TPrintWizardForm& f) {
+        Pick(f.CBSectionsList, 1);  // Home
+        Pick(f.CBFamilyList, 1);    // Ben
+        ASSERT_EQ(f.Options().SectionId, home);
+        script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+                for (const int tab : {4, 3}) {  // sections, then family members: delete the first entry
+                    ClickTab(*directory.CategoryTab, tab);
+                    directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
+                    script.OnMessage(mrOk);
+                    Click(directory.BtDelete);
+                }
+                Click(directory.BtExit);
+            });
+            Click(chooser.BtEdit);
+            Click(chooser.BtEmpty);
+        });
+        Click(f.BtSelCategory);
+        // Garden and Anna went; Home and Ben stay chosen. Then Home goes too.
+        EXPECT_EQ(f.CBSectionsList->count(), 1);
+        EXPECT_EQ(f.Options().SectionId, home);
+        EXPECT_EQ(f.Options().MemberId, ben);
+        script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+                ClickTab(*directory.CategoryTab, 4);
+                directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
+                script.OnMessage(mrOk);
+                Click(directory.BtDelete);
+                Click(directory.BtExit);
+            });
+            Click(chooser.BtEdit);
+            Click(chooser.BtEmpty);
+        });
+        Click(f.BtSelCategory);
+        EXPECT_EQ(f.CBSectionsList->count(), 0);
+        EXPECT_FALSE(f.CDSectionsFilter->Checked());
+        EXPECT_FALSE(f.CDSectionsFilter->isEnabled());
+        EXPECT_EQ(f.Options().SectionId, std::nullopt);
+        EXPECT_EQ(f.Options().MemberId, ben);
+    });
 }
 
 TEST_F(PrintingTest, AFilterWithoutEntriesCannotBeTicked)

@@ -196,20 +196,37 @@ void TPrintWizardForm::FillLists()
             accountIds_.push_back(account.Id);
         }
     CBAccounts->SetItemIndex(0);
-
-    CBSectionsList->clear();
-    sectionIds_.clear();
-    CBFamilyList->clear();
-    memberIds_.clear();
-    if (db_) {
-        FillEntries(*CBSectionsList, sectionIds_, SubTypeRoot::Section, 0);
-        FillEntries(*CBFamilyList, memberIds_, SubTypeRoot::Member, 0);
-    }
-    CDSectionsFilter->setEnabled(!sectionIds_.empty());
-    CBFamilyFilter->setEnabled(!memberIds_.empty());
-    CBSectionsList->setEnabled(!sectionIds_.empty());
-    CBFamilyList->setEnabled(!memberIds_.empty());
+    FillEntryLists();
     SetCategory(0);
+}
+
+// Sections and family members; an entry chosen before stays chosen while it is listed, and a
+// filter whose entry is gone is switched off.
+void TPrintWizardForm::FillEntryLists()
+{
+    const struct {
+        TComboBox* List;
+        TCheckBox* Filter;
+        std::vector<uint32_t>* Ids;
+        uint32_t Root;
+    } lists[] = {{CBSectionsList, CDSectionsFilter, &sectionIds_, SubTypeRoot::Section},
+                 {CBFamilyList, CBFamilyFilter, &memberIds_, SubTypeRoot::Member}};
+    for (const auto& entry : lists) {
+        const uint32_t chosen = IdAt(*entry.Ids, entry.List->ItemIndex());
+        entry.List->clear();
+        entry.Ids->clear();
+        if (db_)
+            FillEntries(*entry.List, *entry.Ids, entry.Root, 0);
+        if (chosen != 0) {
+            const auto row = std::find(entry.Ids->begin(), entry.Ids->end(), chosen);
+            const bool listed = row != entry.Ids->end();
+            entry.List->SetItemIndex(listed ? static_cast<int>(row - entry.Ids->begin()) : -1);
+            if (!listed)
+                entry.Filter->SetChecked(false);
+        }
+        entry.Filter->setEnabled(!entry.Ids->empty());
+        entry.List->setEnabled(!entry.Ids->empty());
+    }
 }
 
 // The entries below parentId in name order, each followed by its own, indented by depth.
@@ -296,6 +313,7 @@ void TPrintWizardForm::BtSelCategoryClick()
     TFormSelectType chooser(this);
     const uint32_t chosen = chooser.Execute(db_, skin_, categoryId_, root);
     SetCategory(IsRecordId(chosen) ? chosen : 0);
+    FillEntryLists();  // the chooser's directory may have changed them
 }
 
 std::optional<TPrintList> TPrintWizardForm::ListToPrint()

@@ -83,6 +83,7 @@ private:
     void PlaceControls();
     void SetTexts();
     void FillLists();
+    void FillEntryLists();
     void FillEntries(TComboBox& list, std::vector<uint32_t>& ids, uint32_t parentId, int depth);
     void SetCategory(uint32_t id);
     void FilterBoxClick(TCheckBox& box, TComboBox& list);
