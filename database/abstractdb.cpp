@@ -24,6 +24,8 @@ const char kNoBaseOpen[] = "No base is open.";
 const char kNoTextIdLeft[] = "The base has no text id left.";
 const char kCannotRead[] = "The base file could not be read.";
 const char kCannotWrite[] = "The base file could not be written.";
+// What the user is told when the base cannot be read or written, whatever the cause.
+constexpr char kUnwritableText[] = "File is corrupted or read only!";
 
 void LogStringTooLong()
 {
@@ -217,7 +219,7 @@ CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : Base(&base)
 {
     if (base.BatchDepth++ == 0) {
         base.BatchStartCount = base.ChangeCount;
-        base.WriteFailed = false;
+        base.ForgetWriteFailure();
     }
 }
 
@@ -260,12 +262,37 @@ void CAbstractDB::RefuseFileError(const EFileError& error)
         Refuse(kCannotWrite);
 }
 
-void CAbstractDB::ReportWriteFailure()
+void CAbstractDB::ReportWriteFailure(TFileFailure failure)
 {
-    if (BatchDepth > 0)
+    if (BatchDepth > 0) {
         WriteFailed = true;
-    else
+        NoteFailure(failure);
+    } else {
+        Failure = failure;
         TellWriteFailure();
+    }
+}
+
+void CAbstractDB::NoteFailure(TFileFailure failure)
+{
+    if (Failure == TFileFailure::Unknown)
+        Failure = failure;
+}
+
+TFileFailure CAbstractDB::TakeFailure()
+{
+    return std::exchange(Failure, TFileFailure::Unknown);
+}
+
+AnsiString CAbstractDB::FailureMessage(const AnsiString& firstLine, const AnsiString& tag)
+{
+    AnsiString message = firstLine + "\n" + kUnwritableText;
+    const AnsiString cause = FileFailureText(TakeFailure());
+    if (!cause.empty()) {
+        LogError("[" + tag + "] " + cause);
+        message += "\n" + cause;
+    }
+    return message;
 }
 
 void CAbstractDB::TellWriteFailure()
@@ -275,7 +302,7 @@ void CAbstractDB::TellWriteFailure()
     if (TellingFailure)
         return;
     TellingFailure = true;
-    MessageDlg("Can't initialize file stream.\nFile is corrupted or read only!", TMsgDlgType::Custom, mbOK);
+    MessageDlg(FailureMessage("Can't initialize file stream.", "Write"), TMsgDlgType::Custom, mbOK);
     TellingFailure = false;
 }
 
@@ -289,6 +316,7 @@ bool CAbstractDB::SyncChanges()
         LogError("[Sync] Can't write the base to disk, base closed. " + AnsiString(e.what()));
         GiveUpStream();
         WriteFailed = true;
+        NoteFailure(e.Failure());
         return false;
     }
     SyncedCount = ChangeCount;

@@ -94,12 +94,24 @@ protected:
     void Refuse(const AnsiString& reason);
     // The refusal for a file error caught by an operation: a failed write has its reason already.
     void RefuseFileError(const EFileError& error);
-    // Tells the user that the base cannot be written ("Can't initialize file stream."): at once
-    // outside a write batch, within one when the outermost batch ends, so that one change shows
-    // one message however many of its writes fail. Never while such a message is up.
-    void ReportWriteFailure();
+    // Tells the user that the base cannot be written ("Can't initialize file stream."), with the
+    // cause on a line of its own when the system gave one: at once outside a write batch, within
+    // one when the outermost batch ends, so that one change shows one message however many of its
+    // writes fail. Never while such a message is up.
+    void ReportWriteFailure(TFileFailure failure = TFileFailure::Unknown);
     // Forgets a failure not yet told (a caller that has told the user its own way).
-    void ForgetWriteFailure() { WriteFailed = false; }
+    void ForgetWriteFailure()
+    {
+        WriteFailed = false;
+        Failure = TFileFailure::Unknown;
+    }
+    // Keeps the cause of a failure to tell with it (the first one known since the last telling),
+    // and hands it over, forgotten.
+    void NoteFailure(TFileFailure failure);
+    TFileFailure TakeFailure();
+    // The message that the base cannot be used: firstLine, "File is corrupted or read only!" and
+    // the cause noted, if any, on a line of its own; the cause is logged with the tag.
+    AnsiString FailureMessage(const AnsiString& firstLine, const AnsiString& tag);
     // Writes that change the file; all of them raise EFileError, and a failure within a write batch
     // is told to the user when the batch ends. Only the probes that rewrite what the file holds (the
     // open checks) write to the stream directly.
@@ -152,8 +164,9 @@ private:
         ++ChangeCount;
         try {
             write();
-        } catch (const EFileError&) {
+        } catch (const EFileError& e) {
             WriteFailed = true;
+            NoteFailure(e.Failure());
             throw;
         }
     }
@@ -161,6 +174,7 @@ private:
     CRefusal Refusal;
     int BatchDepth = 0;
     bool WriteFailed = false;     // within the outermost batch
+    TFileFailure Failure = TFileFailure::Unknown;  // the cause of a failure not yet told
     bool TellingFailure = false;  // the message is up (its event loop may run more of the program)
     uint64_t ChangeCount = 0;       // change writes so far
     uint64_t BatchStartCount = 0;   // ChangeCount when the outermost batch began

@@ -102,7 +102,14 @@ CDataBase::~CDataBase()
 
 void CDataBase::NewBase(const AnsiString& fileName)
 {
+    // The open base's own file, by whatever name it is given, is never made anew: it is closed
+    // like any base before a new one, and left as it is.
+    const bool openBase = !FileName.empty() && SameFile(FileName, fileName);
     Close();
+    if (openBase) {
+        LogError("[NewBase] Can't create file: " + fileName + ". It is the base that was open");
+        return;
+    }
     // The header and the default records reach the disk together.
     CWriteBatch batch(*this);
     if (FileExists(fileName))
@@ -178,12 +185,12 @@ bool CDataBase::LoadBase(uint32_t& coveredId)
             LogSummary();
             return true;
         }
-    } catch (const EFileError&) {
-        // reported below, as every other failure to read or write the file
+    } catch (const EFileError& e) {
+        NoteFailure(e.Failure());  // reported below, as every other failure to read or write the file
     }
     LogError("[Open] Can't initialize file stream: " + FileName);
     LogError("[Open] File is corrupted or read only!");
-    ShowMessage("Can't open: " + FileName + ".\nFile is corrupted or read only!");
+    ShowMessage(FailureMessage("Can't open: " + FileName + ".", "Open"));
     return false;
 }
 

@@ -81,12 +81,12 @@ bool CVDBEngine::CheckOpened(const AnsiString& tag)
         Stream->WriteBuffer(probe.data(), probe.size());
         // Written to a file that is deleted or moved away, changes would be lost with the stream.
         if (!Stream->IsAtPath())
-            throw EWriteError("The base file is no longer found under its name");
+            throw EWriteError("The base file is no longer found under its name", TFileFailure::Gone);
         return true;
-    } catch (const EFileError&) {
+    } catch (const EFileError& e) {
         LogError("[" + tag + "] Can't initialize file stream.");
         LogError("[" + tag + "] File is corrupted or read only!");
-        ReportWriteFailure();
+        ReportWriteFailure(e.Failure());
         return false;
     }
 }
@@ -914,6 +914,7 @@ bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
     } catch (const EFileError& e) {
         ClearRecords();
         LogError("[LoadRecords] Can't read records. " + AnsiString(e.what()));
+        NoteFailure(e.Failure());
         return false;
     }
     // Counters that were not raised are what the header holds already.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +61,65 @@ bool SyncFolderOf(const AnsiString& path)
     return synced;
 }
 
-bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists)
+bool SameFile(const AnsiString& path1, const AnsiString& path2)
 {
+    struct stat info1 {};
+    struct stat info2 {};
+    return !path1.empty() && !path2.empty() && ::stat(path1.c_str(), &info1) == 0 &&
+           ::stat(path2.c_str(), &info2) == 0 && info1.st_dev == info2.st_dev && info1.st_ino == info2.st_ino;
+}
+
+namespace {
+
+// A file opened with the lock that a base's stream takes; closing it releases the lock.
+class TLockedFile {
+public:
+    explicit TLockedFile(const AnsiString& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0) {
+            error_ = errno;
+        } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            error_ = errno;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~TLockedFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TLockedFile(const TLockedFile&) = delete;
+    TLockedFile& operator=(const TLockedFile&) = delete;
+
+    bool HeldByAnother() const { return error_ == EWOULDBLOCK; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace
+
+bool FileInUse(const AnsiString& path)
+{
+    return FileExists(path) && TLockedFile(path).HeldByAnother();
+}
+
+bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists, TFileFailure* failure)
+{
+    TFileFailure unused = TFileFailure::Unknown;
+    TFileFailure& why = failure ? *failure : unused;
+    why = TFileFailure::Unknown;
     if (failIfExists && FileExists(target))
         return false;
+    // The lock of the file replaced is held until the copy has taken its name: the program that has
+    // it open as a base would go on writing to a file that nobody finds again.
+    std::optional<TLockedFile> replaced;
+    if (!failIfExists && FileExists(target) && replaced.emplace(target).HeldByAnother()) {
+        why = TFileFailure::InUse;
+        return false;
+    }
     const AnsiString temporary = target + ".part";
     try {
         TFileStream in(source, TFileMode::OpenRead);
@@ -80,15 +137,20 @@ bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExi
         if (failIfExists) {
             // link() refuses an existing target, so a file that appeared meanwhile is kept.
             const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
+            const int error = errno;
             ::unlink(temporary.c_str());
+            if (!linked)
+                why = FileFailureOf(error);
             return linked;
         }
         if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            why = FileFailureOf(errno);
             ::unlink(temporary.c_str());
             return false;
         }
         return true;
-    } catch (const EFileError&) {
+    } catch (const EFileError& e) {
+        why = e.Failure();
         ::unlink(temporary.c_str());
         return false;
     }

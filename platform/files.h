@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ansistring.h"
+#include "platform/filestream.h"
 
 bool FileExists(const AnsiString& path);       // a plain file (not a folder, pipe or device) exists
 bool DirectoryExists(const AnsiString& path);
@@ -15,9 +16,17 @@ bool CreateDir(const AnsiString& path);        // one level; its parent must exi
 // folder exists afterwards.
 bool ForceDirectories(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
+// Whether two paths name the same file (the same device and inode), however they are written.
+bool SameFile(const AnsiString& path1, const AnsiString& path2);
+// Whether a program, this one included, holds the file open as a base: the lock that a base's
+// stream takes is taken.
+bool FileInUse(const AnsiString& path);
 // Copies a file; with failIfExists an existing target is left alone and the call fails.
-// The copy is written to a temporary name first, so a failed copy never leaves half a file.
-bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists);
+// The copy is written to a temporary name first, so a failed copy never leaves half a file; the
+// copy is readable by its owner only. A target that a program holds open (FileInUse) is never
+// replaced. failure, when given, says why a copy failed, as far as the system tells.
+bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists,
+              TFileFailure* failure = nullptr);
 // Writes bytes as the whole new content of the file at path. They go to a temporary file beside it,
 // which takes the file's place only once it is complete and on disk: a failure leaves the file as
 // it was and nothing half written. A new file can be read and written by its owner alone; a

@@ -15,6 +15,12 @@ AnsiString ErrnoText(int error)
     return std::strerror(error);
 }
 
+// The failure of a file that cannot be opened or created: a missing folder is no file gone.
+TFileFailure OpenFailureOf(int error, bool create)
+{
+    return create && error == ENOENT ? TFileFailure::Unknown : FileFailureOf(error);
+}
+
 TStreamOpener& Opener()
 {
     static TStreamOpener opener;
@@ -22,6 +28,33 @@ TStreamOpener& Opener()
 }
 
 }  // namespace
+
+TFileFailure FileFailureOf(int error)
+{
+    switch (error) {
+    case EWOULDBLOCK: return TFileFailure::InUse;
+    case ENOSPC:
+    case EDQUOT: return TFileFailure::DiskFull;
+    case ENOENT:
+    case ESTALE: return TFileFailure::Gone;
+    case EACCES:
+    case EPERM:
+    case EROFS: return TFileFailure::ReadOnly;
+    default: return TFileFailure::Unknown;
+    }
+}
+
+AnsiString FileFailureText(TFileFailure failure)
+{
+    switch (failure) {
+    case TFileFailure::InUse: return "The base is open in another program.";
+    case TFileFailure::DiskFull: return "The disk is full.";
+    case TFileFailure::Gone: return "The file is no longer there.";
+    case TFileFailure::ReadOnly: return "The file is read only.";
+    case TFileFailure::Unknown: break;
+    }
+    return "";
+}
 
 void TStream::ReadBuffer(void* buffer, int64_t count)
 {
@@ -32,21 +65,22 @@ void TStream::ReadBuffer(void* buffer, int64_t count)
 void TStream::WriteBuffer(const void* buffer, int64_t count)
 {
     if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+        throw EWriteError("Stream write error", WriteFailure());
 }
 
-TFileStream::TFileStream(const AnsiString& path, TFileMode mode) : path_(path)
+TFileStream::TFileStream(const AnsiString& path, TFileMode mode, unsigned permissions) : path_(path)
 {
     const bool create = mode == TFileMode::Create;
     int flags = O_CLOEXEC | (mode == TFileMode::OpenRead ? O_RDONLY : O_RDWR);
     if (create)
         flags |= O_CREAT;  // truncated only once the lock is ours: never cut a file another holds
-    fd_ = ::open(path.c_str(), flags, 0666);
+    fd_ = ::open(path.c_str(), flags, static_cast<mode_t>(permissions & 0777));
     if (fd_ < 0) {
         const int error = errno;
+        const TFileFailure failure = OpenFailureOf(error, create);
         if (create)
-            throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error));
-        throw EFOpenError("Cannot open file \"" + path + "\". " + ErrnoText(error));
+            throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), failure);
+        throw EFOpenError("Cannot open file \"" + path + "\". " + ErrnoText(error), failure);
     }
     struct stat info {};
     if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -63,15 +97,19 @@ TFileStream::TFileStream(const AnsiString& path, TFileMode mode) : path_(path)
         const AnsiString reason = error == EWOULDBLOCK ? AnsiString("The file is in use by another process")
                                                         : ErrnoText(error);
         if (create)
-            throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
-        throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
+            throw EFCreateError("Cannot create file \"" + path + "\". " + reason, FileFailureOf(error));
+        throw EFOpenError("Cannot open file \"" + path + "\". " + reason, FileFailureOf(error));
     }
     if (create && ::ftruncate(fd_, 0) != 0) {
         const int error = errno;
         ::close(fd_);
         fd_ = -1;
-        throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error));
+        throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), FileFailureOf(error));
     }
+    // A file replaced by a new one gets no more rights than a file made new.
+    struct stat created {};
+    if (create && ::fstat(fd_, &created) == 0 && (created.st_mode & 0777 & ~permissions) != 0)
+        ::fchmod(fd_, created.st_mode & 0777 & permissions);
 }
 
 TFileStream::~TFileStream()
@@ -114,6 +152,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            writeFailure_ = FileFailureOf(errno);
             break;  // the caller learns of it by the short count
         }
         if (n == 0)
@@ -149,16 +188,22 @@ int64_t TFileStream::Size()
 
 void TFileStream::SetSize(int64_t size)
 {
-    if (size < 0 || ::ftruncate(fd_, size) != 0)
-        throw EWriteError("Cannot set the size of \"" + path_ + "\". " + ErrnoText(errno));
+    if (size < 0)
+        throw EWriteError("Cannot set the size of \"" + path_ + "\" to " + IntToStr(size));
+    if (::ftruncate(fd_, size) != 0) {
+        const int error = errno;
+        throw EWriteError("Cannot set the size of \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error));
+    }
     if (position_ > size)
         position_ = size;
 }
 
 void TFileStream::Sync()
 {
-    if (::fdatasync(fd_) != 0)
-        throw EWriteError("Cannot flush \"" + path_ + "\". " + ErrnoText(errno));
+    if (::fdatasync(fd_) != 0) {
+        const int error = errno;
+        throw EWriteError("Cannot flush \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error));
+    }
 }
 
 bool TFileStream::IsAtPath()

@@ -10,9 +10,30 @@
 
 #include "platform/ansistring.h"
 
+// Why a file could not be used, as far as the system says: what the user is told beside a
+// general message.
+enum class TFileFailure {
+    Unknown,
+    InUse,     // another program, or another stream of this one, holds the file's lock
+    DiskFull,  // no space left on the device, or the user's quota used up
+    Gone,      // the file is no longer found under its name
+    ReadOnly,  // no permission to write it, or a read-only file system
+};
+// The failure an errno value stands for.
+TFileFailure FileFailureOf(int error);
+// One sentence for the user ("The disk is full."); "" for Unknown.
+AnsiString FileFailureText(TFileFailure failure);
+
 class EFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFileError(const std::string& what, TFileFailure failure = TFileFailure::Unknown)
+        : std::runtime_error(what), failure_(failure)
+    {
+    }
+    TFileFailure Failure() const { return failure_; }
+
+private:
+    TFileFailure failure_;
 };
 class EFOpenError : public EFileError {  // the file cannot be opened (missing, locked, no access)
 public:
@@ -56,6 +77,8 @@ public:
     // False once the file is no longer found under the name it was opened with (deleted, moved or
     // replaced): what is written then is lost with the last handle, or lands where nobody looks.
     virtual bool IsAtPath() { return true; }
+    // Why the last write that came back short stopped; Unknown when the stream cannot tell.
+    virtual TFileFailure WriteFailure() const { return TFileFailure::Unknown; }
 
     int64_t Position() { return Seek(0, TSeekOrigin::Current); }
     void SetPosition(int64_t position) { Seek(position, TSeekOrigin::Beginning); }
@@ -63,10 +86,16 @@ public:
     void WriteBuffer(const void* buffer, int64_t count);  // EWriteError unless all count bytes go
 };
 
+// Files this program creates hold a household's finances, or traces of them: only their owner may
+// read them.
+constexpr unsigned kOwnerOnlyPermissions = 0600;
+
 class TFileStream final : public TStream {
 public:
-    // Raises EFCreateError (Create) or EFOpenError (the open modes) on failure.
-    TFileStream(const AnsiString& path, TFileMode mode);
+    // Raises EFCreateError (Create) or EFOpenError (the open modes) on failure. Create gives a new
+    // file the permissions (less what the process's umask takes away), and takes from a file it
+    // truncates whatever they do not grant.
+    TFileStream(const AnsiString& path, TFileMode mode, unsigned permissions = kOwnerOnlyPermissions);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -78,6 +107,7 @@ public:
     void SetSize(int64_t size) override;
     void Sync() override;
     bool IsAtPath() override;
+    TFileFailure WriteFailure() const override { return writeFailure_; }
 
     const AnsiString& FileName() const { return path_; }
 
@@ -85,6 +115,7 @@ private:
     AnsiString path_;
     int fd_ = -1;
     int64_t position_ = 0;
+    TFileFailure writeFailure_ = TFileFailure::Unknown;
 };
 
 // The streams of base files are opened through here, so that tests can put a stream of their

@@ -116,7 +116,7 @@ void CLocalizationKit::SaveMissing(const AnsiString& fileName) const
     for (const auto& [id, text] : missing_)
         content += IntToStr(static_cast<int32_t>(id)) + " = \"" + text + "\"\r\n";
     try {
-        TFileStream out(fileName, TFileMode::Create);
+        TFileStream out(fileName, TFileMode::Create, 0644);  // a language file holds no one's records
         out.WriteBuffer(content.data(), static_cast<int64_t>(content.size()));
     } catch (const EFileError& e) {
         LogError(AnsiString("[LocKit] Can't save missing texts: ") + e.what());

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "financefixture.h"
 #include "platform/filestream.h"
@@ -189,11 +191,13 @@ TEST_F(BaseFileOpenTest, BaseHeldByAnotherInstanceIsNotOpenedNorWritten)
     NewBase();
     Base.Close();
     const TFileStream other(Path, TFileMode::OpenReadWrite);
-    const auto logged = ExpectRefused("Can't open: " + Path + ".\nFile is corrupted or read only!");
+    const auto logged = ExpectRefused("Can't open: " + Path +
+                                      ".\nFile is corrupted or read only!\nThe base is open in another program.");
     const std::vector<std::pair<int, std::string>> expected = {
         {0, "Reading file: " + Path},
         {3, "[Open] Can't initialize file stream: " + Path},
         {3, "[Open] File is corrupted or read only!"},
+        {3, "[Open] The base is open in another program."},
     };
     EXPECT_EQ(logged, expected);
 
@@ -232,6 +236,44 @@ TEST_F(FinanceTest, NewBaseThatCannotBeCreatedLeavesNoBaseOpen)
     EXPECT_FALSE(Base.CheckOpened("probe"));
     EXPECT_TRUE(Log.Contains("Base closed"));
     EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + path));
+}
+
+// Whatever name the open base's file is given, a new base is not made in its place.
+TEST_F(FinanceTest, NewBaseNeverReplacesTheOpenBase)
+{
+    ASSERT_EQ(::symlink(Path.c_str(), Dir.File("link.qbk").c_str()), 0);
+    for (const std::string& name : {Path, Dir.File("./base.qbk"), Dir.File("link.qbk"), Dir.File("hard.qbk")}) {
+        SCOPED_TRACE(name);
+        Base.Close();
+        NewBase();
+        AddAccount("Bank");
+        ::unlink(Dir.File("hard.qbk").c_str());
+        ASSERT_EQ(::link(Path.c_str(), Dir.File("hard.qbk").c_str()), 0);
+        Base.Close();  // what the file holds, counters included
+        ASSERT_TRUE(Base.Open(Path));
+        const std::string before = Bytes();
+        Log.Clear();
+
+        Base.NewBase(name);
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_FALSE(Base.CheckOpened("probe"));  // as after any base that cannot be made
+        EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + name));
+        ASSERT_TRUE(Base.Open(Path));
+        EXPECT_EQ(Base.AccountIndexes.size(), 2u);
+    }
+}
+
+TEST_F(FinanceTest, NewBaseIsForItsOwnerOnly)
+{
+    const mode_t umask = ::umask(022);
+    testing_support::WriteFileBytes(Path, "an old file");
+    ::chmod(Path.c_str(), 0644);
+    Base.NewBase(Path);
+    ::umask(umask);
+    EXPECT_TRUE(Base.CheckOpened("probe"));
+    struct stat info {};
+    ASSERT_EQ(::stat(Path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(FinanceTest, SelectionsGoToTheHeaderOnCloseAndComeBackOnOpen)

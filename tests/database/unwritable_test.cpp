@@ -17,6 +17,8 @@ using namespace db_test;
 namespace {
 
 const std::string kUnwritable = "Can't initialize file stream.\nFile is corrupted or read only!";
+const std::string kDiskFull = kUnwritable + "\nThe disk is full.";
+const std::string kGone = kUnwritable + "\nThe file is no longer there.";
 
 class UnwritableBaseTest : public FinanceTest {
 protected:
@@ -124,11 +126,12 @@ TEST_F(UnwritableBaseTest, AFullDiskFailsTheChangeTellsAndLeavesTheFileAsItWas)
     Files.FailFromNow(TWriteFaults::TKind::DiskFull);
 
     EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
-    EXPECT_EQ(Told(), 1);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kDiskFull});
+    EXPECT_TRUE(Log.Contains("[Write] The disk is full."));
     CTransactionItem bread = Base.GetTransaction(Bread);
     bread.Description = "Rye bread";  // its new text needs room
     EXPECT_FALSE(Base.EditTransaction(bread));
-    EXPECT_EQ(Told(), 2);
+    EXPECT_EQ(Messages.Texts(), (std::vector<std::string>{kDiskFull, kDiskFull}));
     EXPECT_EQ(Base.GetTransaction(Bread).Description, "Bread");
     EXPECT_EQ(static_cast<int64_t>(Bytes().size()), size);  // no half record at the end
 
@@ -149,7 +152,8 @@ TEST_F(UnwritableBaseTest, ABaseDeletedWhileOpenRefusesChangesAndStillShowsItsRe
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     ExpectEverythingReadable();
     EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kUnwritable});
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kGone});
+    EXPECT_TRUE(Log.Contains("[Write] The file is no longer there."));
     EXPECT_FALSE(Base.CheckOpened("probe"));
 
     // Another base can be made and used.
@@ -163,7 +167,7 @@ TEST_F(UnwritableBaseTest, ABaseMovedWhileOpenRefusesChangesAndOpensWhereItWent)
     const std::string moved = Dir.File("moved.qbk");
     ASSERT_EQ(std::rename(Path.c_str(), moved.c_str()), 0);
     EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
-    EXPECT_EQ(Told(), 1);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kGone});
     ExpectEverythingReadable();
 
     ASSERT_TRUE(Base.Open(moved));
@@ -195,12 +199,14 @@ TEST_F(FinanceTest, AReadOnlyBaseFileIsRefusedWithTheMessageAndLeftAsItWas)
     // The superuser may write whatever the file's mode says: the opener refuses in the system's place.
     SetStreamOpener([](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
         if (mode != TFileMode::OpenRead)
-            throw EFOpenError("Cannot open file \"" + path + "\". Permission denied");
+            throw EFOpenError("Cannot open file \"" + path + "\". Permission denied", TFileFailure::ReadOnly);
         return std::make_unique<TFileStream>(path, mode);
     });
     EXPECT_FALSE(Base.Open(Path));
     SetStreamOpener({});
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't open: " + Path + ".\nFile is corrupted or read only!"});
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't open: " + Path +
+                                                         ".\nFile is corrupted or read only!\nThe file is read only."});
+    EXPECT_TRUE(Log.Contains("[Open] The file is read only."));
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(Base.CheckOpened("probe"));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "services/include.h"
 #include "services/logger.h"
 #include "support/testsupport.h"
@@ -62,4 +64,28 @@ TEST(Logger, AnUncreatableFileLeavesTheLogClosed)
     EXPECT_FALSE(CLogger::Init(dir.File("missing-folder/log.html")));
     EXPECT_FALSE(CLogger::IsOpen());
     LogError("dropped");  // must not raise
+}
+
+// The log tells what a household's base holds and where it lies: only its owner may read it.
+TEST(Logger, TheLogIsForItsOwnerOnly)
+{
+    const mode_t umask = ::umask(022);
+    TempDir dir;
+    const auto path = dir.File("log.html");
+    const auto permissions = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    {
+        CLogger logger;
+        ASSERT_TRUE(CLogger::Init(path));
+    }
+    EXPECT_EQ(permissions(), 0600);
+    ::chmod(path.c_str(), 0644);  // left by an earlier version
+    {
+        CLogger logger;
+        ASSERT_TRUE(CLogger::Init(path));
+    }
+    EXPECT_EQ(permissions(), 0600);
+    ::umask(umask);
 }

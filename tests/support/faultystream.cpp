@@ -52,7 +52,7 @@ int64_t TFaultyStream::Size()
 void TFaultyStream::SetSize(int64_t size)
 {
     if (NextWriteFails() && (faults_.Kind == TWriteFaults::TKind::Cut || size > inner_->Size()))
-        throw EWriteError("Cannot set the size: injected fault");
+        throw EWriteError("Cannot set the size: injected fault", WriteFailure());
     inner_->SetSize(size);
 }
 
@@ -68,6 +68,12 @@ void TFaultyStream::Sync()
 bool TFaultyStream::IsAtPath()
 {
     return inner_->IsAtPath();
+}
+
+TFileFailure TFaultyStream::WriteFailure() const
+{
+    // A process killed or a drive pulled leaves no word of it behind.
+    return faults_.Kind == TWriteFaults::TKind::DiskFull ? TFileFailure::DiskFull : TFileFailure::Unknown;
 }
 
 }  // namespace testing_support

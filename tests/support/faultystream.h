@@ -39,6 +39,7 @@ public:
     void SetSize(int64_t size) override;
     void Sync() override;
     bool IsAtPath() override;
+    TFileFailure WriteFailure() const override;
 
 private:
     // Counts the write and says whether it must fail.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "database/plinqdb.h"
@@ -226,6 +227,53 @@ TEST_F(DBManagerTest, ABaseThatCannotBeCreatedIsReportedAndTheOpenBaseStays)
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: \"" + missing + ".qbk\""});
     EXPECT_EQ(base.GetFileName(), InWork("open.qbk"));
     EXPECT_TRUE(CommitBase(&base));
+}
+
+// A base cannot be made anew while it is open, here or in another program: the manager says so
+// and stays open, and the open base stays open with its records.
+TEST_F(DBManagerTest, NewNeverReplacesABaseThatIsOpen)
+{
+    MakeBase("open.qbk");
+    MakeBase("held.qbk");
+    ASSERT_TRUE(base.Open(InWork("open.qbk")));
+    CAccountItem bank;
+    bank.Name = "Bank";
+    bank.Body.CurrencyId = 101;
+    ASSERT_NE(base.AddAccount(bank), 0u);
+    const TFileStream otherProgram(InWork("held.qbk"), TFileMode::OpenReadWrite);
+    ASSERT_EQ(::symlink(InWork("open.qbk").c_str(), documents.File("link.qbk").c_str()), 0);
+    const std::string open = ReadFileBytes(InWork("open.qbk"));
+    const std::string held = ReadFileBytes(InWork("held.qbk"));
+    struct Case {
+        std::string chosen;
+        AnsiString message;
+    };
+    const Case cases[] = {
+        {InWork("open.qbk"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
+        {InWork("open"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
+        {documents.File("link.qbk"), "Can't replace the open base: \"" + documents.File("link.qbk") + "\""},
+        {InWork("held"),
+         "Can't create file: \"" + InWork("held.qbk") + "\"\nThe base is open in another program."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        UiScript script;
+        script.OnForm<TFormDBManager>([](TFormDBManager& f) {
+                  Click(f.BtNew);
+                  Click(f.BtClose);
+              })
+            .OnFileDialog(c.chosen)
+            .OnMessage(mrOk);
+        EXPECT_FALSE(Execute());
+        EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{c.message});
+        EXPECT_EQ(base.GetFileName(), InWork("open.qbk"));
+        EXPECT_TRUE(CommitBase(&base));
+    }
+    EXPECT_EQ(base.GetAccountItems().size(), 2u);
+    base.Close();
+    EXPECT_EQ(ReadFileBytes(InWork("held.qbk")), held);
+    ASSERT_TRUE(base.Open(InWork("open.qbk")));
+    EXPECT_EQ(base.GetAccountItems().size(), 2u);
 }
 
 TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)

@@ -3,6 +3,7 @@
 // dialogs and the horizontal scrolling of the transactions table.
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,41 @@ TEST_F(MainFilesTest, NewBaseThatCannotBeMadeIsReported)
     EXPECT_EQ(Recent(), std::vector<AnsiString>{Mine()});
 }
 
+// A base cannot be made anew while it is open, here or in another program: the window says so
+// and stays on its base, and the file keeps its records.
+TEST_F(MainFilesTest, NewBaseNeverReplacesABaseThatIsOpen)
+{
+    MakeBase(WorkFolder() + "held.qbk", "Held");
+    TFormMain& w = Open();
+    const TFileStream otherProgram(WorkFolder() + "held.qbk", TFileMode::OpenReadWrite);
+    ASSERT_EQ(::symlink(Mine().c_str(), documents_.File("link.qbk").c_str()), 0);
+    struct TCase {
+        std::string Chosen;
+        AnsiString Message;
+    };
+    const TCase cases[] = {
+        {Mine(), "Can't replace the open base: " + Mine()},
+        {WorkFolder() + "mine", "Can't replace the open base: " + WorkFolder() + "mine.qbk"},
+        {documents_.File("link.qbk"), "Can't replace the open base: " + documents_.File("link.qbk")},
+        {WorkFolder() + "held", "Can't create file: " + WorkFolder() + "held.qbk\nThe base is open in another program."},
+    };
+    const std::string mine = ReadFileBytes(Mine());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        UiScript script;
+        script.OnFileDialog(c.Chosen).OnMessage(mrOk);
+        w.BtNewBaseClick();
+        EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{c.Message});
+        EXPECT_EQ(w.DataBase->GetFileName(), Mine());
+        EXPECT_TRUE(w.BtNew->isEnabled());
+    }
+    EXPECT_EQ(ReadFileBytes(Mine()), mine);
+    EXPECT_EQ(w.AccountList.size(), 2u);
+    w.OpenBase("");
+    EXPECT_EQ(AccountsIn(Mine()), (std::vector<AnsiString>{"Cash", "Mine"}));
+    EXPECT_EQ(Recent(), std::vector<AnsiString>{Mine()});
+}
+
 TEST_F(MainFilesTest, CancelledFileDialogsChangeNothing)
 {
     TFormMain& w = Open();
@@ -248,6 +284,24 @@ TEST_F(MainFilesTest, SaveAsAsksBeforeReplacingAnotherBaseAndReportsAFailedCopy)
     script.OnFileDialog(nowhere).OnMessage(mrOk);
     w.BtSaveBaseClick();
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + nowhere});
+    EXPECT_EQ(w.DataBase->GetFileName(), Mine());
+}
+
+// Another program's base keeps its file: replacing it would leave that program writing to a file
+// that nobody finds again.
+TEST_F(MainFilesTest, SaveAsNeverReplacesABaseOpenInAnotherProgram)
+{
+    MakeBase(WorkFolder() + "other.qbk", "Other");
+    TFormMain& w = Open();
+    const TFileStream otherProgram(WorkFolder() + "other.qbk", TFileMode::OpenReadWrite);
+    const std::string before = ReadFileBytes(WorkFolder() + "other.qbk");
+    UiScript script;
+    script.OnFileDialog(WorkFolder() + "other.qbk").OnMessage(mrOk);
+    w.BtSaveBaseClick();
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + WorkFolder() +
+                                                             "other.qbk\nThe base is open in another program."});
+    EXPECT_EQ(ReadFileBytes(WorkFolder() + "other.qbk"), before);
+    EXPECT_TRUE(const_cast<TFileStream&>(otherProgram).IsAtPath());
     EXPECT_EQ(w.DataBase->GetFileName(), Mine());
 }
 

@@ -1,8 +1,5 @@
 #include "ui/dialogs/unitdbmanager.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "database/plinqdb.h"
 #include "platform/files.h"
 #include "platform/gui/anchors.h"
@@ -98,6 +95,7 @@ void TFormDBManager::TranslateTexts()
     CantCreateFileText = Translate(14005, "Can't create file");
     CantDeleteFileText = Translate(14006, "Can't delete file");
     ReplaceFileText = Translate(14007, "Replace file");
+    CantReplaceOpenBaseText = Translate(14008, "Can't replace the open base");
 }
 
 bool TFormDBManager::Execute(CDataBase* dataBase, AnsiString& path)
@@ -168,7 +166,21 @@ void TFormDBManager::BtNewClick()
     if (!SaveDialog1.Execute(this))
         return;
     const AnsiString name = CompletedBaseName(SaveDialog1.FileName);
-    if (name.empty())
+    // Refused before the open base is closed: a base cannot be made anew while it is open, here
+    // or in another program.
+    if (IsOpenBase(name)) {
+        MessageDlg(CantReplaceOpenBaseText + ": " + Quoted(name), TMsgDlgType::Error, mbOK);
+        return;
+    }
+    if (FileInUse(name)) {
+        MessageDlg(CantCreateFileText + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
+                   TMsgDlgType::Error, mbOK);
+        return;
+    }
+    // The save dialog has asked before replacing the name typed, not the completed one.
+    if (name != SaveDialog1.FileName && FileExists(name) &&
+        MessageDlg(ReplaceFileText + ": " + Quoted(ExtractFileName(name)) + "?", TMsgDlgType::Confirmation,
+                   mbYes | mbNo) != mrYes)
         return;
     const AnsiString previous = DataBase->GetFileName();
     DataBase->NewBase(name);
@@ -186,14 +198,7 @@ void TFormDBManager::BtNewClick()
 
 AnsiString TFormDBManager::CompletedBaseName(const AnsiString& chosen)
 {
-    if (ExtractFileExt(chosen) == kBaseExtension)
-        return chosen;  // the save dialog has asked before replacing it
-    const AnsiString completed = chosen + kBaseExtension;
-    if (FileExists(completed) &&
-        MessageDlg(ReplaceFileText + ": " + Quoted(ExtractFileName(completed)) + "?", TMsgDlgType::Confirmation,
-                   mbYes | mbNo) != mrYes)
-        return {};
-    return completed;
+    return ExtractFileExt(chosen) == kBaseExtension ? chosen : chosen + kBaseExtension;
 }
 
 void TFormDBManager::BtDelClick()
@@ -217,9 +222,7 @@ void TFormDBManager::BtDelClick()
 
 bool TFormDBManager::IsOpenBase(const AnsiString& path) const
 {
-    const AnsiString& open = DataBase->GetFileName();
-    std::error_code error;
-    return !open.empty() && std::filesystem::equivalent(path, open, error);
+    return SameFile(path, DataBase->GetFileName());
 }
 
 void TFormDBManager::ReportNotDeleted(const AnsiString& name)

@@ -46,9 +46,8 @@ private:
     void TranslateTexts();
     void FillFiles();
     void UpdateOpenButton();
-    // The full name of a new base: ".qbk" appended unless the name ends in it; empty when that
-    // completed name exists and the user does not want it replaced.
-    AnsiString CompletedBaseName(const AnsiString& chosen);
+    // The full name of a new base: ".qbk" appended unless the name ends in it.
+    static AnsiString CompletedBaseName(const AnsiString& chosen);
     bool IsOpenBase(const AnsiString& path) const;
     void ReportNotDeleted(const AnsiString& name);
 
@@ -58,4 +57,5 @@ private:
     AnsiString CantCreateFileText;
     AnsiString CantDeleteFileText;
     AnsiString ReplaceFileText;
+    AnsiString CantReplaceOpenBaseText;
 };

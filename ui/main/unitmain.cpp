@@ -790,6 +790,7 @@ void TFormMain::LocalizeForm()
     TranslateCaption(BtMenuDBManager, 1091);
     TranslateText(Texts.ReplaceFile, 1092);
     TranslateText(Texts.CreateFailure, 1093);
+    TranslateText(Texts.ReplaceOpenBase, 1094);
     TranslateText(Texts.NotDeleted, 1150);
     TranslateText(Texts.PlannedNotDeleted, 1151);
     TranslateText(Texts.NotBooked, 1152);

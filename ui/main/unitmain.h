@@ -59,6 +59,7 @@ struct TMainTexts {
     AnsiString Budget = "Budget";                      // 1081
     AnsiString ReplaceFile = "Replace file";           // 1092, before "New..." or "Save as..." replaces a file
     AnsiString CreateFailure = "Can't create file";    // 1093, a new base or a copy that failed
+    AnsiString ReplaceOpenBase = "Can't replace the open base";  // 1094, "New..." onto the open base
     // Changes the base did not make (the reason it gave follows on a line of its own).
     AnsiString NotDeleted = "The transaction was not deleted.";                  // 1150
     AnsiString PlannedNotDeleted = "The planned transaction was not deleted.";   // 1151

@@ -2,9 +2,6 @@
 // copying bases, the base-file manager, the recently opened bases, the update check, the web
 // pages, the about box and the settings dialogs, and the horizontal scrolling of the transactions
 // table.
-#include <filesystem>
-#include <system_error>
-
 #include "platform/gui/convert.h"
 #include "services/include.h"
 #include "services/weblinks.h"
@@ -20,12 +17,6 @@ namespace {
 
 constexpr char kBaseExtension[] = ".qbk";
 constexpr char kReopenItemPrefix[] = "OpenLast_";
-
-bool SameFile(const AnsiString& path1, const AnsiString& path2)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(path1, path2, error);
-}
 
 // The chosen name with ".qbk" appended unless it ends in exactly that.
 AnsiString WithBaseExtension(const AnsiString& chosen)
@@ -65,6 +56,17 @@ void TFormMain::BtNewBaseClick()
     if (!DataBase || !SaveDialog1.Execute(this))
         return;
     const AnsiString name = WithBaseExtension(SaveDialog1.FileName);
+    // Refused before the open base is closed: a base cannot be made anew while it is open, here
+    // or in another program.
+    if (SameFile(name, DataBase->GetFileName())) {
+        MessageDlg(Texts.ReplaceOpenBase + ": " + name, TMsgDlgType::Error, mbOK);
+        return;
+    }
+    if (FileInUse(name)) {
+        MessageDlg(Texts.CreateFailure + ": " + name + "\n" + FileFailureText(TFileFailure::InUse),
+                   TMsgDlgType::Error, mbOK);
+        return;
+    }
     if (!MayReplace(SaveDialog1.FileName, name, Texts.ReplaceFile))
         return;
     SaveDialog1.FileName = name;
@@ -95,9 +97,12 @@ void TFormMain::BtSaveBaseClick()
     // the open base writing to a file that no longer has a name.
     if (SameFile(source, target) || !MayReplace(chosen, target, Texts.ReplaceFile))
         return;
-    if (!CopyFile(source, target, false)) {
-        LogError("[SaveAs] Can't copy " + source + " to " + target);
-        MessageDlg(Texts.CreateFailure + ": " + target, TMsgDlgType::Error, mbOK);
+    TFileFailure failure = TFileFailure::Unknown;
+    if (!CopyFile(source, target, false, &failure)) {
+        const AnsiString cause = FileFailureText(failure);
+        LogError("[SaveAs] Can't copy " + source + " to " + target + (cause.empty() ? "" : ". " + cause));
+        MessageDlg(Texts.CreateFailure + ": " + target + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+                   mbOK);
     }
 }
 
