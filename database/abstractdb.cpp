@@ -156,7 +156,7 @@ AnsiString CAbstractDB::GetString(uint32_t id)
     }
 }
 
-bool CAbstractDB::DelString(uint32_t id)
+bool CAbstractDB::DelString(uint32_t id, bool wipe)
 {
     if (id < kInitialLastId)
         return true;
@@ -169,6 +169,10 @@ bool CAbstractDB::DelString(uint32_t id)
     }
     CWriteBatch batch(*this);
     try {
+        if (wipe) {
+            const std::vector<uint8_t> zeros(StringSlotSize(ReadRecordHeader(entry->Offset).Type), 0);
+            WriteBytes(int64_t{entry->Offset} + kRecordHeaderSize, zeros.data(), static_cast<int64_t>(zeros.size()));
+        }
         MarkRecordFree(entry->Offset);
     } catch (const EFileError& e) {
         LogError("[DelString] Can't free string ID: " + IntToStr(id) + ". " + e.what());

@@ -77,7 +77,9 @@ protected:
     // old text id; otherwise the text is appended under a new id.
     uint32_t AddString(const AnsiString& text);
     // Frees a text's slot (it is reused only after the next load). True also for an id below 100.
-    bool DelString(uint32_t id);
+    // With wipe the text's bytes are overwritten with zeros first (a password's); otherwise the
+    // freed slot keeps them, as the format has it.
+    bool DelString(uint32_t id, bool wipe = false);
     // Frees the old text and stores the new one; returns the new text id (0 for an empty text).
     // A text too long to be stored changes nothing and returns the old id.
     uint32_t EditString(uint32_t oldId, const AnsiString& text);

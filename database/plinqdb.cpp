@@ -21,6 +21,7 @@ constexpr int64_t kProbeOffset = 32;
 constexpr int64_t kIntervalOffset = 264;
 constexpr int64_t kSelectionsOffset = 280;
 constexpr int64_t kTextSlotsOffset = 512;
+constexpr int8_t kPasswordSlot = 0;
 
 constexpr uint32_t kUnconvertibleVersion = 130;
 constexpr uint32_t kConvertibleVersions[] = {202, 203, 204, 210, 211, 220, 230};
@@ -406,21 +407,23 @@ bool CDataBase::SetLocalizedString(int8_t slot, const AnsiString& text)
     if (!IsTextSlot(slot) || !CheckOpened("SetLocalizedString") || !ReadSlotId(slot, oldId))
         return false;
     CWriteBatch batch(*this);
+    // A password freed leaves nothing of itself in the file.
+    const bool wipe = slot == kPasswordSlot;
     // The old text goes only once the slot names the new one.
     const uint32_t newId = AddString(text);
     if (newId == 0 && !text.empty())
         return false;
     if (!WriteSlotId(slot, newId)) {
-        DelString(newId);
+        DelString(newId, wipe);
         return false;
     }
-    DelString(oldId);
+    DelString(oldId, wipe);
     return batch.End();
 }
 
 AnsiString CDataBase::GetPassword()
 {
-    return ShiftBytes(GetLocalizedString(0, ""), +1);
+    return ShiftBytes(GetLocalizedString(kPasswordSlot, ""), +1);
 }
 
 bool CDataBase::SetPassword(const AnsiString& password)
@@ -431,7 +434,7 @@ bool CDataBase::SetPassword(const AnsiString& password)
         LogWarning("[SetPassword] Password refused: one of its bytes equals its length");
         return false;
     }
-    return SetLocalizedString(0, scrambled);
+    return SetLocalizedString(kPasswordSlot, scrambled);
 }
 
 // ---------------------------------------------------------------------------------------------

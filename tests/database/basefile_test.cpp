@@ -340,6 +340,38 @@ TEST_F(FinanceTest, PasswordIsScrambledInSlotZeroAndReadBack)
     EXPECT_EQ(Base.GetPassword(), "");
 }
 
+// A password changed or removed leaves nothing of itself in the file: its freed slot (free, with
+// its type and id, as any freed text) holds zeros.
+TEST_F(FinanceTest, APasswordReplacedOrRemovedLeavesNoTraceInTheFile)
+{
+    const auto scrambled = [](const std::string& password) {
+        std::string bytes = password;
+        for (char& byte : bytes)
+            byte = static_cast<char>(static_cast<uint8_t>(byte) - password.size());
+        return bytes;
+    };
+    struct Case {
+        const char* Name;
+        std::string Next;
+    };
+    const Case cases[] = {{"changed", "second secret"}, {"removed", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewBase();
+        const std::string old = "first secret words";
+        ASSERT_TRUE(Base.SetPassword(old));
+        const uint32_t oldText = U32At(Bytes(), 512);
+        ASSERT_NE(Bytes().find(scrambled(old)), std::string::npos);
+
+        ASSERT_TRUE(Base.SetPassword(c.Next));
+        EXPECT_EQ(Bytes().find(scrambled(old)), std::string::npos);
+        EXPECT_EQ(TextState(oldText), 1);  // the slot is free, its header kept
+        Reopen();
+        EXPECT_EQ(Base.GetPassword(), c.Next);
+        Base.Close();
+    }
+}
+
 TEST_F(FinanceTest, HeaderTextSlots)
 {
     NewBase();

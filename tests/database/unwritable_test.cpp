@@ -175,6 +175,25 @@ TEST_F(UnwritableBaseTest, ABaseMovedWhileOpenRefusesChangesAndOpensWhereItWent)
     EXPECT_NE(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
 }
 
+// The right to write is checked when a file is opened: the base keeps the handle it opened and
+// goes on storing changes; only the next open is refused (for anyone but the superuser).
+TEST_F(UnwritableBaseTest, AFileMadeReadOnlyWhileOpenStillTakesChanges)
+{
+    ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
+    const uint32_t milk = AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk");
+    EXPECT_NE(milk, 0u);
+    EXPECT_EQ(Told(), 0);
+    Base.Close();
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(Base.Open(Path));
+        EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't open: " + Path +
+                                                             ".\nFile is corrupted or read only!\nThe file is read only."});
+    }
+    ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
+    ASSERT_TRUE(Base.Open(Path));
+    EXPECT_EQ(Base.GetTransaction(milk).Description, "Milk");
+}
+
 TEST_F(UnwritableBaseTest, NoMessageIsShownOverOneThatIsUp)
 {
     Files.FailFromNow(TWriteFaults::TKind::Cut);
