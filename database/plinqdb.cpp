@@ -428,10 +428,13 @@ AnsiString CDataBase::GetPassword()
 
 bool CDataBase::SetPassword(const AnsiString& password)
 {
+    BeginChange();
     const AnsiString scrambled = ShiftBytes(password, -1);
     // A zero byte would end the stored text early and lock the owner out.
     if (scrambled.find('\0') != AnsiString::npos) {
         LogWarning("[SetPassword] Password refused: one of its bytes equals its length");
+        Refuse("One of its characters cannot be kept in a password of this length; change a character or the "
+               "length.");
         return false;
     }
     return SetLocalizedString(kPasswordSlot, scrambled);

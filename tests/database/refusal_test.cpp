@@ -117,6 +117,9 @@ TEST_F(RefusalTest, EachRefusedChangeSaysWhy)
          "A currency has no rate to itself."},
         {"a rate of 0", [](CDataBase& base) { return base.SetExchangeRate(101, 102, 0.0); },
          "A rate must be a number above 0."},
+        {"a password the scrambling would cut short",
+         [](CDataBase& base) { return base.SetPassword("1" + AnsiString(48, 'a')); },  // 49 - 49 is a zero byte
+         "One of its characters cannot be kept in a password of this length; change a character or the length."},
         {"a currency added to a closed base",
          [](CDataBase& base) {
              base.Close();

@@ -147,7 +147,9 @@ TEST_F(DBSettingsTest, APasswordTheBaseCannotStoreIsReported)
         })
         .OnMessage(mrOk);
     EXPECT_FALSE(form.Execute(&base.Base()));
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't store the password."});
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't store the password.\nOne of its characters cannot be kept in a password "
+                                      "of this length; change a character or the length."});
     EXPECT_EQ(StoredPassword(), "old");
 }
 

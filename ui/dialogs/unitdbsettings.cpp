@@ -3,6 +3,7 @@
 #include "database/plinqdb.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
+#include "ui/dialogs/refusal.h"
 
 TFormDBSettings::TFormDBSettings(QWidget* owner)
     : TForm(owner), PageControl1(new TPageControl(this)), TabSecurity(PageControl1->AddPage(QString())),
@@ -99,7 +100,7 @@ bool TFormDBSettings::StorePassword()
         }
     }
     if (!DataBase->SetPassword(password)) {
-        ShowMessage(NotStoredText);
+        TellRefusal(*DataBase, NotStoredText);
         return false;
     }
     return true;
