@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-25}
 processes=${2:-1}
 build=build-fuzz
-targets=(base langfile inifile money)
+targets=(base langfile inifile money csv)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON -DTB_GUI=OFF \
   -DTB_TESTS=OFF -DTB_WERROR=ON > /dev/null

@@ -258,6 +258,23 @@ void WriteMoneySeeds(const fs::path& folder)
     WriteSeed(folder, "junk", std::string("\x03\x03", 2) + "12a 3.x");
 }
 
+void WriteCsvSeeds(const fs::path& folder)
+{
+    // The separator byte (0 tab, 1 ";", 2 ",", 3 "|", 4 "\u00A7"; the top bit: a cut preview), the
+    // options byte, four bytes of column types (a half byte each, the first column lowest), then
+    // the file.
+    WriteSeed(folder, "export", std::string("\x01\x12\x21\x43\x76\x98", 6) +
+                                    "Date;Description;Quantity;Sum;Notes;Category;Family member;Section\r\n"
+                                    "2024-03-05;\"Bread; rye\";2;-12.50;\"two\nloaves\";Food:Bakery;Anna;Home\r\n"
+                                    "2024-03-01;'=1+1;1;1000.00;;Salary;;\r\n");
+    WriteSeed(folder, "bank", std::string("\x01\x42\x21\x04\x00\x00", 6) +
+                                  "\xEF\xBB\xBF" "Buchungstag;Text;Betrag\r\n05.03.2024;B\xE4" "cker;-12,50 \xE2\x82\xAC\r\n"
+                                  "06.03.2024;Gehalt;1.000,00\r\n;leer;\r\n");
+    WriteSeed(folder, "us", std::string("\x02\x22\x21\x04\x00\x00", 6) + "03/13/2024,\"Coffee, large\",($3.50)\n"
+                                                                   "3/5/24,Tea,2.00-\n");
+    WriteSeed(folder, "windows1252", std::string("\x00\x02\x21\x04\x00\x00", 6) + "05.03.2024\tM\xFCller \x80\t5\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -276,6 +293,7 @@ int main(int argc, char** argv)
     WriteLanguageSeeds(folder / "langfile");
     WriteIniSeeds(folder / "inifile");
     WriteMoneySeeds(folder / "money");
+    WriteCsvSeeds(folder / "csv");
     fs::remove_all(scratch);
     if (!written) {
         std::fprintf(stderr, "fuzz_seeds: a base could not be written\n");

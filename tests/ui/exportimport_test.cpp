@@ -51,7 +51,7 @@ void CheckSeparatorButtons()
     }
 }
 
-// A category as the (not yet built) category choice would leave it.
+// A category as the category choice leaves it.
 void ChooseCategory(TFormExport& form)
 {
     form.CategoryId = 107;
