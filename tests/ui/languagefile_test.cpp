@@ -71,8 +71,12 @@ TEST(LanguageFileTest, TheShippedEnglishFileHoldsOnlyRealTexts)
     ASSERT_TRUE(FileExists(path)) << path;
     const std::map<uint32_t, std::string> entries = Entries(testing_support::ReadFileBytes(path));
     ASSERT_GT(entries.size(), 100u);
-    for (const auto& [id, text] : entries)
+    for (const auto& [id, text] : entries) {
         EXPECT_FALSE(LooksLikePlaceholder(text)) << id << " = \"" << text << "\"";
+        // Menus give their captions mnemonics when they show them; a file that held them would
+        // fix the English letters on every translation made from it.
+        EXPECT_EQ(text.find('&'), std::string::npos) << id << " = \"" << text << "\"";
+    }
 
     const std::pair<uint32_t, const char*> words[] = {
         {200, "Monday"}, {201, "Tuesday"}, {202, "Wednesday"}, {203, "Thursday"},

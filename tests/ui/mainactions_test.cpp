@@ -1,6 +1,7 @@
 // The main window's commands on transactions, driven headless on a real base: the months and the
 // custom interval, adding, copying, editing and deleting, the popup menu, quick expenses, booking
 // a planned transaction, the grouping toggles, the tabs and the directories.
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -617,6 +618,67 @@ TEST_F(MainActionsTest, DoubleClickOnAGroupingRowFoldsIt)
 }
 
 // ---- The popup menu -------------------------------------------------------------------------------
+
+// The keys of the transaction trees act on the shown tree's row: Delete deletes, Return edits a
+// transaction and folds a grouping row. Elsewhere they do nothing of the kind.
+TEST_F(MainActionsTest, DeleteAndReturnInTheTreesDeleteAndEdit)
+{
+    const uint32_t food = base_.AddCategory(2, "Food");
+    const uint32_t bread = AddExpense(base_, Day(2025, 3, 3), 250, "Bread", food);
+    const uint32_t rent = AddPlanned(base_, Day(2025, 6, 1), 50000, "Rent");
+    TFormMain& w = Open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        w.FundsTree->Select(LeafItem(*w.FundsTree, bread));
+        w.FundsTree->setFocus();
+        UiScript script;
+        script.OnForm<TFormTransfer>([](TFormTransfer& f) {
+            EXPECT_EQ(f.EdDescription->Text(), "Bread");
+            Cancel(f);
+        });
+        QTest::keyClick(w.FundsTree, static_cast<Qt::Key>(enter),
+                        enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(script.Done());
+    }
+    {
+        TTreeNode* category = KindItem(*w.FundsTree, NodeKind::Category, food);
+        ASSERT_TRUE(category);
+        w.FundsTree->Select(category);
+        const bool expanded = category->isExpanded();
+        UiScript nothing;
+        QTest::keyClick(w.FundsTree, Qt::Key_Return);
+        EXPECT_NE(category->isExpanded(), expanded);
+    }
+    {
+        // Not in the accounts.
+        UiScript nothing;
+        w.AccountsTree->setFocus();
+        QTest::keyClick(w.AccountsTree, Qt::Key_Delete);
+        QTest::keyClick(w.AccountsTree, Qt::Key_Return);
+    }
+    EXPECT_TRUE(LeafItem(*w.FundsTree, bread));
+    {
+        w.FundsTree->Select(LeafItem(*w.FundsTree, bread));
+        w.FundsTree->setFocus();
+        UiScript script;
+        script.OnMessage(mrYes);
+        QTest::keyClick(w.FundsTree, Qt::Key_Delete);
+        EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Delete Transaction \"Bread\"?"});
+    }
+    EXPECT_FALSE(LeafItem(*w.FundsTree, bread));
+    EXPECT_EQ(TransactionCount(*w.DataBase), 0u);
+
+    w.TransactionsTab->SetTabIndex(1);
+    w.TransactionsTabChange();
+    w.ShedulerTree->Select(LeafItem(*w.ShedulerTree, rent));
+    w.ShedulerTree->setFocus();
+    UiScript script;
+    script.OnMessage(mrYes);
+    QTest::keyClick(w.ShedulerTree, Qt::Key_Delete);
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Delete Transaction \"Rent\"?"});
+    EXPECT_EQ(w.DataBase->GetPlnTransaction(rent).Id, 0u);
+}
 
 TEST_F(MainActionsTest, PopupOffersWhatTheRowUnderTheMouseAllows)
 {

@@ -10,6 +10,7 @@
 #include "database/plinqdb.h"
 #include "platform/files.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/mnemonics.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "services/weblinks.h"
@@ -311,7 +312,7 @@ TEST_F(MainFilesTest, BaseFileManagerOpensTheBaseChosenThere)
 {
     MakeBase(WorkFolder() + "other.qbk", "Other");
     TFormMain& w = Open();
-    EXPECT_EQ(w.BtMenuDBManager->text(), QStringLiteral("DataBase Manager..."));
+    EXPECT_EQ(WithoutMnemonic(w.BtMenuDBManager->text()), QStringLiteral("DataBase Manager..."));
     {
         UiScript script;
         script.OnForm<TFormDBManager>([](TFormDBManager& f) { Click(f.BtClose); });
@@ -423,7 +424,7 @@ TEST_F(MainFilesTest, ApplicationSettingsApplyTheNewLanguageAndCancelKeepsTheOld
     Click(w.BtSettings);
     EXPECT_EQ(w.LbCurrentDate->Caption(), "M\xC3\xA4rz, 2025");
     EXPECT_EQ(w.BtCurrencesDir->text(), QStringLiteral("W\u00e4hrungen"));
-    EXPECT_EQ(w.BtMenuDBManager->text(), QStringLiteral("#1091"));
+    EXPECT_EQ(WithoutMnemonic(w.BtMenuDBManager->text()), QStringLiteral("#1091"));
     EXPECT_EQ(w.Texts.ReplaceFile, "#1092");
     EXPECT_EQ(w.Texts.CreateFailure, "#1093");
     EXPECT_EQ(w.DataBase->GetIntervalBegin(), Day(2025, 3, 1));

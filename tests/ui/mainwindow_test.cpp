@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QTest>
+#include <QMenuBar>
 #include <QTabBar>
 #include <algorithm>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/mnemonics.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "services/weblinks.h"
@@ -22,6 +25,7 @@
 #include "tools/demobases/demobases.h"
 #include "ui/basebuilder.h"
 #include "ui/dialogs/unitpasswordcheck.h"
+#include "ui/dialogs/unittransfer.h"
 #include "ui/main/unitmain.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
@@ -517,8 +521,9 @@ TEST_F(MainWindowTest, EveryCaptionHasItsEnglishTextWithoutALanguageFile)
         {w.LbCurrentDate->text(), ""},
         {w.BtCalendar->text(), ""},
     };
+    // Menu captions carry a mnemonic of the window's own; their text is the one given.
     for (const auto& [shown, expected] : captions)
-        EXPECT_EQ(shown.toStdString(), expected);
+        EXPECT_EQ(WithoutMnemonic(shown).toStdString(), expected);
 
     const std::pair<AnsiString, const char*> texts[] = {
         {w.Texts.Incomings, "Incomings"},
@@ -565,8 +570,9 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
         {window->BtMenuExport->text(), "#1062"},      {window->BtTools->title(), "#1063"},
         {window->BtMenuSettings->text(), "#1068"},    {window->BtAccountsDir->text(), "Accounts"},
     };
+    // Menu captions carry a mnemonic of the window's own; their text is the one given.
     for (const auto& [shown, expected] : captions)
-        EXPECT_EQ(shown.toStdString(), expected);
+        EXPECT_EQ(WithoutMnemonic(shown).toStdString(), expected);
     EXPECT_EQ(window->MonthNames[0], "#100");
     EXPECT_EQ(window->MonthNames[1], "February");
     EXPECT_EQ(window->TransactionsTree->IncomingsCaption, "#1038");
@@ -576,6 +582,94 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
     script.OnMessage(mrOk);
     window->OpenBase("../gone.qbk");
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#1052: ../gone.qbk"});
+}
+
+// ---- The keyboard ------------------------------------------------------------------------------
+
+namespace {
+
+// The letter after a lone "&"; none when the caption has no mnemonic.
+std::optional<QChar> Mnemonic(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == u'&' && caption[i + 1] != u'&')
+            return caption[i + 1].toLower();
+        if (caption[i] == u'&')
+            ++i;
+    }
+    return std::nullopt;
+}
+
+// Every captioned item of the list has a mnemonic of its own.
+void ExpectMnemonicsOfTheirOwn(const QList<QAction*>& items, const char* where)
+{
+    QString taken;
+    for (const QAction* item : items) {
+        if (item->isSeparator() || item->text().isEmpty())
+            continue;
+        const std::optional<QChar> letter = Mnemonic(item->text());
+        ASSERT_TRUE(letter) << where << ": " << item->text().toStdString();
+        EXPECT_FALSE(taken.contains(*letter)) << where << ": " << item->text().toStdString();
+        taken += *letter;
+    }
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, MenusHaveMnemonicsOfTheirOwnAndTheUsualShortcuts)
+{
+    auto window = MakeWindow();
+    TFormMain& w = *window;
+    for (int pass = 0; pass < 2; ++pass) {  // the texts are made again after the settings dialog
+        EXPECT_EQ(w.File->title(), "&File");
+        EXPECT_EQ(w.BtMenuTransaction->title(), "&Transaction");
+        EXPECT_EQ(w.BtTools->title(), "T&ools");
+        EXPECT_EQ(w.Help1->title(), "&Help");
+        ExpectMnemonicsOfTheirOwn(w.menuBar()->actions(), "menu bar");
+        for (QMenu* menu : {w.File, w.BtMenuTransaction, w.BtTools, w.Help1, w.FundsMenu})
+            ExpectMnemonicsOfTheirOwn(menu->actions(), menu->objectName().toLatin1().constData());
+        w.LocalizeForm();
+    }
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {
+        {w.BtOpenBase, QKeySequence(QStringLiteral("Ctrl+O"))},
+        {w.BtNewMenu, QKeySequence(QStringLiteral("Ctrl+N"))},
+        {w.Exit1, QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {w.Tallybrookhelp1, QKeySequence(QStringLiteral("F1"))},
+    };
+    for (const auto& [item, key] : shortcuts)
+        EXPECT_EQ(item->shortcut(), key) << item->objectName().toStdString();
+
+    MakeBase(WorkFolder() + "mine.qbk");
+    w.OpenBase("../mine.qbk");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    {
+        UiScript script;
+        script.OnFileDialog(std::nullopt).OnForm<TFormTransfer>([](TFormTransfer& f) { Click(f.BtCancel); });
+        QTest::keyClick(&w, Qt::Key_F1);
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Urls(), std::vector<AnsiString>{WebLinks::HelpUrl});
+    }
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// Translated captions get their mnemonics the same way; one a translation brings is kept, and the
+// language file's texts are taken without any.
+TEST_F(MainWindowTest, TranslatedMenusGetMnemonicsAndKeepTheTranslators)
+{
+    ASSERT_TRUE(CreateDir(install_.File("Lang")));
+    WriteFileBytes(install_.File("Lang/mine.txt"), "1030 = \"Datei\"\r\n1033 = \"Buchung\"\r\n"
+                                                    "1063 = \"Extras\"\r\n12 = \"&Dokumentation\"\r\n");
+    WriteFileBytes(IniFile(), "[Main]\r\nLocaleFileName=Lang/mine.txt\r\n");
+    auto window = MakeWindow();
+    EXPECT_EQ(window->File->title(), "D&atei");
+    EXPECT_EQ(window->BtMenuTransaction->title(), "&Buchung");
+    EXPECT_EQ(window->BtTools->title(), "&Extras");
+    EXPECT_EQ(window->Help1->title(), "&Dokumentation");
+    ExpectMnemonicsOfTheirOwn(window->menuBar()->actions(), "menu bar");
 }
 
 // ---- The interval ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSysInfo>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/mnemonics.h"
 #include "platform/gui/skin.h"
 #include "services/appfolders.h"
 #include "services/include.h"
@@ -106,14 +108,15 @@ void TranslateCaption(QAbstractButton* control, uint32_t id)
     control->setText(ToQString(Translate(id, ToAnsi(control->text()))));
 }
 
+// A menu's captions carry the mnemonic the window gave them; the default is the text without it.
 void TranslateCaption(QAction* item, uint32_t id)
 {
-    item->setText(ToQString(Translate(id, ToAnsi(item->text()))));
+    item->setText(ToQString(Translate(id, ToAnsi(WithoutMnemonic(item->text())))));
 }
 
 void TranslateCaption(QMenu* menu, uint32_t id)
 {
-    menu->setTitle(ToQString(Translate(id, ToAnsi(menu->title()))));
+    menu->setTitle(ToQString(Translate(id, ToAnsi(WithoutMnemonic(menu->title())))));
 }
 
 void TranslateCaption(TLabel* label, uint32_t id)
@@ -245,12 +248,15 @@ void TFormMain::CreateMenus()
     BtMenuPrintWizard = AddItem(File, "BtMenuPrintWizard", "Print wizard");
     File->addSeparator();
     Exit1 = AddItem(File, "Exit1", "Exit");
+    BtOpenBase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     BtMenuTransaction = AddMenu(menuBar(), "BtMenuTransaction", "Transaction");
     BtNewMenu = AddItem(BtMenuTransaction, "BtNewMenu", "Add");
     BtNewCopyMenu = AddItem(BtMenuTransaction, "BtNewCopyMenu", "Add copy");
     BtEditMenu = AddItem(BtMenuTransaction, "BtEditMenu", "Edit");
     BtDelMenu = AddItem(BtMenuTransaction, "BtDelMenu", "Delete");
+    BtNewMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
 
     BtTools = AddMenu(menuBar(), "BtTools", "Tools");
     BtMenuCurrencies = AddItem(BtTools, "BtMenuCurrencies", "Currencies");
@@ -272,6 +278,7 @@ void TFormMain::CreateMenus()
     CheckUpdates = AddItem(Help1, "CheckUpdates", "Check for New Version");
     Help1->addSeparator();
     About1 = AddItem(Help1, "About1", "About...");
+    Tallybrookhelp1->setShortcut(QKeySequence(Qt::Key_F1));
 
     FundsMenu = Named(new QMenu(this), "FundsMenu");
     New2 = AddItem(FundsMenu, "New2", "Add");
@@ -485,6 +492,15 @@ void TFormMain::ConnectHandlers()
         connect(tree, &QTreeWidget::currentItemChanged, this, &TFormMain::FundsTreeGetSelectedIndex);
         connect(tree, &TTreeView::DblClick, this, &TFormMain::FundsTreeDblClick);
         connect(tree, &TTreeView::MouseDown, this, &TFormMain::FundsTreeMouseDown);
+        // The keys act on the row with the focus: Delete deletes it, Return edits it (or folds a
+        // grouping row, as a double click does).
+        const auto onKey = [this, tree](QKeySequence key, THandler handler) {
+            auto* shortcut = new QShortcut(key, tree, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, handler);
+        };
+        onKey(QKeySequence(Qt::Key_Delete), &TFormMain::DeleteClick);
+        onKey(QKeySequence(Qt::Key_Return), &TFormMain::FundsTreeDblClick);
+        onKey(QKeySequence(Qt::Key_Enter), &TFormMain::FundsTreeDblClick);
     }
     connect(FundsHeader, &THeaderControl::SectionClick, this, &TFormMain::FundsHeaderSectionClick);
     connect(FundsHeader, &THeaderControl::SectionResize, this, &TFormMain::FundsHeaderSectionResize);
@@ -814,6 +830,10 @@ void TFormMain::LocalizeForm()
     ToolBar2->adjustSize();
     ToolBar2->move(TransactionsTab->width() - ToolBar2->width() - 2, 0);
     SetAnchors(ToolBar2, akTop | akRight);
+
+    // The mnemonics go on last, after every caption of the menus is in its language.
+    AssignMnemonics(*menuBar());
+    AssignMnemonics(*FundsMenu);
 
     for (CTransactionsTree* tree : {TransactionsTree.get(), PlannedTree.get()})
         tree->SetCaptions(Texts.Incomings, Texts.Expenses, Texts.Transfers);
