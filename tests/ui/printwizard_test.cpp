@@ -587,6 +587,15 @@ TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
               "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") + "\" cannot be written.");
 }
 
+TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersOfListsAreOff)
+{
+    TPrintWizardForm form;
+    EXPECT_EQ(form.CBAccounts->count(), 1);
+    EXPECT_EQ(form.CBAccounts->Text(), "All accounts");
+    EXPECT_FALSE(form.CDSectionsFilter->isEnabled());
+    EXPECT_FALSE(form.CBFamilyFilter->isEnabled());
+}
+
 TEST(PrintWizardPrinterTest, WithoutAPrinterPrintingGoesToAPdfFile)
 {
     TPrintWizardForm form;

@@ -85,6 +85,7 @@ TPrintWizardForm::TPrintWizardForm(QWidget* owner)
     for (const TPrintKind kind : kKinds)
         CBTransactionsKind->AddItem(PrintKindName(kind));
     CBTransactionsKind->SetItemIndex(0);
+    FillLists();
     BtClose->SetCancel(true);
     BtClose->SetModalResult(mrCancel);
 
