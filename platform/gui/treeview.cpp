@@ -1,8 +1,13 @@
 #include "platform/gui/treeview.h"
 
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
@@ -25,6 +30,13 @@ void TTreeNode::SetText(const AnsiString& text)
 {
     setText(0, ToQString(text));
 }
+
+namespace {
+
+// A node dragged within its view: the view and the node, as numbers that only their view reads.
+constexpr char kNodeFormat[] = "application/x-tallybrook-tree-node";
+
+}  // namespace
 
 TTreeNode* TTreeNode::From(QTreeWidgetItem* item)
 {
@@ -129,22 +141,31 @@ void TTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     TTreeNode* node = TTreeNode::From(itemFromIndex(index));
     if (!draw_ || !node) {
         QTreeWidget::drawRow(painter, option, index);
-        return;
+    } else {
+        const QRect row = option.rect;
+        const int indentEnd = visualRect(index).left();
+        painter->save();
+        if (indentEnd > row.left())
+            drawBranches(painter, QRect(row.left(), row.top(), indentEnd - row.left(), row.height()), index);
+        unsigned state = 0;
+        if (selectionModel()->isSelected(index))
+            state |= odSelected;
+        if (index == currentIndex() && hasFocus())
+            state |= odFocused;
+        painter->setClipRect(row);
+        painter->setFont(font());
+        draw_(*painter, *node, row, state);
+        painter->restore();
     }
-    const QRect row = option.rect;
-    const int indentEnd = visualRect(index).left();
-    painter->save();
-    if (indentEnd > row.left())
-        drawBranches(painter, QRect(row.left(), row.top(), indentEnd - row.left(), row.height()), index);
-    unsigned state = 0;
-    if (selectionModel()->isSelected(index))
-        state |= odSelected;
-    if (index == currentIndex() && hasFocus())
-        state |= odFocused;
-    painter->setClipRect(row);
-    painter->setFont(font());
-    draw_(*painter, *node, row, state);
-    painter->restore();
+    if (dropFrame_.isValid() && index == dropFrame_) {
+        const QRect text = visualRect(index);
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(text.left(), option.rect.top(), option.rect.right() - text.left(), option.rect.height())
+                              .adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
 }
 
 void TTreeView::mousePressEvent(QMouseEvent* event)
@@ -157,4 +178,128 @@ void TTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
     emit DblClick();
+}
+
+void TTreeView::SetNodeDragging(TDragAccept accepts, TDragDrop drop)
+{
+    dragAccepts_ = std::move(accepts);
+    dragDrop_ = std::move(drop);
+    const bool on = dragAccepts_ && dragDrop_;
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDragDropMode(on ? DragDrop : NoDragDrop);
+    setDropIndicatorShown(false);  // the frame of the target row shows where a drop goes
+    setAutoExpandDelay(on ? 700 : -1);  // a node held under the drag opens
+}
+
+std::unique_ptr<QMimeData> TTreeView::NodeDragData(TTreeNode* node) const
+{
+    auto carried = std::make_unique<QMimeData>();
+    QByteArray payload;
+    payload.append(QByteArray::number(reinterpret_cast<quintptr>(this), 16));
+    payload.append(' ');
+    payload.append(QByteArray::number(reinterpret_cast<quintptr>(node), 16));
+    carried->setData(QString::fromLatin1(kNodeFormat), payload);
+    return carried;
+}
+
+TTreeNode* TTreeView::DraggedNode(const QMimeData* carried) const
+{
+    if (!carried || !carried->hasFormat(QString::fromLatin1(kNodeFormat)))
+        return nullptr;
+    const QList<QByteArray> parts = carried->data(QString::fromLatin1(kNodeFormat)).split(' ');
+    bool viewRead = false;
+    bool nodeRead = false;
+    if (parts.size() != 2 || parts[0].toULongLong(&viewRead, 16) != reinterpret_cast<quintptr>(this))
+        return nullptr;
+    const quintptr node = parts[1].toULongLong(&nodeRead, 16);
+    if (!viewRead || !nodeRead)
+        return nullptr;
+    // Only a node the view still holds: the drag may have outlived it.
+    for (QTreeWidgetItemIterator it(const_cast<TTreeView*>(this)); *it; ++it) {
+        if (reinterpret_cast<quintptr>(*it) == node)
+            return TTreeNode::From(*it);
+    }
+    return nullptr;
+}
+
+bool TTreeView::DropTarget(const QMimeData* carried, const QPoint& point, TTreeNode*& source,
+                           TTreeNode*& target) const
+{
+    source = DraggedNode(carried);
+    target = NodeAt(point);
+    return source && dragAccepts_ && dragDrop_ && dragAccepts_(source, target);
+}
+
+void TTreeView::SetDropFrame(TTreeNode* target)
+{
+    const QPersistentModelIndex index = target ? QPersistentModelIndex(indexFromItem(target)) : QPersistentModelIndex();
+    if (index == dropFrame_)
+        return;
+    dropFrame_ = index;
+    viewport()->update();
+}
+
+void TTreeView::startDrag(Qt::DropActions)
+{
+    TTreeNode* node = Selected();
+    if (!node || !dragAccepts_ || !dragDrop_)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(NodeDragData(node).release());
+    const QRect row = TextRect(node);
+    if (!row.isEmpty()) {
+        drag->setPixmap(viewport()->grab(QRect(row.left(), row.top(), viewport()->width() - row.left(), row.height())));
+        drag->setHotSpot(QPoint(-16, -row.height() / 2));  // beside the pointer: the target row stays in sight
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    SetDropFrame(nullptr);
+}
+
+void TTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DraggedNode(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeWidget::dragMoveEvent(event);  // scrolls near the edges and opens a node held over
+    TTreeNode* source = nullptr;
+    TTreeNode* target = nullptr;
+    const bool takes = DropTarget(event->mimeData(), event->position().toPoint(), source, target);
+    SetDropFrame(takes ? target : nullptr);
+    if (takes) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QTreeWidget::dragLeaveEvent(event);
+    SetDropFrame(nullptr);
+}
+
+void TTreeView::dropEvent(QDropEvent* event)
+{
+    SetDropFrame(nullptr);
+    stopAutoScroll();
+    setState(NoState);
+    TTreeNode* source = nullptr;
+    TTreeNode* target = nullptr;
+    if (!DropTarget(event->mimeData(), event->position().toPoint(), source, target)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    dragDrop_(source, target);
 }

@@ -5,12 +5,15 @@
 // class library's OnChange does), setExpandsOnDoubleClick(false) leaves double clicks to the
 // form, setRootIsDecorated(false) hides the top level's expand markers, setIndentation sets
 // the indent.
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/ansistring.h"
 
+class QMimeData;
 class TRowDelegate;
 
 // One item of a TTreeView. Data points at the model node the item shows (not owned).
@@ -86,6 +89,16 @@ public:
     // Owner drawing (the class library's OnCustomDrawItem with the default drawing off).
     void SetOnDrawNode(TDrawNode draw);
 
+    // Dragging a node onto another (target nullptr: below the last row). While a drag moves over
+    // the view, `accepts` says whether the node under the mouse takes the dragged one, which is
+    // then framed; a drop where it does runs `drop`. The view never moves items itself: the
+    // program does, in `drop`. Without both handlers nothing can be dragged.
+    using TDragAccept = std::function<bool(TTreeNode* source, TTreeNode* target)>;
+    using TDragDrop = std::function<void(TTreeNode* source, TTreeNode* target)>;
+    void SetNodeDragging(TDragAccept accepts, TDragDrop drop);
+    // What a drag of the node carries; another view does not take it.
+    std::unique_ptr<QMimeData> NodeDragData(TTreeNode* node) const;
+
 signals:
     void DblClick();
     // Any button pressed over the tree, after the press selected the node under it.
@@ -95,13 +108,26 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class TTreeNode;
     bool SortsBefore(const TTreeNode& node1, const TTreeNode& node2) const;
+    // The node a drag of this view carries while it is still one of the view's nodes.
+    TTreeNode* DraggedNode(const QMimeData* carried) const;
+    // The node under a point of the viewport that takes the dragged one; false when none does.
+    bool DropTarget(const QMimeData* carried, const QPoint& point, TTreeNode*& source, TTreeNode*& target) const;
+    void SetDropFrame(TTreeNode* target);
 
     TRowDelegate* delegate_;
     TDrawNode draw_;
     const TCompare* compare_ = nullptr;  // while CustomSort runs
     intptr_t compareData_ = 0;
+    TDragAccept dragAccepts_;
+    TDragDrop dragDrop_;
+    QPersistentModelIndex dropFrame_;  // the row that would take the drag now
 };

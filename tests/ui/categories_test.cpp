@@ -239,9 +239,9 @@ TEST_F(CategoriesTest, DirectoryShowsTheTabsRootInNameOrderWithTheLookOfEachDept
         ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Salary"));
         EXPECT_TRUE(form.BtEdit->isEnabled());
         EXPECT_TRUE(form.BtDelete->isEnabled());
-        EXPECT_FALSE(form.BtAddSub->isEnabled());
+        EXPECT_TRUE(form.BtAddSub->isEnabled());
         EXPECT_TRUE(form.Edit1->isEnabled());
-        EXPECT_FALSE(form.AddSub1->isEnabled());
+        EXPECT_TRUE(form.AddSub1->isEnabled());
         Click(form.BtExit);
         EXPECT_EQ(form.ModalResult(), mrOk);
     });
@@ -319,6 +319,105 @@ TEST_F(CategoriesTest, AddPlacesTheNewEntryBesideTheSelectionAfterItsSiblings)
     EXPECT_EQ(ChildNames(monthly), (std::vector<AnsiString>{"April", "March"}));
     EXPECT_EQ(ChildNames(bonus), (std::vector<AnsiString>{"Daily", "Monthly", "Yearly"}));
     EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Gift", "Salary"}));
+}
+
+TEST_F(CategoriesTest, AddSubPlacesTheNewEntryBelowTheSelection)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        EXPECT_FALSE(form.BtAddSub->isEnabled());  // nothing selected
+        ClickItem(tree, FindItem(tree, "Salary"));
+        ExpectEditor("Regular");
+        Click(form.BtAddSub);
+        EXPECT_TRUE(FindItem(tree, "Salary")->isExpanded());
+        TTreeView::Expand(FindItem(tree, "Bonus"));
+        script.OnMenu("AddSub...");  // the menu's AddSub does the same
+        ExpectEditor("Christmas");
+        ClickItem(tree, FindItem(tree, "Yearly"), Qt::RightButton);
+        EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March}, Yearly {Christmas}}, Salary {Regular}");
+        const CSubTypeNode& christmas = NodeOf(FindItem(tree, "Christmas"));
+        EXPECT_EQ(christmas.Depth, 3u);
+        EXPECT_EQ(christmas.ImageIndex, 5u);
+    });
+    EXPECT_EQ(ChildNames(salary), std::vector<AnsiString>{"Regular"});
+    EXPECT_EQ(ChildNames(yearly), std::vector<AnsiString>{"Christmas"});
+}
+
+TEST_F(CategoriesTest, EntriesMoveOnlyWithinTheirRootAndNeverBelowThemselves)
+{
+    // A damaged base: two entries whose parents form a loop reach no root.
+    const uint32_t loopA = base.AddCategory(SubTypeRoot::Expense, "Loop A");
+    const uint32_t loopB = base.AddCategory(loopA, "Loop B");
+    CSubTypeItem a = base->GetSubType(loopA);
+    a.Body.ParentId = loopB;
+    ASSERT_TRUE(base->EditSubType(a));
+
+    struct Case {
+        const char* what;
+        uint32_t id, newParent;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"onto another entry", monthly, salary, true},
+        {"to the top level", march, SubTypeRoot::Income, true},
+        {"onto a sibling", yearly, monthly, true},
+        {"onto its own parent", monthly, bonus, false},
+        {"onto itself", bonus, bonus, false},
+        {"below itself", bonus, march, false},
+        {"onto an income entry from the expenses", food, salary, false},
+        {"to another root's top level", food, SubTypeRoot::Income, false},
+        {"a family member into the sections", anna, garden, false},
+        {"an entry not in the base", 9999, salary, false},
+        {"onto an entry not in the base", salary, 9999, false},
+        {"out of a loop of parents", loopA, SubTypeRoot::Expense, false},
+        {"into a loop of parents", rent, loopB, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CanMoveSubType(base.Base(), c.id, c.newParent), c.allowed);
+    }
+
+    const std::string before = testing_support::ReadFileBytes(base.Path());
+    EXPECT_FALSE(MoveSubType(base.Base(), bonus, march));
+    EXPECT_EQ(testing_support::ReadFileBytes(base.Path()), before);
+    EXPECT_TRUE(MoveSubType(base.Base(), monthly, salary));
+    base.Reopen();
+    EXPECT_EQ(base->GetSubType(monthly).Body.ParentId, salary);
+    EXPECT_EQ(base->GetSubType(march).Body.ParentId, monthly);  // its sub-entries go with it
+}
+
+// Dragging in the directory: the drop target decides, the base is written, and the tree shows
+// the entry with its sub-entries in the new place.
+TEST_F(CategoriesTest, DraggingAnEntryOntoAnotherMovesItThere)
+{
+    RunDirectory(0, [&](TFormTypes& form) {
+        TTreeView& tree = *form.SubTypeTree;
+        TTreeView::Expand(FindItem(tree, "Bonus"));
+        TTreeNode* monthlyItem = FindItem(tree, "Monthly");
+        EXPECT_FALSE(form.SubTypeTreeDragOver(FindItem(tree, "Bonus"), FindItem(tree, "March")));
+        EXPECT_FALSE(form.SubTypeTreeDragOver(monthlyItem, FindItem(tree, "Bonus")));
+        EXPECT_FALSE(form.SubTypeTreeDragOver(monthlyItem, monthlyItem));
+        form.SubTypeTreeEndDrag(FindItem(tree, "Bonus"), FindItem(tree, "March"));  // refused: nothing happens
+        EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March}, Yearly}, Salary");
+
+        ASSERT_TRUE(form.SubTypeTreeDragOver(monthlyItem, FindItem(tree, "Salary")));
+        form.SubTypeTreeEndDrag(monthlyItem, FindItem(tree, "Salary"));
+        EXPECT_EQ(TreeText(tree), "Bonus {Yearly}, Salary {Monthly {March}}");
+        ASSERT_NE(tree.Selected(), nullptr);
+        EXPECT_EQ(NodeOf(tree.Selected()).Id, monthly);
+        EXPECT_EQ(NodeOf(tree.Selected()).Depth, 2u);
+        EXPECT_TRUE(FindItem(tree, "Salary")->isExpanded());
+        EXPECT_EQ(NodeOf(FindItem(tree, "March")).Depth, 3u);
+
+        // Below the last row: the top level of the tab.
+        ASSERT_TRUE(form.SubTypeTreeDragOver(FindItem(tree, "March"), nullptr));
+        form.SubTypeTreeEndDrag(FindItem(tree, "March"), nullptr);
+        EXPECT_EQ(TreeText(tree), "Bonus {Yearly}, Salary {Monthly}, March");
+        EXPECT_EQ(form.focusWidget(), &tree);
+    });
+    EXPECT_EQ(base->GetSubType(monthly).Body.ParentId, salary);
+    EXPECT_EQ(base->GetSubType(march).Body.ParentId, SubTypeRoot::Income);
+    EXPECT_EQ(ChildNames(bonus), std::vector<AnsiString>{"Yearly"});
 }
 
 TEST_F(CategoriesTest, CancelledAddChangesNothing)

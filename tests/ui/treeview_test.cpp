@@ -1,4 +1,8 @@
-// Tree views: nodes that carry model pointers, geometry, custom sorting and owner drawing.
+// Tree views: nodes that carry model pointers, geometry, custom sorting, owner drawing and
+// dragging.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -154,4 +158,75 @@ TEST_F(TreeViewTest, RightButtonSelectsBeforeMouseDown)
     QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, tree.RowRect(tree.Top(1)).center());
     EXPECT_EQ(pressed, Qt::RightButton);
     EXPECT_EQ(selectedAtPress, tree.Top(1));
+}
+
+// Dragging a node: the view asks the program where a drop may go and hands the drop to it; it
+// never moves an item itself and takes no drag from elsewhere.
+TEST_F(TreeViewTest, DraggedNodeGoesWhereTheProgramAcceptsIt)
+{
+    EXPECT_FALSE(tree.dragEnabled());
+    std::vector<std::pair<TTreeNode*, TTreeNode*>> asked;
+    std::vector<std::pair<TTreeNode*, TTreeNode*>> dropped;
+    TTreeNode* second = tree.Top(1);
+    TTreeNode* third = tree.Top(2);
+    tree.SetNodeDragging(
+        [&](TTreeNode* source, TTreeNode* target) {
+            asked.emplace_back(source, target);
+            return target != second;
+        },
+        [&](TTreeNode* source, TTreeNode* target) { dropped.emplace_back(source, target); });
+    EXPECT_TRUE(tree.dragEnabled());
+    tree.show();
+
+    // What the view says to one event of a drag; Qt delivers moves and the drop only to a view
+    // that took the drag when it entered.
+    const auto send = [&](QEvent::Type type, const QMimeData& carried, const QPoint& at) {
+        if (type == QEvent::Drop) {
+            QDropEvent event(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree.viewport(), &event);
+            return event.isAccepted();
+        }
+        QDragMoveEvent event(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier, type);
+        QApplication::sendEvent(tree.viewport(), &event);
+        return event.isAccepted();
+    };
+    const auto dropAt = [&](const QMimeData& carried, const QPoint& at) {
+        send(QEvent::DragEnter, carried, at);
+        return send(QEvent::Drop, carried, at);
+    };
+    const std::unique_ptr<QMimeData> drag = tree.NodeDragData(third);
+    const QPoint onTop = tree.TextRect(top).center();
+    const QPoint onSecond = tree.TextRect(second).center();
+    const QPoint belowRows(20, tree.viewport()->height() - 3);
+
+    EXPECT_TRUE(send(QEvent::DragEnter, *drag, onTop));
+    EXPECT_TRUE(send(QEvent::DragMove, *drag, onTop));
+    EXPECT_FALSE(send(QEvent::DragMove, *drag, onSecond));
+    EXPECT_FALSE(send(QEvent::Drop, *drag, onSecond));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_TRUE(dropAt(*drag, onTop));
+    EXPECT_TRUE(dropAt(*drag, belowRows));
+    using Pair = std::pair<TTreeNode*, TTreeNode*>;
+    EXPECT_EQ(dropped, (std::vector<Pair>{{third, top}, {third, nullptr}}));
+    EXPECT_EQ(asked.front(), (Pair{third, top}));
+    EXPECT_EQ(TopKeys(), "30 10 20");  // the program moved nothing
+    EXPECT_EQ(Keys(top), "10 {50 40} 20 10");
+
+    // A drag of another view, a node that is gone, and foreign data are not taken.
+    TTreeView other;
+    TTreeNode* stranger = other.AddChild(nullptr, "x");
+    const size_t askedBefore = asked.size();
+    EXPECT_FALSE(send(QEvent::DragEnter, *other.NodeDragData(stranger), onTop));
+    EXPECT_FALSE(dropAt(*other.NodeDragData(stranger), onTop));
+    const std::unique_ptr<QMimeData> stale = tree.NodeDragData(third);
+    TTreeView::Delete(third);
+    EXPECT_FALSE(dropAt(*stale, onTop));
+    QMimeData text;
+    text.setText(QStringLiteral("30"));
+    EXPECT_FALSE(dropAt(text, onTop));
+    EXPECT_EQ(asked.size(), askedBefore);
+    EXPECT_EQ(dropped.size(), 2u);
+
+    tree.SetNodeDragging({}, {});
+    EXPECT_FALSE(tree.dragEnabled());
 }

@@ -17,6 +17,7 @@
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
+#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitedittype.h"
 
 namespace {
@@ -129,10 +130,11 @@ TFormTypes::TFormTypes(QWidget* owner)
     SubTypeTree->SetOnDrawNode([this](QPainter& painter, TTreeNode& item, const QRect& row, unsigned state) {
         SubTypeTreeCustomDrawItem(painter, item, row, state);
     });
+    SubTypeTree->SetNodeDragging(
+        [this](TTreeNode* source, TTreeNode* target) { return SubTypeTreeDragOver(source, target); },
+        [this](TTreeNode* source, TTreeNode* target) { SubTypeTreeEndDrag(source, target); });
     BtExit->setDefault(true);
     BtExit->SetModalResult(mrOk);
-    BtAddSub->setEnabled(false);
-    AddSub1->setEnabled(false);
     SubTypeTreeGetSelectedIndex();
     PlaceControls();
     TranslateTexts();
@@ -143,9 +145,11 @@ TFormTypes::TFormTypes(QWidget* owner)
     connect(SubTypeTree, &TTreeView::DblClick, this, &TFormTypes::SubTypeTreeDblClick);
     connect(SubTypeTree, &QTreeWidget::currentItemChanged, this, &TFormTypes::SubTypeTreeGetSelectedIndex);
     connect(BtAdd, &TButton::Click, this, &TFormTypes::BtAddClick);
+    connect(BtAddSub, &TButton::Click, this, &TFormTypes::BtAddSubClick);
     connect(BtEdit, &TButton::Click, this, &TFormTypes::BtEditClick);
     connect(BtDelete, &TButton::Click, this, &TFormTypes::BtDeleteClick);
     connect(Add1, &QAction::triggered, this, &TFormTypes::BtAddClick);
+    connect(AddSub1, &QAction::triggered, this, &TFormTypes::BtAddSubClick);
     connect(Edit1, &QAction::triggered, this, &TFormTypes::BtEditClick);
     connect(Delete1, &QAction::triggered, this, &TFormTypes::BtDeleteClick);
 }
@@ -195,6 +199,7 @@ void TFormTypes::TranslateTexts()
     deleteItem_ = Translate(7007, "Delete item");
     deleteOnlyItem_ = Translate(7008, "Delete only item");
     deleteWithSubItems_ = Translate(7009, "or delete it with all sub items?");
+    notMoved_ = Translate(7050, "The entry was not moved.");
     notDeleted_ = Translate(7050, "The entry was not deleted.");
 }
 
@@ -252,8 +257,10 @@ void TFormTypes::SubTypeTreeDblClick()
 void TFormTypes::SubTypeTreeGetSelectedIndex()
 {
     const bool selected = tree_.Selected() != nullptr;
+    BtAddSub->setEnabled(selected);
     BtEdit->setEnabled(selected);
     BtDelete->setEnabled(selected);
+    AddSub1->setEnabled(selected);
     Edit1->setEnabled(selected);
     Delete1->setEnabled(selected);
 }
@@ -262,6 +269,12 @@ void TFormTypes::BtAddClick()
 {
     CSubTypeNode* selected = tree_.Selected();
     AddSubType(selected ? *selected->Parent : tree_.Root);
+}
+
+void TFormTypes::BtAddSubClick()
+{
+    if (CSubTypeNode* selected = tree_.Selected())
+        AddSubType(*selected);
 }
 
 void TFormTypes::AddSubType(CSubTypeNode& parent)
@@ -279,6 +292,32 @@ void TFormTypes::AddSubType(CSubTypeNode& parent)
     if (parent.TreeNode)
         TTreeView::Expand(parent.TreeNode);
     SubTypeTree->setFocus();
+}
+
+bool TFormTypes::SubTypeTreeDragOver(TTreeNode* source, TTreeNode* target)
+{
+    const CSubTypeNode* moved = source ? source->DataAs<CSubTypeNode>() : nullptr;
+    const CSubTypeNode* parent = target ? target->DataAs<CSubTypeNode>() : &tree_.Root;
+    return db_ && moved && parent && CanMoveSubType(*db_, moved->Id, parent->Id);
+}
+
+void TFormTypes::SubTypeTreeEndDrag(TTreeNode* source, TTreeNode* target)
+{
+    if (!SubTypeTreeDragOver(source, target))
+        return;
+    const uint32_t id = source->DataAs<CSubTypeNode>()->Id;
+    const uint32_t parentId = target ? target->DataAs<CSubTypeNode>()->Id : rootId_;
+    const bool moved = MoveSubType(*db_, id, parentId);
+    // The entry comes back where the base has it, its sub-entries with it.
+    RefreshTree();
+    if (const CSubTypeNode* node = tree_.Find(id); node && node->TreeNode) {
+        if (node->Parent && node->Parent->TreeNode)
+            TTreeView::Expand(node->Parent->TreeNode);
+        SubTypeTree->Select(node->TreeNode);
+    }
+    SubTypeTree->setFocus();
+    if (!moved)
+        TellRefusal(*db_, notMoved_);
 }
 
 void TFormTypes::BtEditClick()

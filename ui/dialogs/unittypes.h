@@ -1,6 +1,6 @@
 #pragma once
 // The directory of categories, family members and sections: one root per tab; entries are added
-// beside the selected one, edited and deleted.
+// beside or below the selected one, edited, deleted, and moved to another parent by dragging.
 #include <cstdint>
 
 #include "platform/ansistring.h"
@@ -32,7 +32,7 @@ public:
     TTabControl* CategoryTab;
     TTreeView* SubTypeTree;
     TButton* BtAdd;
-    TButton* BtAddSub;  // adding below the selection is not offered: always disabled
+    TButton* BtAddSub;
     TButton* BtEdit;
     TButton* BtDelete;
     TButton* BtExit;
@@ -48,8 +48,14 @@ public:
     void SubTypeTreeDblClick();
     void SubTypeTreeGetSelectedIndex();
     void BtAddClick();
+    void BtAddSubClick();
     void BtEditClick();
     void BtDeleteClick();
+    // Whether the entry of source may be dropped onto target (nullptr: below the last row, the
+    // top level): only within its own root, never onto itself or below itself.
+    bool SubTypeTreeDragOver(TTreeNode* source, TTreeNode* target);
+    // Moves the entry of source below target through the base and shows it there.
+    void SubTypeTreeEndDrag(TTreeNode* source, TTreeNode* target);
 
     // Brings the tree of the current root up to date with the base, in place.
     void RefreshTree();
@@ -67,5 +73,6 @@ private:
     AnsiString deleteItem_;          // an entry without sub-entries
     AnsiString deleteOnlyItem_;      // an entry with sub-entries: the entry alone...
     AnsiString deleteWithSubItems_;  // ...or with everything below it
+    AnsiString notMoved_;
     AnsiString notDeleted_;          // an entry the base did not delete
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <vector>
 
 #include "database/plinqdb.h"
 #include "platform/gui/drawing.h"
@@ -82,9 +83,52 @@ void CSubTypeNode::RemoveUnused()
     }
 }
 
+uint32_t RootOfSubType(CDataBase& db, uint32_t id)
+{
+    if (id <= kLastReservedId || db.GetSubType(id).Id != id)
+        return 0;
+    // A damaged base may hold a loop of parents: each entry is met once.
+    std::set<uint32_t> met;
+    while (id > kLastReservedId) {
+        if (!met.insert(id).second)
+            return 0;
+        const CSubTypeItem item = db.GetSubType(id);
+        if (item.Id != id)
+            return 0;  // a parent that is gone
+        id = item.Body.ParentId;
+    }
+    return id >= SubTypeRoot::Income && id <= SubTypeRoot::Member ? id : 0;
+}
+
 uint32_t LiveSubTypeId(CDataBase& db, uint32_t id)
 {
     return id > kLastReservedId && db.GetSubType(id).Id == id ? id : 0;
+}
+
+bool CanMoveSubType(CDataBase& db, uint32_t id, uint32_t newParentId)
+{
+    const uint32_t root = RootOfSubType(db, id);
+    if (root == 0 || newParentId == id || db.GetSubType(id).Body.ParentId == newParentId)
+        return false;
+    if (newParentId <= kLastReservedId)
+        return newParentId == root;
+    if (RootOfSubType(db, newParentId) != root)
+        return false;
+    // The new parent must not lie below the entry. The walk ends: RootOfSubType found the root.
+    for (uint32_t above = newParentId; above > kLastReservedId; above = db.GetSubType(above).Body.ParentId) {
+        if (above == id)
+            return false;
+    }
+    return true;
+}
+
+bool MoveSubType(CDataBase& db, uint32_t id, uint32_t newParentId)
+{
+    if (!CanMoveSubType(db, id, newParentId))
+        return false;
+    CSubTypeItem item = db.GetSubType(id);
+    item.Body.ParentId = newParentId;
+    return db.EditSubType(item);
 }
 
 CSubTypeTree::CSubTypeTree(TTreeView* view) : view_(view) {}
@@ -143,6 +187,20 @@ void CSubTypeTree::AttachNode(CSubTypeNode& node, CSubTypeNode& parent)
     node.FontSize = node.Depth < 3 ? 10 : 9;
     node.ImageIndex = std::min<uint32_t>(node.Depth + 2, sbLastCategory);
     node.TreeNode = view_->AddChild(parent.TreeNode, "", &node);
+}
+
+CSubTypeNode* CSubTypeTree::Find(uint32_t id)
+{
+    std::vector<CSubTypeNode*> pending{&Root};
+    while (!pending.empty()) {
+        CSubTypeNode* node = pending.back();
+        pending.pop_back();
+        if (node != &Root && node->Id == id)
+            return node;
+        for (auto& [childId, child] : node->Children)
+            pending.push_back(child.get());
+    }
+    return nullptr;
 }
 
 CSubTypeNode* CSubTypeTree::Selected() const

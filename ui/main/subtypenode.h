@@ -54,8 +54,19 @@ public:
     uint8_t FontStyle = 0;    // TFontStyle flags
 };
 
+// The root (1 to 6) that an entry of the base hangs under; 0 for an id that names no entry (none,
+// a root itself, an entry deleted meanwhile) and for an entry of a damaged base whose parents
+// never reach a root.
+uint32_t RootOfSubType(CDataBase& db, uint32_t id);
 // The id while it names an entry of the base, else 0: what a dialog may keep or store.
 uint32_t LiveSubTypeId(CDataBase& db, uint32_t id);
+// Whether the entry may be moved below newParentId (an entry, or a root for the top level): both
+// under the same root, the new parent neither the entry itself nor below it, and not the parent
+// it has already.
+bool CanMoveSubType(CDataBase& db, uint32_t id, uint32_t newParentId);
+// Moves the entry below newParentId through the base's edit operation; false when the move is not
+// allowed or the base does not take it.
+bool MoveSubType(CDataBase& db, uint32_t id, uint32_t newParentId);
 
 // A tree view showing the entries under one root: it keeps the root node and draws each row from
 // a band of the skin picture.
@@ -82,6 +93,8 @@ public:
 
     // The node of the selected item; nullptr for none.
     CSubTypeNode* Selected() const;
+    // The node of an entry anywhere in the tree; nullptr when the tree does not show it.
+    CSubTypeNode* Find(uint32_t id);
 
     // Paints one item: the node's band (band 0 when selected) right of the indentation, stretched
     // to the row's end, and the name on it.
