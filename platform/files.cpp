@@ -205,6 +205,11 @@ bool WriteFileReplacing(const AnsiString& path, std::string_view bytes, AnsiStri
             error = SystemError(errno);
             return false;
         }
+        // Replaced, a base would go on being written by the program that has it open, under no name.
+        if (FileInUse(target)) {
+            error = kBaseInUseText;
+            return false;
+        }
         mode = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     } else if (errno != ENOENT) {
         error = SystemError(errno);

@@ -21,6 +21,8 @@ bool SameFile(const AnsiString& path1, const AnsiString& path2);
 // Whether a program, this one included, holds the file open as a base: the lock that a base's
 // stream takes is taken.
 bool FileInUse(const AnsiString& path);
+// What the user is told of a file that is not written because it is such a base.
+constexpr char kBaseInUseText[] = "The file is a base that is open.";
 // Copies a file; with failIfExists an existing target is left alone and the call fails.
 // The copy is written to a temporary name first, so a failed copy never leaves half a file; the
 // copy is readable by its owner only. A target that a program holds open (FileInUse) is never

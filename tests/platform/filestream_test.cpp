@@ -236,6 +236,10 @@ TEST(Files, ACopyNeverReplacesABaseThatIsOpenAndFilesAreComparedByIdentity)
         EXPECT_EQ(failure, TFileFailure::InUse);
         EXPECT_TRUE(open.IsAtPath());
         EXPECT_FALSE(FileExists(base + ".part"));
+        AnsiString error;
+        EXPECT_FALSE(WriteFileReplacing(base, "exported text", error));
+        EXPECT_EQ(error, "The file is a base that is open.");
+        EXPECT_TRUE(open.IsAtPath());
     }
     EXPECT_EQ(ReadFileBytes(base), "precious");
     EXPECT_FALSE(FileInUse(base));

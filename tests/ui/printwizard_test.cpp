@@ -596,6 +596,20 @@ TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersO
     EXPECT_FALSE(form.CBFamilyFilter->isEnabled());
 }
 
+// A PDF is never written over a base that is open: printing would cut the open base's file short.
+TEST_F(PrintingTest, TheOpenBaseIsNeverPrintedOver)
+{
+    const std::string before = testing_support::ReadFileBytes(base.Path());
+    Run(
+        kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); },
+        [&] { script.OnPrintDialogAnswer(ToPdf(base.Path())).OnMessage(mrOk); });
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The list could not be printed.\nThe file \"" +
+                                                             base.Path() + "\" cannot be written.\n" +
+                                                             "The file is a base that is open."});
+    EXPECT_EQ(testing_support::ReadFileBytes(base.Path()), before);
+    EXPECT_TRUE(base->CheckOpened("probe"));
+}
+
 TEST(PrintWizardPrinterTest, WithoutAPrinterPrintingGoesToAPdfFile)
 {
     TPrintWizardForm form;

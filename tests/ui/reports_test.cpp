@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/gui/convert.h"
@@ -569,6 +570,28 @@ TEST_F(ReportsTest, SavingAsksBeforeReplacingACompletedNameAndTellsAFailure)
         EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("folder.pdf"))).isDir());
         EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"kept.png"});
     });
+}
+
+// A report is never saved over a base that is open, whatever name leads to it: the base would go on
+// being written under no name.
+TEST_F(ReportsTest, TheOpenBaseIsNeverSavedOver)
+{
+    const testing_support::TempDir dir;
+    const std::string before = testing_support::ReadFileBytes(base.Path());
+    for (const char* name : {"march.png", "march.pdf"})
+        ASSERT_EQ(::symlink(base.Path().c_str(), dir.File(name).c_str()), 0);
+    RunForm(Day(2025, 3, 1), Day(2025, 3, 31), All(), [&](TFormReports& f) {
+        for (const char* name : {"march.png", "march.pdf"}) {
+            UiScript script;
+            script.OnMenu("PNG image...").OnFileDialog(dir.File(name)).OnMessage(mrOk);
+            Click(f.BtSave);
+            ASSERT_TRUE(script.Done()) << name;
+            EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't save the report to " + dir.File(name) +
+                                                                     "\nThe file is a base that is open."});
+        }
+    });
+    EXPECT_EQ(testing_support::ReadFileBytes(base.Path()), before);
+    EXPECT_TRUE(base->CheckOpened("probe"));
 }
 
 TEST_F(ReportsTest, WithoutABaseOrPicturesTheFormShowsNothing)

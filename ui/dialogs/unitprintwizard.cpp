@@ -9,6 +9,7 @@
 #include "database/plinqdb.h"
 #include "platform/dialogs.h"
 #include "platform/formatsettings.h"
+#include "platform/files.h"
 #include "platform/gui/convert.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
@@ -378,6 +379,9 @@ void TPrintWizardForm::BtPreviewClick()
 // A long list shows how far it got and can be stopped.
 TPrintResult TPrintWizardForm::PaintList(const TPrintList& list, QPrinter& printer)
 {
+    // A base that is open, here or in another program, is never written over.
+    if (printer.outputFormat() == QPrinter::PdfFormat && FileInUse(ToAnsi(printer.outputFileName())))
+        return TPrintResult::Failed;
     QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, 1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -393,8 +397,12 @@ TPrintResult TPrintWizardForm::PaintList(const TPrintList& list, QPrinter& print
 void TPrintWizardForm::ReportPrintFailure()
 {
     AnsiString text = "The list could not be printed.";
-    if (Printer.outputFormat() == QPrinter::PdfFormat)
-        text += "\nThe file \"" + ToAnsi(Printer.outputFileName()) + "\" cannot be written.";
+    if (Printer.outputFormat() == QPrinter::PdfFormat) {
+        const AnsiString file = ToAnsi(Printer.outputFileName());
+        text += "\nThe file \"" + file + "\" cannot be written.";
+        if (FileInUse(file))
+            text += "\n" + AnsiString(kBaseInUseText);
+    }
     MessageDlg(text, TMsgDlgType::Error, mbOK);
 }
 
