@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "database/plinqdb.h"
 #include "platform/files.h"
@@ -71,6 +72,26 @@ TEST_F(MainWindowTest, FirstActivationOpensTheDemonstrationBaseCopiedIntoTheWork
                              static_cast<QWidget*>(window->TransactionsTab)})
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(window->BtSaveBase->isEnabled());
+}
+
+// A household's records, and what the settings and the log tell of them, are for its owner only.
+TEST_F(MainWindowTest, TheDemonstrationCopyTheSettingsAndTheLogAreForTheirOwnerOnly)
+{
+    const mode_t umask = ::umask(022);
+    ASSERT_TRUE(CreateDir(install_.File("Data")));
+    ASSERT_TRUE(demobases::WriteDemoBase(install_.File("Data/demo2.qbk"), demobases::Households().front(), Today()));
+    ::chmod(install_.File("Data/demo2.qbk").c_str(), 0644);  // as installed
+    {
+        auto window = MakeWindow();
+        window->FormActivate();
+        ASSERT_EQ(window->DataBase->GetFileName(), WorkFolder() + "demo2.qbk");
+    }
+    ::umask(umask);
+    for (const std::string& file : {WorkFolder() + "demo2.qbk", IniFile(), appData_.File("log.html")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
 }
 
 TEST_F(MainWindowTest, TheUsersCopyInTheWorkFolderIsNeverReplaced)
