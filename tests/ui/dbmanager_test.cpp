@@ -313,6 +313,26 @@ TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)
     EXPECT_TRUE(CommitBase(&base));
 }
 
+TEST_F(DBManagerTest, ABaseOpenInAnotherProgramIsNotDeleted)
+{
+    MakeBase("held.qbk");
+    const std::string before = ReadFileBytes(InWork("held.qbk"));
+    const TFileStream otherProgram(InWork("held.qbk"), TFileMode::OpenReadWrite);
+    UiScript script;
+    script
+        .OnForm<TFormDBManager>([&](TFormDBManager& f) {
+            ClickRow(f.LBFiles, 0);
+            Click(f.BtDel);
+            EXPECT_EQ(Rows(f.LBFiles), std::vector<AnsiString>{"held.qbk"});
+            Click(f.BtClose);
+        })
+        .OnMessage(mrOk);
+    EXPECT_FALSE(Execute());
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't delete file: \"held.qbk\"\nThe base is open in another program."});
+    EXPECT_EQ(ReadFileBytes(InWork("held.qbk")), before);
+}
+
 TEST_F(DBManagerTest, WithoutADatabaseItLogsAndChoosesNothing)
 {
     EXPECT_FALSE(form.Execute(nullptr, chosen));

@@ -210,6 +210,10 @@ void TFormDBManager::BtDelClick()
     const AnsiString path = WorkFolder() + name;
     if (IsOpenBase(path)) {
         ReportNotDeleted(name);
+    } else if (FileInUse(path)) {
+        // Deleted, it would take the records of the program that has it open with it.
+        MessageDlg(CantDeleteFileText + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
+                   TMsgDlgType::Error, mbOK);
     } else if (MessageDlg(DeleteFileText + ": " + Quoted(name) + "?", TMsgDlgType::Confirmation, mbYes | mbNo) ==
                mrYes) {
         if (DeleteFile(path))
