@@ -1,6 +1,7 @@
 #pragma once
-// Maps from ids to values for ids that arrive in rising order: the record ids and text ids of a
-// base come from counters that only grow, and the file holds them mostly in that order.
+// Maps from ids to values. The record ids and text ids of a base come from counters that only
+// grow, so ids mostly arrive in rising order; a file whose freed slots were reused under new ids
+// holds them in any order, and a load must cost the same then.
 //
 // TFlatIdMap keeps its entries in one vector sorted by id: an id above every other is appended,
 // lookups bisect, and an erased entry stays behind as a hole (its value reset to TValue{}) until
@@ -10,8 +11,10 @@
 // TIndexMap<TIndex> is a TFlatIdMap of index objects that the map owns, allocated in blocks; an
 // object keeps its address from its insertion to its erasure.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -19,6 +22,21 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Runs work(part) for every part below count, one after the other or on threads of their own at
+// the same time, and returns once all of them have ended (throwing what one threw).
+using TRunParts = std::function<void(unsigned count, const std::function<void(unsigned part)>& work)>;
+
+// Runs the parts with run, or one after the other on this thread without it.
+inline void RunParts(unsigned count, const TRunParts& run, const std::function<void(unsigned part)>& work)
+{
+    if (run && count > 1) {
+        run(count, work);
+        return;
+    }
+    for (unsigned part = 0; part < count; ++part)
+        work(part);
+}
 
 template <typename TValue>
 class TFlatIdMap {
@@ -98,8 +116,8 @@ public:
     void clear()
     {
         Entries = decltype(Entries)();
-        Late = decltype(Late)();
         Holes = 0;
+        Unsorted = false;
     }
 
     const_iterator find(uint32_t id) const
@@ -168,45 +186,44 @@ public:
     }
     void erase(const_iterator position) { erase(position->first); }
 
-    // A bulk load in file order: ids above all before them are appended at once, the others kept
-    // aside until FinishLoading merges them in. Of equal ids FinishLoading keeps the one loaded
-    // first, or the one loaded last, and calls dropped(entry) for each of the others.
+    // A bulk load in file order: every entry is appended as it comes, and FinishLoading puts them
+    // in id order once, whatever order they came in, in parts that run may give to threads. Of
+    // equal ids FinishLoading keeps the one loaded first, or the one loaded last, and calls
+    // dropped(entry) for each of the others. The map answers no lookup until then.
     void Load(uint32_t id, TValue value)
     {
-        if (Late.empty() && (Entries.empty() || Entries.back().first < id))
-            Entries.emplace_back(id, std::move(value));
-        else
-            Late.emplace_back(id, std::move(value));
+        if (!Entries.empty() && Entries.back().first >= id)
+            Unsorted = true;
+        Entries.emplace_back(id, std::move(value));
     }
     // Loads what part loaded, in the order part loaded it, and leaves part empty, with its room
     // kept for the next load. Neither map may have finished loading yet.
     void LoadFrom(TFlatIdMap& part)
     {
-        // part's entries were all loaded before its late ones
-        const bool follows = Entries.empty() || part.Entries.empty() || Entries.back().first < part.Entries.front().first;
-        if (Late.empty() && follows)
+        if (!part.Entries.empty()) {
+            if (part.Unsorted || (!Entries.empty() && Entries.back().first >= part.Entries.front().first))
+                Unsorted = true;
             Entries.insert(Entries.end(), std::make_move_iterator(part.Entries.begin()),
                            std::make_move_iterator(part.Entries.end()));
-        else
-            for (value_type& entry : part.Entries)
-                Load(entry.first, std::move(entry.second));
-        for (value_type& entry : part.Late)
-            Load(entry.first, std::move(entry.second));
+        }
         part.Entries.clear();
-        part.Late.clear();
+        part.Unsorted = false;
     }
     enum class EKeep { First, Last };
     template <typename TDropped>
-    void FinishLoading(EKeep keep, TDropped dropped)
+    void FinishLoading(EKeep keep, TDropped dropped, unsigned parts = 1, const TRunParts& run = {})
     {
-        if (Late.empty())
+        if (!Unsorted)
             return;
-        std::stable_sort(Late.begin(), Late.end(),
-                         [](const value_type& a, const value_type& b) { return a.first < b.first; });
-        MergeLate();
+        Unsorted = false;
+        SortById(parts, run);
         // Equal ids now stand in the order they were loaded.
-        auto kept = Entries.begin();
-        for (auto entry = Entries.begin(); entry != Entries.end(); ++entry) {
+        const auto twin = std::adjacent_find(Entries.begin(), Entries.end(),
+                                             [](const value_type& a, const value_type& b) { return a.first == b.first; });
+        if (twin == Entries.end())
+            return;
+        auto kept = std::next(twin);
+        for (auto entry = kept; entry != Entries.end(); ++entry) {
             if (kept != Entries.begin() && std::prev(kept)->first == entry->first) {
                 if (keep == EKeep::Last)
                     std::swap(std::prev(kept)->second, entry->second);
@@ -233,20 +250,51 @@ private:
         return position != Entries.end() && position->first == id && !IsHole(*position) ? &*position : nullptr;
     }
 
-    // Merges the sorted late entries into the sorted entries from the back, each late entry after
-    // the entries of its id that were loaded before it.
-    void MergeLate()
+    // A stable radix sort over the span of the ids, 11 bits a pass: linear in the entries however
+    // they were ordered, and equal ids keep the order they were loaded in. Each part of the entries
+    // is counted and moved on its own, after the parts before it.
+    void SortById(unsigned parts, const TRunParts& run)
     {
-        size_t from = Entries.size();
-        size_t late = Late.size();
-        Entries.resize(Entries.size() + Late.size());
-        for (size_t to = Entries.size(); late > 0;) {
-            if (from > 0 && Entries[from - 1].first > Late[late - 1].first)
-                Entries[--to] = std::move(Entries[--from]);
-            else
-                Entries[--to] = std::move(Late[--late]);
+        constexpr size_t kLeastPerPart = 65536;
+        const size_t count = Entries.size();
+        parts = static_cast<unsigned>(std::clamp<size_t>(count / kLeastPerPart, 1, std::max(parts, 1u)));
+        const auto first = [&](unsigned part) { return count * part / parts; };
+        std::vector<std::pair<uint32_t, uint32_t>> bounds(parts, {UINT32_MAX, 0});  // lowest and highest id
+        RunParts(parts, run, [&](unsigned part) {
+            for (size_t i = first(part); i < first(part + 1); ++i) {
+                bounds[part].first = std::min(bounds[part].first, Entries[i].first);
+                bounds[part].second = std::max(bounds[part].second, Entries[i].first);
+            }
+        });
+        uint32_t base = UINT32_MAX;
+        uint32_t highest = 0;
+        for (const auto& [low, high] : bounds) {
+            base = std::min(base, low);
+            highest = std::max(highest, high);
         }
-        Late = decltype(Late)();
+        const uint32_t span = count > 0 ? highest - base : 0;
+        constexpr unsigned kBits = 11;
+        constexpr uint32_t kMask = (uint32_t{1} << kBits) - 1;
+        std::vector<value_type> sorted;
+        std::vector<std::array<size_t, kMask + 1>> next(parts);
+        for (unsigned shift = 0; shift < 32 && (span >> shift) != 0; shift += kBits) {
+            const auto digit = [&](const value_type& entry) { return ((entry.first - base) >> shift) & kMask; };
+            RunParts(parts, run, [&](unsigned part) {
+                next[part].fill(0);
+                for (size_t i = first(part); i < first(part + 1); ++i)
+                    ++next[part][digit(Entries[i])];
+            });
+            size_t position = 0;
+            for (uint32_t value = 0; value <= kMask; ++value)
+                for (unsigned part = 0; part < parts; ++part)
+                    position += std::exchange(next[part][value], position);
+            sorted.resize(count);
+            RunParts(parts, run, [&](unsigned part) {
+                for (size_t i = first(part); i < first(part + 1); ++i)
+                    sorted[next[part][digit(Entries[i])]++] = std::move(Entries[i]);
+            });
+            Entries.swap(sorted);
+        }
     }
 
     void Compact()
@@ -256,8 +304,8 @@ private:
     }
 
     std::vector<value_type> Entries;
-    std::vector<value_type> Late;  // loaded out of order, until FinishLoading
     size_t Holes = 0;
+    bool Unsorted = false;  // while loading: an id came after one not below it
 };
 
 // How a TIndexMap hands out its objects: a pointer that reads like the std::unique_ptr the maps
@@ -348,12 +396,15 @@ public:
         part.UsedInLastBlock = kBlockSize;
     }
     template <typename TDuplicate>
-    void FinishLoading(TDuplicate duplicate)
+    void FinishLoading(TDuplicate duplicate, unsigned parts = 1, const TRunParts& run = {})
     {
-        TBase::FinishLoading(TBase::EKeep::First, [&](const typename TBase::value_type& entry) {
-            duplicate(entry.first, std::as_const(*entry.second));
-            Spare.push_back(entry.second.get());
-        });
+        TBase::FinishLoading(
+            TBase::EKeep::First,
+            [&](const typename TBase::value_type& entry) {
+                duplicate(entry.first, std::as_const(*entry.second));
+                Spare.push_back(entry.second.get());
+            },
+            parts, run);
     }
 
 private:

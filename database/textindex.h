@@ -38,9 +38,10 @@ public:
     // is called for each of the others.
     void Load(uint32_t id, uint32_t offset) { TFlatIdMap::Load(id, CTextEntry{offset}); }
     template <typename TDropped>
-    void FinishLoading(TDropped dropped)
+    void FinishLoading(TDropped dropped, unsigned parts = 1, const TRunParts& run = {})
     {
-        TFlatIdMap::FinishLoading(EKeep::Last, [&](const value_type& entry) { dropped(entry.first, entry.second); });
+        TFlatIdMap::FinishLoading(
+            EKeep::Last, [&](const value_type& entry) { dropped(entry.first, entry.second); }, parts, run);
     }
 
     std::string_view HeldText(const CTextEntry& entry) const

@@ -3,6 +3,7 @@
 // query reads the days of the interval instead of sorting every transaction, and the account list
 // adds up a few thousand day sums per account instead of walking every transaction.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,19 +18,94 @@ struct CTransactionRef {
 };
 using TTransactionRefs = std::vector<CTransactionRef>;
 
+// Numbers the distinct keys met 0, 1, 2... in the order they are first met: an open-addressing
+// table of numbers, the keys kept by number. A base's transactions fall on a few thousand days and
+// name a few dozen accounts, so the table stays in the cache whatever order the keys come in.
+class CKeyNumbers {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // The number of key, which is new when it equals the count of keys before.
+    uint32_t NumberOf(int64_t key);
+    const std::vector<int64_t>& KeysByNumber() const { return Keys; }
+
+private:
+    size_t SlotOf(int64_t key) const;
+    void Grow();
+
+    std::vector<uint32_t> Slots;  // a number, or kNone
+    std::vector<int64_t> Keys;
+    int Shift = 64;
+};
+
 class CTransactionDays {
+private:
+    // The sums of one account's transactions of one day. Kept modulo 2^64: when SumsExact holds,
+    // the true sums fit, and wrapping arithmetic gives them exactly whatever the order.
+    struct CDaySums {
+        int64_t Day = 0;
+        uint64_t Net = 0;    // put in less taken out
+        uint64_t Taken = 0;  // taken out (the from-amounts)
+        uint32_t Sides = 0;  // transaction sides counted, to drop the day when none is left
+    };
+    // While loading: the sums of an account on a day that the context gives.
+    struct CSums {
+        uint64_t Net = 0;
+        uint64_t Taken = 0;
+        uint32_t Sides = 0;
+        uint32_t AccountId = 0;  // where the context does not give it
+    };
+    __extension__ typedef unsigned __int128 TWide;
+
 public:
     explicit CTransactionDays(const TTransactionIndexes& transactions) : Transactions(transactions) {}
 
+    // What a run of transactions loaded apart gives, a stretch of the file: the id and the day of
+    // each, and the sums of each account on each of their days.
+    class CLoadPart {
+    public:
+        // Room for count transactions.
+        void Reserve(size_t count);
+        // In file order.
+        void Load(uint32_t id, const CTransactionRecord& body);
+        // Adds up the sums of each account and day, once every transaction is loaded.
+        void FinishLoading();
+        // Empties the part, its room kept for the next load.
+        void Clear();
+
+    private:
+        friend class CTransactionDays;
+        // What a transaction does to its accounts, as loaded.
+        struct CSides {
+            uint32_t FromAccountId = 0;
+            uint32_t ToAccountId = 0;
+            uint64_t FromAmount = 0;
+            uint64_t ToAmount = 0;
+        };
+        CKeyNumbers Numbers;              // of the days
+        std::vector<uint32_t> Ids;        // as loaded
+        std::vector<uint32_t> DayOfEach;  // the day number of each
+        std::vector<CSides> Sides;        // of each, while loading
+        std::vector<uint32_t> ByDay;      // while adding up: positions in day order
+        std::vector<uint32_t> Counts;                  // by day number: its transactions
+        std::vector<CSums> Sums;                       // each day's together, by day number
+        std::vector<uint32_t> SumsStart;               // by day number, and the end last
+        TWide Total = 0;
+        int64_t LastDay = 0;
+        uint32_t LastNumber = CKeyNumbers::kNone;
+    };
+
     void Clear();
-    // A bulk load in file order, the transactions handed over while the load scan reads them:
-    // Load for each, then FinishLoading, then Remove for those the map leaves out after all.
-    void Load(uint32_t id, const CTransactionRecord& body);
-    void FinishLoading();
-    // Takes over what part loaded (once part has finished loading), as if each of its
-    // transactions had been loaded here, and leaves part empty: parts of a file loaded apart come
-    // together in any order.
-    void Adopt(CTransactionDays& part);
+
+    // A bulk load: Reserve room for about count transactions (only what they take is touched),
+    // Adopt each part once it has finished loading, in any order, then FinishLoading, then Remove
+    // for the transactions that the map leaves out after all. The cost is the same whatever order
+    // the transactions come in.
+    void Reserve(size_t count);
+    void Adopt(CLoadPart& part);
+    // Makes the days' lists and the accounts' sums, in parts that run may hand to threads.
+    void FinishLoading(unsigned parts = 1, const TRunParts& run = {});
+
     // Keeps step with a change of the map: a transaction added or removed, or its body changed.
     void Add(uint32_t id, const CTransactionRecord& body);
     void Remove(uint32_t id, const CTransactionRecord& body);
@@ -47,24 +123,18 @@ public:
     Currency TakenBetween(uint32_t accountId, TDateTime begin, TDateTime end) const;
 
 private:
-    // The sums of one account's transactions of one day. Kept modulo 2^64: when SumsExact holds,
-    // the true sums fit, and wrapping arithmetic gives them exactly whatever the order.
-    struct CDaySums {
-        int64_t Day = 0;
-        uint64_t Net = 0;    // put in less taken out
-        uint64_t Taken = 0;  // taken out (the from-amounts)
-        uint32_t Sides = 0;  // transaction sides counted, to drop the day when none is left
-    };
     struct CAccountDays {
         uint32_t AccountId = 0;
         std::vector<CDaySums> Days;  // by day
     };
-    // A day met while loading: its list, and the sums per account of its transactions loaded so
-    // far, which reach the accounts' day sums once the day is left behind.
-    struct CLoadingDay {
-        int64_t Day = 0;
-        std::vector<uint32_t>* Ids = nullptr;
-        std::vector<std::pair<uint32_t, CDaySums>> Sums;
+    // While loading, the sums of the first days met and the first accounts met stand in a table
+    // of a row per day and a column per account, so that a part's sums are added without a search
+    // whatever order the days come in; the others, which only a file with days or accounts beyond
+    // any household's holds, are kept apart and added up once loaded.
+    static constexpr uint32_t kTableColumns = 16;
+    struct CApartSums {
+        uint32_t DayNumber = 0;
+        CSums Sums;
     };
 
     // Adds (sign +1) or takes away (sign -1) a transaction of that day to the day sums.
@@ -73,14 +143,20 @@ private:
     const CAccountDays* FindAccount(uint32_t accountId) const;
     CDaySums& SumsOf(uint32_t accountId, int64_t day);  // added when missing
     void DropEmpty(uint32_t accountId, int64_t day);
-    CLoadingDay& LoadingDayOf(int64_t day);
-    void LeaveLoadingDay(const CLoadingDay& day);
-    void AddDaySums(uint32_t accountId, int64_t day, const CDaySums& sums);
+    void PlaceIds(unsigned parts, const TRunParts& run);
+    void FinishSums();
 
     const TTransactionIndexes& Transactions;
     std::map<int64_t, std::vector<uint32_t>> Days;  // the ids of each day's transactions, ascending
     std::vector<CAccountDays> Accounts;             // by account id
-    __extension__ typedef unsigned __int128 TWide;
-    TWide AbsoluteTotal = 0;               // of every amount counted
-    std::vector<CLoadingDay> LoadingDays;  // while loading: the days at hand, by day
+    TWide AbsoluteTotal = 0;                        // of every amount counted
+    // While loading
+    CKeyNumbers LoadingDays;            // the days met, numbered
+    std::vector<size_t> DayCounts;      // by day number: its transactions
+    std::vector<uint32_t> LoadedIds;    // every transaction's, in the order taken over
+    std::vector<uint32_t> LoadedDays;   // the day number of each
+    CKeyNumbers LoadingAccounts;        // the accounts met, numbered
+    std::vector<CSums> Table;           // by day number times kTableColumns plus account number
+    size_t MostTableRows = 0;
+    std::vector<CApartSums> ApartSums;  // of days and accounts beyond the table
 };

@@ -1,10 +1,12 @@
 #include "database/vdbengine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -279,6 +281,28 @@ public:
     CTaskThreads(const CTaskThreads&) = delete;
     CTaskThreads& operator=(const CTaskThreads&) = delete;
 
+    unsigned Count() const { return static_cast<unsigned>(Threads.size()); }
+
+    // Runs work(part) for every part below count and waits for all of them; throws what the first
+    // part that failed threw, once none of them runs any more.
+    void RunAll(unsigned count, const std::function<void(unsigned)>& work)
+    {
+        std::vector<std::future<void>> parts;
+        parts.reserve(count);
+        try {
+            for (unsigned part = 0; part < count; ++part)
+                parts.push_back(Run([&work, part] { work(part); }));
+        } catch (...) {
+            for (std::future<void>& part : parts)
+                part.wait();
+            throw;
+        }
+        for (std::future<void>& part : parts)
+            part.wait();
+        for (std::future<void>& part : parts)
+            part.get();
+    }
+
     // The future ends with the task, or with what it throws.
     template <typename TWork>
     std::future<void> Run(TWork work)
@@ -344,6 +368,10 @@ public:
         int64_t offset = Stream.Position();
         FileSize = Stream.Size();
         ReserveMaps();
+        // A bit for each text id up to the header's last, but not many more than the file could
+        // hold texts, whatever a damaged header says.
+        NamedTextLimit = std::min<uint64_t>(Engine.LastStringId, std::max<int64_t>(FileSize / 4, 65536)) + 1;
+        NamedTextBits.assign((NamedTextLimit + 63) / 64, 0);
         const unsigned decoders = DecoderCount(FileSize - offset);
         // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
         // without decoders it is decoded at once, and one read's worth is enough.
@@ -356,6 +384,11 @@ public:
             offset = ScanPlainRecords(ScanRecord(offset));
         HandOver();
         RecycleTakenOver(0);
+        // What is left to do needs room of its own, and the chunks no more.
+        Current.reset();
+        SpareChunks = decltype(SpareChunks)();
+        Engine.TransactionDays.FinishLoading(
+            Decoders->Count(), [this](unsigned count, const std::function<void(unsigned)>& work) { Decoders->RunAll(count, work); });
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();
@@ -395,9 +428,8 @@ private:
         std::future<void> Decoded;
         std::future<void> TakenOver;
         TTransactionIndexes Indexes;
-        CTransactionDays Days{Indexes};
-        std::vector<uint32_t> TextIds;  // that the transactions name, 0 left out
-        bool NamesNoText = false;       // a transaction names text id 0
+        CTransactionDays::CLoadPart Days;
+        std::vector<uint32_t> TextIds;                // that the transactions name, beyond NamedTextBits
         std::vector<uint32_t> RecordIdsAboveCovered;  // named ids above the header's last record id
     };
 
@@ -480,9 +512,9 @@ private:
         }
     }
 
-    void DecodeTransactions(CChunk& chunk) const
+    void DecodeTransactions(CChunk& chunk)
     {
-        chunk.TextIds.reserve(2 * chunk.Transactions.size());
+        chunk.Days.Reserve(chunk.Transactions.size());
         for (const CChunk::CRecord& transaction : chunk.Transactions) {
             TBodyBytes<CTransactionRecord> bytes;
             std::memcpy(bytes.data(), chunk.Bytes.get() + (EndOf(transaction.Offset, 0) - chunk.Start), bytes.size());
@@ -491,10 +523,11 @@ private:
             chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
             chunk.Days.Load(transaction.Id, body);
             for (const uint32_t id : TextIdsOf(body)) {
-                if (id != 0)
-                    chunk.TextIds.push_back(id);
+                if (id < NamedTextLimit)
+                    std::atomic_ref<uint64_t>(NamedTextBits[id / 64])
+                        .fetch_or(uint64_t{1} << id % 64, std::memory_order_relaxed);
                 else
-                    chunk.NamesNoText = true;
+                    chunk.TextIds.push_back(id);
             }
             for (const uint32_t id : RecordIdsOf(body))
                 if (id > CoveredItemId)
@@ -509,10 +542,8 @@ private:
             Engine.StringIndexes.Load(text.Id, text.Offset);
         Engine.TransactionIndexes.Adopt(chunk.Indexes);
         Engine.TransactionDays.Adopt(chunk.Days);
-        TransactionTextIds.push_back(std::move(chunk.TextIds));
-        chunk.TextIds = {};
-        TransactionsNameNoText = TransactionsNameNoText || chunk.NamesNoText;
-        chunk.NamesNoText = false;
+        TransactionTextIds.insert(TransactionTextIds.end(), chunk.TextIds.begin(), chunk.TextIds.end());
+        chunk.TextIds.clear();
         TransactionRecordIds.insert(TransactionRecordIds.end(), chunk.RecordIdsAboveCovered.begin(),
                                     chunk.RecordIdsAboveCovered.end());
         chunk.RecordIdsAboveCovered.clear();
@@ -526,8 +557,10 @@ private:
     {
         constexpr int64_t kMostReserved = int64_t{1} << 23;
         const int64_t records = FileSize - Stream.Position();
-        Engine.TransactionIndexes.reserve(static_cast<size_t>(
-            std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved)));
+        const auto transactions = static_cast<size_t>(
+            std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved));
+        Engine.TransactionIndexes.reserve(transactions);
+        Engine.TransactionDays.Reserve(transactions);
         Engine.StringIndexes.reserve(
             static_cast<size_t>(std::clamp<int64_t>(records / EndOf(0, kStringSlotSizes[0]), 0, kMostReserved)));
     }
@@ -742,16 +775,25 @@ private:
         Engine.AccountIndexes.FinishLoading(duplicate);
         Engine.SubTypeIndexes.FinishLoading(duplicate);
         Engine.ExchangeRateIndexes.FinishLoading(duplicate);
-        Engine.TransactionIndexes.FinishLoading([&](uint32_t id, const CTransactionIndex& index) {
-            duplicate(id, index);
-            Engine.TransactionDays.Remove(id, index.Body);
-            TransactionLeftOut = true;
-        });
+        // The two large maps are put in order on the decoders' threads.
+        const unsigned parts = Decoders->Count();
+        const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
+            Decoders->RunAll(count, work);
+        };
+        Engine.TransactionIndexes.FinishLoading(
+            [&](uint32_t id, const CTransactionIndex& index) {
+                duplicate(id, index);
+                Engine.TransactionDays.Remove(id, index.Body);
+                TransactionLeftOut = true;
+            },
+            parts, run);
         Engine.PlnTransactionIndexes.FinishLoading(duplicate);
-        Engine.StringIndexes.FinishLoading([&](uint32_t id, const CTextEntry& entry) {
-            LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
-            Engine.MarkRecordFree(entry.Offset);
-        });
+        Engine.StringIndexes.FinishLoading(
+            [&](uint32_t id, const CTextEntry& entry) {
+                LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
+                Engine.MarkRecordFree(entry.Offset);
+            },
+            parts, run);
     }
 
     // A file whose counters lag behind its records (an add interrupted before the counters were
@@ -815,18 +857,17 @@ private:
         if (TransactionLeftOut) {
             visit(Engine.TransactionIndexes);
         } else {
-            const uint32_t lastStringId = Engine.LastStringId;
-            for (const std::vector<uint32_t>& ids : TransactionTextIds)
-                for (const uint32_t id : ids)
-                    if (id > lastStringId || freeIds.Contains(id))  // seldom: text(id) without the calls
-                        text(id);
-            if (TransactionsNameNoText)
-                text(0);
+            // A named text id within the header's count is never missing, and is named free when
+            // a free slot holds it.
+            for (const CFreeText& slot : FreeTexts)
+                if (slot.Id < NamedTextLimit && (NamedTextBits[slot.Id / 64] >> slot.Id % 64 & 1) != 0)
+                    namedFree.push_back(slot.Id);
+            for (const uint32_t id : TransactionTextIds)
+                text(id);
             for (const uint32_t id : TransactionRecordIds)
                 if (id > Engine.LastItemId)
                     Engine.MissingNamedRecordIds.insert(id);
         }
-
         std::sort(namedFree.begin(), namedFree.end());
         for (const CFreeText& slot : FreeTexts)
             if (!std::binary_search(namedFree.begin(), namedFree.end(), slot.Id))
@@ -865,11 +906,13 @@ private:
     uint32_t MaxRecordId = 0;
     uint32_t MaxStringId = 0;
     size_t ChunkFill = kChunkSize;  // the bytes a chunk is filled with at most
-    const uint32_t CoveredItemId;  // the last record id as the header holds it
+    const uint32_t CoveredItemId;   // the last record id as the header holds it
 
-    // What the transactions name, gathered chunk by chunk
-    std::vector<std::vector<uint32_t>> TransactionTextIds;
-    bool TransactionsNameNoText = false;
+    // What the transactions name, gathered chunk by chunk: the text ids up to the header's last
+    // one as bits, set by the decoders at the same time, and the others as they are
+    uint64_t NamedTextLimit = 0;  // the ids below it are bits
+    std::vector<uint64_t> NamedTextBits;
+    std::vector<uint32_t> TransactionTextIds;
     std::vector<uint32_t> TransactionRecordIds;  // above CoveredItemId
     bool TransactionLeftOut = false;             // a duplicate id
 

@@ -3,17 +3,22 @@
 //   basefile_bench [--sizes 10000,100000,1000000] [--runs 5] [--write-runs 3] [--ops 10000]
 //                  [--seed 1] [--dir DIR] [--keep]
 //
-// For each size it generates a household base, copies its records into SQLite, and times, as the
-// median of several runs: opening in a fresh process up to what the main window shows first,
-// switching the shown month, single adds, edits and deletes at two durabilities, the peak memory
-// after opening, and reading the whole file once from the page cache. The screens of both stores
-// are compared, so the two do the same work; a difference ends the run with an error.
+// For each size it generates two household bases, one written day by day (date order) and one as
+// years of use leave a file (random order: transactions written in random date order, then a
+// tenth of them replaced by new ones in the freed slots, under new ids), copies the records of
+// each into SQLite, and times, as the median of several runs: opening in a fresh process up to
+// what the main window shows first and switching the shown month, for both orders, interleaved
+// run by run so that both meet the same load; single adds, edits and deletes at two durabilities
+// (date order); the peak memory after opening; and reading the whole file once from the page
+// cache. The screens of both stores are compared, so the two do the same work; a difference ends
+// the run with an error.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -197,10 +202,18 @@ struct CRow {
 
 struct CSizeReport {
     uint32_t Transactions = 0;
-    int64_t OurFileBytes = 0;
-    int64_t SqliteFileBytes = 0;
+    std::vector<CRow> Sizes;  // of the files, by order
     double Floor = 0.0;
     std::vector<CRow> Rows;
+};
+
+// One of the bases a size is measured on.
+struct CBase {
+    std::string Order;  // "date order" or "random order"
+    std::string OurPath;
+    std::string SqlitePath;
+    std::unique_ptr<genbase::CHousehold> Household;
+    std::vector<uint32_t> OriginalIds;
 };
 
 void Expect(bool condition, const std::string& what)
@@ -211,51 +224,68 @@ void Expect(bool condition, const std::string& what)
 
 class CSizeRun {
 public:
-    CSizeRun(const COptions& options, uint32_t transactions)
-        : Options(options), Transactions(transactions),
-          OurPath(options.Dir + "/base-" + std::to_string(transactions) + ".qbk"),
-          SqlitePath(options.Dir + "/base-" + std::to_string(transactions) + ".sqlite")
+    CSizeRun(const COptions& options, uint32_t transactions) : Options(options), Transactions(transactions)
     {
+        const std::string stem = options.Dir + "/base-" + std::to_string(transactions);
+        Bases[0].Order = "date order";
+        Bases[0].OurPath = stem + ".qbk";
+        Bases[0].SqlitePath = stem + ".sqlite";
+        Bases[1].Order = "random order";
+        Bases[1].OurPath = stem + "-random.qbk";
+        Bases[1].SqlitePath = stem + "-random.sqlite";
     }
 
     CSizeReport Run()
     {
-        Prepare();
         Report.Transactions = Transactions;
-        Report.OurFileBytes = FileSize(OurPath);
-        Report.SqliteFileBytes = FileSize(SqlitePath);
+        for (CBase& base : Bases) {
+            Prepare(base, &base == &Bases[1]);
+            Report.Sizes.push_back({"file size, " + base.Order, static_cast<double>(FileSize(base.OurPath)),
+                                    static_cast<double>(FileSize(base.SqlitePath)), false});
+        }
         MeasureFloor();
         MeasureOpen();
+        for (CBase& base : Bases) {
+            std::unique_ptr<CStore> ours = OpenOurStore(base.OurPath);
+            std::unique_ptr<CStore> sqlite = OpenSqliteStore(base.SqlitePath);
+            MeasureMonths(base, *ours, *sqlite);
+        }
         {
-            std::unique_ptr<CStore> ours = OpenOurStore(OurPath);
-            std::unique_ptr<CStore> sqlite = OpenSqliteStore(SqlitePath);
-            MeasureMonths(*ours, *sqlite);
+            std::unique_ptr<CStore> ours = OpenOurStore(Bases[0].OurPath);
+            std::unique_ptr<CStore> sqlite = OpenSqliteStore(Bases[0].SqlitePath);
             for (const EDurability durability : {EDurability::OperatingSystem, EDurability::StableStorage})
                 MeasureChanges(*ours, *sqlite, durability);
         }
         if (!Options.Keep) {
-            std::filesystem::remove(OurPath);
-            std::filesystem::remove(SqlitePath);
-            std::filesystem::remove(SqlitePath + "-wal");
-            std::filesystem::remove(SqlitePath + "-shm");
+            for (const CBase& base : Bases) {
+                std::filesystem::remove(base.OurPath);
+                std::filesystem::remove(base.SqlitePath);
+                std::filesystem::remove(base.SqlitePath + "-wal");
+                std::filesystem::remove(base.SqlitePath + "-shm");
+            }
         }
         return Report;
     }
 
 private:
-    void Prepare()
+    void Prepare(CBase& prepared, bool randomOrder)
     {
-        std::printf("\n%s transactions\n", WithSeparators(Transactions).c_str());
+        std::printf("\n%s transactions, %s\n", WithSeparators(Transactions).c_str(), prepared.Order.c_str());
         CDataBase base;
         genbase::CGenerateOptions generate;
         generate.Transactions = Transactions;
         generate.Seed = Options.Seed;
-        const double generating = Time([&] { Household = genbase::GenerateBase(base, OurPath, generate); });
-        Expect(Household != nullptr, "cannot generate " + OurPath);
+        if (randomOrder) {
+            generate.Shuffle = true;
+            generate.ReplacedPercent = 10;
+        }
+        const double generating =
+            Time([&] { prepared.Household = genbase::GenerateBase(base, prepared.OurPath, generate); });
+        Expect(prepared.Household != nullptr, "cannot generate " + prepared.OurPath);
         std::printf("  generated in %s\n", FormatTime(generating).c_str());
-        const double copying = Time([&] { CopyToSqlite(base, SqlitePath); });
+        const double copying = Time([&] { CopyToSqlite(base, prepared.SqlitePath); });
         std::printf("  copied into SQLite in %s\n", FormatTime(copying).c_str());
-        OriginalIds = TransactionIds(base);
+        prepared.OriginalIds = TransactionIds(base);
         base.Close();
     }
 
@@ -263,40 +293,51 @@ private:
     {
         std::vector<double> samples;
         for (int run = 0; run < Options.Runs + 1; ++run)
-            samples.push_back(ReadWholeFile(OurPath));
+            samples.push_back(ReadWholeFile(Bases[0].OurPath));
         samples.erase(samples.begin());  // the first read may still fill the page cache
         Report.Floor = Median(samples);
     }
 
+    // Both orders and both stores in turn, run after run, so that a change of the machine's load
+    // meets all four alike.
     void MeasureOpen()
     {
-        ReadWholeFile(SqlitePath);
-        std::vector<double> ours;
-        std::vector<double> theirs;
-        std::vector<double> ourPeak;
-        std::vector<double> theirPeak;
-        for (int run = 0; run < Options.Runs; ++run) {
-            const COpenResult our = OpenInChild("ours", OurPath);
-            const COpenResult their = OpenInChild("sqlite", SqlitePath);
-            Expect(our.Digest == their.Digest,
-                   "the first screens differ:\n  ours   " + our.Digest + "\n  sqlite " + their.Digest);
-            ours.push_back(our.Seconds);
-            theirs.push_back(their.Seconds);
-            ourPeak.push_back(static_cast<double>(our.PeakKb) * 1024.0);
-            theirPeak.push_back(static_cast<double>(their.PeakKb) * 1024.0);
+        std::vector<double> seconds[2][2];  // [order][ours, SQLite]
+        std::vector<double> peaks[2][2];
+        for (const CBase& base : Bases) {
+            ReadWholeFile(base.OurPath);
+            ReadWholeFile(base.SqlitePath);
         }
-        Report.Rows.push_back({"open (fresh process, first screen)", Median(ours), Median(theirs)});
-        Report.Rows.push_back({"peak memory after open", Median(ourPeak), Median(theirPeak), false});
+        for (int run = 0; run < Options.Runs; ++run) {
+            for (size_t order = 0; order < Bases.size(); ++order) {
+                const COpenResult our = OpenInChild("ours", Bases[order].OurPath);
+                const COpenResult their = OpenInChild("sqlite", Bases[order].SqlitePath);
+                Expect(our.Digest == their.Digest, "the first screens of the " + Bases[order].Order +
+                                                       " base differ:\n  ours   " + our.Digest + "\n  sqlite " +
+                                                       their.Digest);
+                seconds[order][0].push_back(our.Seconds);
+                seconds[order][1].push_back(their.Seconds);
+                peaks[order][0].push_back(static_cast<double>(our.PeakKb) * 1024.0);
+                peaks[order][1].push_back(static_cast<double>(their.PeakKb) * 1024.0);
+            }
+        }
+        for (size_t order = 0; order < Bases.size(); ++order)
+            Report.Rows.push_back({"open (fresh process, first screen), " + Bases[order].Order,
+                                   Median(seconds[order][0]), Median(seconds[order][1])});
+        for (size_t order = 0; order < Bases.size(); ++order)
+            Report.Rows.push_back({"peak memory after open, " + Bases[order].Order, Median(peaks[order][0]),
+                                   Median(peaks[order][1]), false});
     }
 
     // Twelve months back from the stored one, each switch timed on its own, in every run.
-    void MeasureMonths(CStore& ours, CStore& sqlite)
+    void MeasureMonths(const CBase& base, CStore& ours, CStore& sqlite)
     {
+        genbase::CHousehold& household = *base.Household;
         Expect(ours.ShowStoredInterval() == sqlite.ShowStoredInterval(), "the stored interval's screens differ");
         int year = 0;
         int month = 0;
         int day = 0;
-        DecodeDate(Household->Today(), year, month, day);
+        DecodeDate(household.Today(), year, month, day);
         std::vector<double> ourSwitches;
         std::vector<double> theirSwitches;
         std::vector<double> ourTwelve;
@@ -326,30 +367,33 @@ private:
         const auto firstRun = [](const std::vector<double>& switches) {
             return Median(std::vector<double>(switches.begin(), switches.begin() + 12));
         };
-        Report.Rows.push_back({"month (one switch, first time shown)", firstRun(ourSwitches), firstRun(theirSwitches)});
-        Report.Rows.push_back({"month (one switch)", Median(ourSwitches), Median(theirSwitches)});
-        Report.Rows.push_back({"month (twelve switches)", Median(ourTwelve), Median(theirTwelve)});
+        Report.Rows.push_back({"month (one switch, first time shown), " + base.Order, firstRun(ourSwitches),
+                               firstRun(theirSwitches)});
+        Report.Rows.push_back({"month (one switch), " + base.Order, Median(ourSwitches), Median(theirSwitches)});
+        Report.Rows.push_back({"month (twelve switches), " + base.Order, Median(ourTwelve), Median(theirTwelve)});
     }
 
     // Per run: adds of new transactions over the ten years, edits of existing ones, and deletes of
     // the ones added, so that the base keeps its size from run to run.
     void MeasureChanges(CStore& ours, CStore& sqlite, EDurability durability)
     {
+        genbase::CHousehold& household = *Bases[0].Household;
+        const std::vector<uint32_t>& originalIds = Bases[0].OriginalIds;
         const char* level = durability == EDurability::OperatingSystem ? "os" : "disk";
         std::vector<double> adds[2];
         std::vector<double> edits[2];
         std::vector<double> deletes[2];
-        genbase::CRandom& random = Household->Random();
-        const int64_t firstDay = DayOf(Household->FirstDay());
-        const auto days = static_cast<uint32_t>(DayOf(Household->Today()) - firstDay + 1);
+        genbase::CRandom& random = household.Random();
+        const int64_t firstDay = DayOf(household.FirstDay());
+        const auto days = static_cast<uint32_t>(DayOf(household.Today()) - firstDay + 1);
         for (int run = 0; run < Options.WriteRuns; ++run) {
             std::vector<CTransactionItem> items;
             std::vector<CTransactionItem> changes;
             std::vector<uint32_t> edited;
             for (uint32_t i = 0; i < Options.Operations; ++i) {
-                items.push_back(Household->MakeTransaction(static_cast<TDateTime>(firstDay + random.Below(days))));
-                changes.push_back(Household->MakeTransaction(Household->Today()));
-                edited.push_back(OriginalIds[random.Below(static_cast<uint32_t>(OriginalIds.size()))]);
+                items.push_back(household.MakeTransaction(static_cast<TDateTime>(firstDay + random.Below(days))));
+                changes.push_back(household.MakeTransaction(household.Today()));
+                edited.push_back(originalIds[random.Below(static_cast<uint32_t>(originalIds.size()))]);
             }
             std::vector<size_t> deleteOrder(Options.Operations);
             for (size_t i = 0; i < deleteOrder.size(); ++i)
@@ -390,10 +434,7 @@ private:
 
     const COptions& Options;
     uint32_t Transactions;
-    std::string OurPath;
-    std::string SqlitePath;
-    std::unique_ptr<genbase::CHousehold> Household;
-    std::vector<uint32_t> OriginalIds;
+    std::array<CBase, 2> Bases;  // date order, random order
     CSizeReport Report;
 };
 
@@ -401,17 +442,20 @@ void PrintReport(const CSizeReport& report)
 {
     std::printf("\n| %s transactions | ours | SQLite | SQLite / ours |\n|---|---:|---:|---:|\n",
                 WithSeparators(report.Transactions).c_str());
-    std::printf("| file size | %s | %s | |\n", FormatBytes(static_cast<double>(report.OurFileBytes)).c_str(),
-                FormatBytes(static_cast<double>(report.SqliteFileBytes)).c_str());
+    for (const CRow& row : report.Sizes)
+        std::printf("| %s | %s | %s | |\n", row.Workload.c_str(), FormatBytes(row.Ours).c_str(),
+                    FormatBytes(row.Theirs).c_str());
     for (const CRow& row : report.Rows) {
         const std::string ours = row.Time ? FormatTime(row.Ours) : FormatBytes(row.Ours);
         const std::string theirs = row.Time ? FormatTime(row.Theirs) : FormatBytes(row.Theirs);
         std::printf("| %s | %s | %s | %s |\n", row.Workload.c_str(), ours.c_str(), theirs.c_str(),
                     FormatRatio(row.Ours, row.Theirs).c_str());
     }
-    const double open = report.Rows.front().Ours;
-    std::printf("| floor: read the base file once | %s | | open / floor: %.1fx |\n", FormatTime(report.Floor).c_str(),
-                report.Floor > 0.0 ? open / report.Floor : 0.0);
+    const double open = report.Rows[0].Ours;
+    const double randomOpen = report.Rows[1].Ours;
+    std::printf("| floor: read the base file once (date order) | %s | | open / floor: %.1fx |\n",
+                FormatTime(report.Floor).c_str(), report.Floor > 0.0 ? open / report.Floor : 0.0);
+    std::printf("| our open, random order / date order | %.2fx | | |\n", open > 0.0 ? randomOpen / open : 0.0);
 }
 
 bool ParseSizes(const std::string& text, std::vector<uint32_t>& sizes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -185,4 +187,56 @@ TEST(IndexMapTest, PartsTakenOverInOrderLoadAsOneMap)
     for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
              {1, 12}, {4, 12}, {5, 9, 12}, {0, 6, 6, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
         EXPECT_EQ(load(cuts), expected) << "parts ending at " << ::testing::PrintToString(cuts);
+}
+
+// A load sorted on several threads must end as one sorted on a single one, whatever the parts'
+// order: ids from the whole 32-bit range (several passes of the sort), ids met twice and three
+// times, long runs out of order as slots reused under new ids leave them.
+TEST(FlatIdMapTest, ALoadSortedInPartsKeepsTheFirstOfEqualIdsWhateverThePartsOrder)
+{
+    std::vector<uint32_t> ids;
+    uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (uint32_t i = 0; i < 200000; ++i)
+        ids.push_back(i % 10 == 0 ? 5000000 + next() % 100000 : 100 + i);  // a tenth high, in any order
+    for (uint32_t i = 0; i < 1000; ++i)
+        ids.push_back(next());  // anywhere in the range
+    ids.push_back(0);
+    ids.push_back(UINT32_MAX);
+    ids.push_back(151);  // twice
+    ids.push_back(UINT32_MAX);
+
+    std::map<uint32_t, int> firsts;  // what a map loading one after the other keeps
+    std::vector<std::pair<uint32_t, int>> expectedDropped;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!firsts.emplace(ids[i], static_cast<int>(i)).second)
+            expectedDropped.emplace_back(ids[i], static_cast<int>(i));
+    std::sort(expectedDropped.begin(), expectedDropped.end());
+
+    const TRunParts backwards = [](unsigned count, const std::function<void(unsigned)>& work) {
+        for (unsigned part = count; part-- > 0;)
+            work(part);
+    };
+    for (const unsigned parts : {1u, 3u, 7u}) {
+        SCOPED_TRACE(parts);
+        TFlatIdMap<CValue> map;
+        map.reserve(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            map.Load(ids[i], {static_cast<int>(i) + 1});  // 0 would be a hole
+        std::vector<std::pair<uint32_t, int>> dropped;
+        map.FinishLoading(
+            TFlatIdMap<CValue>::EKeep::First,
+            [&](const auto& entry) { dropped.emplace_back(entry.first, entry.second.Number - 1); }, parts, backwards);
+        std::sort(dropped.begin(), dropped.end());
+        EXPECT_EQ(dropped, expectedDropped);
+        ASSERT_EQ(map.size(), firsts.size());
+        auto expected = firsts.begin();
+        for (const auto& [id, value] : map) {
+            ASSERT_EQ(id, expected->first);
+            ASSERT_EQ(value.Number - 1, expected->second);
+            ++expected;
+        }
+        EXPECT_EQ(map.at(151).Number, 52);
+        EXPECT_EQ(map.at(UINT32_MAX).Number, static_cast<int>(ids.size()) - 2);
+    }
 }

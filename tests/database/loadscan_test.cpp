@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -100,7 +102,7 @@ struct CLargeFile {
         const uint32_t offset = Next();
         if (state == 1)
             FreeTransactionOffsets.push_back(offset);
-        else if (Transactions.try_emplace(id, CKept{offset, static_cast<int64_t>(date), from, to, amount, 2 * amount})
+        else if (Transactions.try_emplace(id, CKept{offset, DayOf(date), from, to, amount, 2 * amount})
                      .second)
             NamedTexts.insert(descriptionId);
         Records += Record(state, 206, id, length, Transaction(from, to, amount, 2 * amount, 1, 0, date, descriptionId));
@@ -505,4 +507,66 @@ TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
     ASSERT_TRUE(Engine.Open(Path));
     EXPECT_EQ(Engine.TransactionIndexes.size(), file.Transactions.size());
     EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+}
+
+// A file as years of use leave it: transactions in random date order, a tenth of them in slots
+// reused under new ids (so ids do not rise in file order), free records between them, more
+// accounts and more days than a household's, and a few damaged dates. Small enough for the
+// scan's own thread, and large enough for its decoders, it must load as one record after the
+// other gives: the transactions by day and by id within a day, and every account's sums.
+TEST_F(LoadScanTest, AFileInAnyOrderLoadsAsIfEveryRecordWereLoadedInTurn)
+{
+    const double oddDates[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, -3.5, 2958465.0};
+    for (const uint32_t count : {3000u, 90000u}) {
+        SCOPED_TRACE(count);
+        CLargeFile file;
+        uint32_t state = count;
+        const auto pick = [&state](uint32_t bound) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % bound;
+        };
+        for (uint32_t i = 0; i < count; ++i) {
+            const double date = i % 1009 == 0 ? oddDates[pick(std::size(oddDates))] : 40000.0 + pick(9000) + 0.5;
+            const uint32_t id = i % 10 == 7 ? 2 * count + 1000 - i : 1000 + i;
+            file.AddTransaction(i % 13 == 0 ? 1 : 0, id, date, pick(4) == 0 ? 0 : 101 + pick(40),
+                                pick(4) == 0 ? 0 : 101 + pick(40), static_cast<int64_t>(pick(100000)) - 20000, 0);
+        }
+        file.LastItemId = 2 * count + 1000;
+        file.LastStringId = 100;
+        testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+        ASSERT_TRUE(Engine.Open(Path));
+
+        std::vector<std::pair<int64_t, uint32_t>> byDay;
+        for (const auto& [id, kept] : file.Transactions)
+            byDay.emplace_back(kept.Day, id);
+        std::sort(byDay.begin(), byDay.end());
+        CTransactionIndex from(0, CTransactionRecord{});
+        CTransactionIndex to(0, CTransactionRecord{});
+        from.Body.Date = -1e300;
+        to.Body.Date = 1e300;
+        TTransactionRefs::const_iterator first;
+        TTransactionRefs::const_iterator last;
+        ASSERT_TRUE(Engine.GetItemsInterval(first, last, {0, &from}, {0, &to}));
+        std::vector<std::pair<int64_t, uint32_t>> shown;
+        for (auto ref = first; ref != last; ++ref)
+            shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
+        EXPECT_TRUE(shown == byDay);
+
+        for (uint32_t account = 100; account <= 141; ++account) {
+            for (const int64_t day : {std::numeric_limits<int64_t>::min(), int64_t{-4}, int64_t{0}, int64_t{40000},
+                                      int64_t{44444}, int64_t{48999}, std::numeric_limits<int64_t>::max()}) {
+                EXPECT_EQ(Engine.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
+                    << "account " << account << ", day " << day;
+            }
+            uint64_t taken = 0;
+            for (const auto& [id, kept] : file.Transactions)
+                if (kept.From == account && kept.Day >= 42000 && kept.Day <= 43000)
+                    taken += static_cast<uint64_t>(kept.FromAmount);
+            EXPECT_EQ(Engine.TransactionDays.TakenBetween(account, 42000, 43000).Raw, static_cast<int64_t>(taken))
+                << "account " << account;
+        }
+        EXPECT_EQ(Engine.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
+        EXPECT_TRUE(Log.Entries().empty());
+        Engine.Close();
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -206,4 +208,131 @@ TEST_F(TransactionDaysTest, AmountsThatReachTheEndsOfTheRangeSaturateAsTheyAlway
     ExpectSumsAsAWalkGives();
     EXPECT_EQ(Base.GetAccount(Bank).Name, "Bank");
     EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(-1));
+}
+
+namespace {
+
+// Two day indexes over one map: one loaded in bulk, one kept in step change by change.
+struct CTwoWays {
+    TTransactionIndexes Map;
+    CTransactionDays Loaded{Map};
+    CTransactionDays Added{Map};
+
+    void ExpectAlike(const std::vector<uint32_t>& accounts, const std::vector<int64_t>& days)
+    {
+        const auto ids = [](const TTransactionRefs& refs) {
+            std::vector<std::pair<uint32_t, const CTransactionIndex*>> all;
+            for (const CTransactionRef& ref : refs)
+                all.emplace_back(ref.Id, ref.Index);
+            return all;
+        };
+        constexpr int64_t kLow = std::numeric_limits<int64_t>::min();
+        constexpr int64_t kHigh = std::numeric_limits<int64_t>::max();
+        EXPECT_EQ(ids(Loaded.Interval(kLow, kHigh)), ids(Added.Interval(kLow, kHigh)));
+        EXPECT_EQ(Loaded.Interval(kLow, kHigh).size(), Map.size());
+        for (const int64_t from : days)
+            for (const int64_t span : {0, 30, 4000}) {
+                const int64_t to = from > kHigh - span ? kHigh : from + span;
+                EXPECT_EQ(ids(Loaded.Interval(from, to)), ids(Added.Interval(from, to))) << from << " to " << to;
+            }
+        EXPECT_EQ(Loaded.SumsExact(), Added.SumsExact());
+        for (const uint32_t account : accounts) {
+            for (const int64_t day : days) {
+                EXPECT_EQ(Loaded.Balance(account, day), Added.Balance(account, day)) << account << " on " << day;
+                const auto date = static_cast<TDateTime>(day);
+                EXPECT_EQ(Loaded.TakenBetween(account, date, date + 45), Added.TakenBetween(account, date, date + 45))
+                    << account << " from " << day;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// A bulk load costs the same whatever order the transactions come in; whatever the order, and
+// however the load is cut into parts and the parts taken over, it must give what keeping step
+// with one add after the other gives: ids far from rising (slots reused under new ids), days in
+// random order, more days and more accounts than the load's table holds, days far apart or
+// garbage, and then the changes made after the load.
+TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
+{
+    std::mt19937 random(11);
+    const auto pick = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
+    constexpr uint32_t kCount = 60000;
+    const double oddDates[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, -5.5, 0.0, 2958465.0};
+    CTwoWays two;
+    std::vector<std::pair<uint32_t, CTransactionRecord>> loaded;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        CTransactionRecord body;
+        body.Date = i % 997 == 0 ? oddDates[pick(std::size(oddDates))] : 40000.0 + pick(9000) + 0.25 * pick(4);
+        body.FromAccountId = pick(3) == 0 ? 0 : 101 + pick(40);
+        body.ToAccountId = pick(3) == 0 ? 0 : 101 + pick(40);
+        body.FromAmount = Money(static_cast<int64_t>(pick(5000)) - 1000);
+        body.ToAmount = Money(pick(7000));
+        const uint32_t id = i % 10 == 3 ? 900000 - i : 1000 + i;  // a tenth under new ids, falling
+        loaded.emplace_back(id, body);
+        ASSERT_NE(two.Map.Emplace(id, i * 76, body), nullptr);
+    }
+
+    // Parts of uneven sizes, taken over last first.
+    std::vector<CTransactionDays::CLoadPart> parts(7);
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        CTransactionDays::CLoadPart& part = parts[i * i % loaded.size() * parts.size() / loaded.size()];
+        part.Load(loaded[i].first, loaded[i].second);
+    }
+    two.Loaded.Reserve(kCount);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        part->FinishLoading();
+        two.Loaded.Adopt(*part);
+    }
+    const TRunParts backwards = [](unsigned count, const std::function<void(unsigned)>& work) {
+        for (unsigned part = count; part-- > 0;)
+            work(part);
+    };
+    two.Loaded.FinishLoading(3, backwards);
+    for (const auto& [id, body] : loaded)
+        two.Added.Add(id, body);
+
+    std::vector<uint32_t> accounts{0, 99, 999};
+    for (uint32_t account = 101; account <= 140; ++account)
+        accounts.push_back(account);
+    const std::vector<int64_t> days{std::numeric_limits<int64_t>::min(), -6, -5, 0, 39999, 40000, 41234, 45000,
+                                    48999, 2958465, std::numeric_limits<int64_t>::max()};
+    {
+        SCOPED_TRACE("loaded");
+        two.ExpectAlike(accounts, days);
+    }
+
+    // Changes after the load: moved to other days and accounts, removed, added.
+    for (int i = 0; i < 2000; ++i) {
+        auto& [id, body] = loaded[pick(kCount)];
+        CTransactionRecord changed = body;
+        changed.Date = pick(5) == 0 ? oddDates[pick(std::size(oddDates))] : 40000.0 + pick(9500);
+        changed.FromAccountId = 101 + pick(45);
+        two.Loaded.Change(id, body, changed);
+        two.Added.Change(id, body, changed);
+        two.Map.at(id)->Body = changed;
+        body = changed;
+    }
+    for (int i = 0; i < 500; ++i) {
+        const auto& [id, body] = loaded[pick(kCount)];
+        if (!two.Map.contains(id))
+            continue;
+        two.Loaded.Remove(id, body);
+        two.Added.Remove(id, body);
+        two.Map.erase(id);
+    }
+    for (uint32_t id = 2000000; id < 2000300; ++id) {
+        CTransactionRecord body;
+        body.Date = 40000.0 + pick(9000);
+        body.ToAccountId = 101 + pick(40);
+        body.ToAmount = Money(pick(100));
+        two.Map.Emplace(id, 0, body);
+        two.Loaded.Add(id, body);
+        two.Added.Add(id, body);
+    }
+    {
+        SCOPED_TRACE("changed");
+        two.ExpectAlike(accounts, days);
+    }
 }

@@ -452,17 +452,52 @@ void CHousehold::FillTransfer(CTransactionItem& item)
     item.Body.CategoryId = TransferCategories[Rand.Below(static_cast<uint32_t>(TransferCategories.size()))];
 }
 
-bool CHousehold::AddTransactions(CDataBase& base, uint32_t count)
+bool CHousehold::AddTransactions(CDataBase& base, uint32_t count, bool shuffle)
 {
     const int64_t firstDay = DayOf(First);
     const int64_t days = DayOf(TodayDay) - firstDay + 1;
-    for (uint32_t i = 0; i < count; ++i) {
+    const auto dayOf = [&](uint32_t i) {
         int64_t day = firstDay + static_cast<int64_t>(i) * days / std::max<uint32_t>(count, 1);
         if (Rand.Chance(0.05))  // entered late
             day = std::max(firstDay, day - 1 - Rand.Below(14));
+        return day;
+    };
+    if (!shuffle) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (base.AddTransaction(MakeTransaction(static_cast<TDateTime>(dayOf(i)))) == 0)
+                return false;
+        return true;
+    }
+    // The same days, in an order of their own.
+    std::vector<int64_t> order(count);
+    for (uint32_t i = 0; i < count; ++i)
+        order[i] = dayOf(i);
+    CRandom shuffler(Rand.Next());
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[shuffler.Below(static_cast<uint32_t>(i))]);
+    for (const int64_t day : order)
         if (base.AddTransaction(MakeTransaction(static_cast<TDateTime>(day))) == 0)
             return false;
+    return true;
+}
+
+bool CHousehold::ReplaceTransactions(CDataBase& base, uint32_t percent)
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(base.TransactionIndexes.size());
+    for (const auto& entry : base.TransactionIndexes)
+        ids.push_back(entry.first);
+    const auto count = static_cast<uint32_t>(uint64_t{ids.size()} * std::min<uint32_t>(percent, 100) / 100);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::swap(ids[i], ids[i + Rand.Below(static_cast<uint32_t>(ids.size()) - i)]);
+        if (!base.DelTransaction(ids[i]))
+            return false;
     }
+    const int64_t firstDay = DayOf(First);
+    const auto days = static_cast<uint32_t>(DayOf(TodayDay) - firstDay + 1);
+    for (uint32_t i = 0; i < count; ++i)
+        if (base.AddTransaction(MakeTransaction(static_cast<TDateTime>(firstDay + Rand.Below(days)))) == 0)
+            return false;
     return true;
 }
 
@@ -521,12 +556,24 @@ std::unique_ptr<CHousehold> GenerateBase(CDataBase& base, const AnsiString& path
     int day = 0;
     DecodeDate(today, year, month, day);
     auto household = std::make_unique<CHousehold>(options.Seed, today);
+    {
+        CDataBase::CWriteBatch batch(base);
+        const bool written =
+            base.SetInterval(EncodeDate(year, month, 1), EncodeDate(year, month, DaysInAMonth(year, month))) &&
+            household->Build(base) && household->AddTransactions(base, options.Transactions, options.Shuffle) &&
+            household->AddPlannedTransactions(base);
+        if (!batch.End() || !written)
+            return nullptr;
+    }
+    if (options.ReplacedPercent == 0)
+        return household;
+    // Opened again, as a later session: the freed slots are reused from then on.
+    base.Close();
+    if (!base.Open(path))
+        return nullptr;
     CDataBase::CWriteBatch batch(base);
-    const bool written =
-        base.SetInterval(EncodeDate(year, month, 1), EncodeDate(year, month, DaysInAMonth(year, month))) &&
-        household->Build(base) && household->AddTransactions(base, options.Transactions) &&
-        household->AddPlannedTransactions(base);
-    return batch.End() && written ? std::move(household) : nullptr;
+    const bool replaced = household->ReplaceTransactions(base, options.ReplacedPercent);
+    return batch.End() && replaced ? std::move(household) : nullptr;
 }
 
 }  // namespace genbase

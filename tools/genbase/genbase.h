@@ -44,6 +44,13 @@ struct CGenerateOptions {
     uint32_t Transactions = 10000;
     uint64_t Seed = 1;
     TDateTime Today = 0.0;  // the last day of the ten years; 0 takes today's date
+    // The transactions are written in random date order instead of day by day, as entries made
+    // late, imports and bookings leave a base after years of use.
+    bool Shuffle = false;
+    // After the base is written and opened again, this share of its transactions (in percent) is
+    // deleted and as many new ones added, which take the freed slots under new ids: the ids no
+    // longer rise in file order.
+    uint32_t ReplacedPercent = 0;
 };
 
 // The habits of one household: the records it keeps and how it spends. Build() adds the
@@ -58,8 +65,11 @@ public:
     // A transaction on that day, not stored: mostly expenses, some incomes and a few transfers.
     CTransactionItem MakeTransaction(TDateTime date);
     // count transactions dated from ten years before today up to today, in rising order with a
-    // few entered late; false when one cannot be stored.
-    bool AddTransactions(CDataBase& base, uint32_t count);
+    // few entered late, or in random order when shuffled; false when one cannot be stored.
+    bool AddTransactions(CDataBase& base, uint32_t count, bool shuffle = false);
+    // Deletes percent of the base's transactions, picked at random, and adds as many new ones on
+    // random days; false when a change is refused.
+    bool ReplaceTransactions(CDataBase& base, uint32_t percent);
     // 8 planned transactions of each period kind, none of them due before tomorrow.
     bool AddPlannedTransactions(CDataBase& base);
 

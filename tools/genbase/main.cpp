@@ -1,4 +1,5 @@
-// genbase [--transactions N] [--seed S] [--today YYYY-MM-DD] [--log FILE] BASE.qbk
+// genbase [--transactions N] [--seed S] [--today YYYY-MM-DD] [--shuffle] [--replace PERCENT] [--log FILE]
+//         BASE.qbk
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,11 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: genbase [--transactions N] [--seed S] [--today YYYY-MM-DD] [--log FILE] BASE.qbk\n"
-                 "Writes a household base of N transactions (default 10000) over ten years up to today.\n");
+                 "usage: genbase [--transactions N] [--seed S] [--today YYYY-MM-DD] [--shuffle] [--replace PERCENT]\n"
+                 "               [--log FILE] BASE.qbk\n"
+                 "Writes a household base of N transactions (default 10000) over ten years up to today.\n"
+                 "--shuffle writes them in random date order instead of day by day; --replace then opens the\n"
+                 "base again and replaces PERCENT of them by new ones, which take the freed slots under new ids.\n");
     return 2;
 }
 
@@ -49,6 +53,10 @@ int main(int argc, char** argv)
             path = argument;
             continue;
         }
+        if (argument == "--shuffle") {
+            options.Shuffle = true;
+            continue;
+        }
         if (i + 1 == argc)
             return Usage();
         const char* value = argv[++i];
@@ -59,6 +67,8 @@ int main(int argc, char** argv)
             options.Seed = number;
         else if (argument == "--today" && ParseDay(value, options.Today))
             continue;
+        else if (argument == "--replace" && ParseNumber(value, number) && number <= 100)
+            options.ReplacedPercent = static_cast<uint32_t>(number);
         else if (argument == "--log")
             logFile = value;
         else
