@@ -230,6 +230,89 @@ TEST_F(MainViewTest, ALeafShowsEveryColumnAndAGroupOnlyItsSums)
     EXPECT_EQ(Strings(*group), (std::set<QString>{"Tea", "3", "4.50", "23%"}));
 }
 
+// A text wider than its cell is cut short and ends in an ellipsis, inside the cell; one that fits
+// is shown whole.
+TEST_F(MainViewTest, TextsThatDoNotFitTheirCellEndInAnEllipsis)
+{
+    BaseBuilder base;
+    Add(base, {.Cents = 123456789, .Description = "A description far too long for the name column of the table",
+               .Comment = "notes that run on and on, well past the end of their column"});
+    Add(base, {.Cents = 250, .Description = "Tea", .Comment = "short"});
+    auto window = ShowBase(base, {3, 5});
+    window->FundsHeader->SetSectionWidth(1, 60);
+    const QChar ellipsis(0x2026);
+
+    TTreeNode* longItem = nullptr;
+    for (TTreeNode* top : {window->FundsTree->Top(0), window->FundsTree->Top(1)})
+        for (int i = 0; i < top->Count(); ++i)
+            if (top->Child(i)->DataAs<CTransactionNode>()->Text.starts_with("A description"))
+                longItem = top->Child(i);
+    ASSERT_TRUE(longItem);
+    const auto row = PaintRow(*window, longItem);
+    struct TCell {
+        const char* Starts;
+        int Section;
+    };
+    for (const TCell& cell : {TCell{"A desc", 0}, TCell{"1,2", 1}, TCell{"notes", 2}}) {
+        const PaintRecorder::Text* shown = nullptr;
+        for (const PaintRecorder::Text& text : row->Texts())
+            if (text.String.startsWith(QString::fromUtf8(cell.Starts)))
+                shown = &text;
+        ASSERT_TRUE(shown) << cell.Starts;
+        EXPECT_TRUE(shown->String.endsWith(ellipsis)) << shown->String.toStdString();
+        const double right = shown->Baseline.x() + QFontMetricsF(shown->Font).horizontalAdvance(shown->String);
+        EXPECT_LE(right, SectionLeft(*window, longItem, cell.Section + 1) + 1) << cell.Starts;
+    }
+
+    const auto tea = PaintRow(*window, ItemNamed(*window->FundsTree, "Tea"));
+    EXPECT_EQ(Strings(*tea), (std::set<QString>{"Tea", "2.50", "short"}));
+}
+
+// Scrolled sideways, the other columns move under the name column, which stays where it is with
+// its caption.
+TEST_F(MainViewTest, TheNameColumnKeepsItsPlaceWhenTheTableScrollsSideways)
+{
+    BaseBuilder base;
+    Add(base, {.Cents = 1250, .Description = "Bread", .Comment = "weekly"});
+    auto window = ShowBase(base, {0, 3, 5, 6, 7, 8, 9, 10});
+    window->UpdateFundsScroll();
+    ASSERT_GE(window->FundsScroll->maximum(), 120);
+    TTreeNode* bread = ItemNamed(*window->FundsTree, "Bread");
+    const auto still = PaintRow(*window, bread);
+
+    window->FundsScroll->setValue(120);
+    const auto scrolled = PaintRow(*window, bread);
+
+    const int nameRight = SectionLeft(*window, bread, 1);
+    EXPECT_EQ(scrolled->TextOf("Bread")->Baseline, still->TextOf("Bread")->Baseline);
+    EXPECT_EQ(scrolled->TextOf("12.50")->Baseline.x(), still->TextOf("12.50")->Baseline.x() - 120);
+    EXPECT_EQ(scrolled->TextOf("weekly")->Baseline.x(), still->TextOf("weekly")->Baseline.x() - 120);
+    for (const PaintRecorder::Text& text : scrolled->Texts()) {
+        if (text.String != "Bread") {
+            EXPECT_GE(text.Clip.left(), nameRight) << text.String.toStdString();
+        }
+    }
+    // The date column now lies under the name column, out of sight.
+    EXPECT_LT(scrolled->TextOf("05/03/2025")->Baseline.x(), nameRight);
+
+    THeaderControl& names = *window->FundsNameHeader;
+    EXPECT_EQ(window->FundsHeader->x(), -120);
+    EXPECT_EQ(names.x(), 0);
+    ASSERT_EQ(names.SectionCount(), 1);
+    EXPECT_EQ(names.SectionCaption(0), window->FundsHeader->SectionCaption(0));
+    EXPECT_EQ(names.width(), window->FundsHeader->SectionWidth(0));
+    // Either header's name section resizes the other's; a click on it sorts by name.
+    names.SetSectionWidth(0, 210);
+    EXPECT_EQ(window->FundsHeader->SectionWidth(0), 210);
+    EXPECT_EQ(names.width(), 210);
+    window->FundsHeader->SetSectionWidth(0, 170);
+    EXPECT_EQ(names.SectionWidth(0), 170);
+    EXPECT_EQ(names.width(), 170);
+    window->SortColumn = 3;
+    emit names.SectionClick(0);
+    EXPECT_EQ(window->SortColumn, 0u);
+}
+
 TEST_F(MainViewTest, APercentageAbove100IsShownAs100)
 {
     BaseBuilder base;

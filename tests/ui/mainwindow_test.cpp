@@ -693,6 +693,75 @@ TEST_F(MainWindowTest, TranslatedMenusGetMnemonicsAndKeepTheTranslators)
     ExpectMnemonicsOfTheirOwn(window->menuBar()->actions(), "menu bar");
 }
 
+// ---- The smallest window ------------------------------------------------------------------------
+
+// Made as small as it goes, the window keeps every control apart and within its place, in English
+// and in a language whose captions are longer.
+TEST_F(MainWindowTest, TheSmallestWindowKeepsEveryControlApart)
+{
+    const std::string longer = "1011 = \"Transaktionen und Buchungen\"\r\n1087 = \"Gruppierungen\"\r\n"
+                               "1072 = \"Bereiche der Ausgaben\"\r\n1070 = \"Familienmitglieder\"\r\n"
+                               "1007 = \"Kategorien und Arten\"\r\n1049 = \"Schnelle Ausgabe eingeben\"\r\n"
+                               "108 = \"Septembermonatsende\"\r\n";
+    ASSERT_TRUE(CreateDir(install_.File("Lang")));
+    WriteFileBytes(install_.File("Lang/long.txt"), longer);
+    const std::string path = documents_.File("a folder with a rather long name for the status bar/mine.qbk");
+    ASSERT_TRUE(CreateDir(documents_.File("a folder with a rather long name for the status bar")));
+    MakeBase(path);
+    for (const char* language : {"Lang/english.txt", "Lang/long.txt"}) {
+        SCOPED_TRACE(language);
+        WriteFileBytes(IniFile(), std::string("[Main]\nLocaleFileName=") + language + "\n");
+        auto window = MakeWindow();
+        TFormMain& w = *window;
+        w.OpenBase(path);
+        w.show();
+        w.resize(1, 1);
+        QApplication::processEvents();
+        ASSERT_GE(w.height(), 200);
+        const auto within = [&w](const QWidget* control) {
+            return QRect(control->mapTo(&w, QPoint(0, 0)), control->size());
+        };
+        const std::pair<QWidget*, QWidget*> apart[] = {
+            {w.AccountsPageControl, w.TransactionsTab},
+            {w.AccountsPageControl, w.BtPrevMonth},
+            {w.BtNextMonth, w.LbCurrentDate},
+            {w.LbCurrentDate, w.BtCalendar},
+            {w.TransactionsTab->TabBar(), w.ToolBar2},
+            {w.BtFastExpence, w.BtNew},
+            {w.FundsTree, w.BtNew},
+            {w.FundsScroll, w.BtFastExpence},
+        };
+        for (const auto& [a, b] : apart)
+            EXPECT_FALSE(within(a).intersects(within(b)))
+                << a->objectName().toStdString() << " " << b->objectName().toStdString();
+        const QRect tabs(w.TransactionsTab->TabBar()->mapTo(&w, QPoint(0, 0)),
+                         w.TransactionsTab->TabBar()->sizeHint());
+        EXPECT_FALSE(tabs.intersects(within(w.ToolBar2)));
+        const QRect client = within(w.centralWidget());
+        for (QWidget* control : {static_cast<QWidget*>(w.BtCalendar), static_cast<QWidget*>(w.ToolBar2),
+                                 static_cast<QWidget*>(w.BtDel), static_cast<QWidget*>(w.AccountsPageControl)})
+            EXPECT_TRUE(client.contains(within(control))) << control->objectName().toStdString();
+        EXPECT_GE(w.FundsTree->height(), 5 * 20);
+
+        // Every label the interval can have fits beside the custom-interval button.
+        const QFontMetrics label(w.LbCurrentDate->font());
+        for (int month = 1; month <= 12; ++month) {
+            w.SetIntervalLabels(Day(2088, month, 1), Day(2088, month, DaysInAMonth(2088, month)), false);
+            EXPECT_LE(label.horizontalAdvance(w.LbCurrentDate->text()), w.LbCurrentDate->width())
+                << w.LbCurrentDate->text().toStdString();
+        }
+        w.SetIntervalLabels(Day(2088, 12, 28), Day(2089, 12, 28), false);
+        EXPECT_LE(label.horizontalAdvance(w.LbCurrentDate->text()), w.LbCurrentDate->width());
+
+        // The base's path gives way in the status bar, keeping its name.
+        TStatusPanel* file = w.StatusBar1->Panel(1);
+        EXPECT_EQ(w.StatusBar1->PanelText(1), path);
+        EXPECT_TRUE(file->text().endsWith(QStringLiteral("mine.qbk"))) << file->text().toStdString();
+        EXPECT_LE(file->fontMetrics().horizontalAdvance(file->text()), file->contentsRect().width());
+        w.close();
+    }
+}
+
 // ---- The interval ----------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, IntervalIsLabelledByItsMonthOrByItsDates)

@@ -45,6 +45,11 @@ constexpr QPoint kDesignPosition(80, 60);
 constexpr QRect kAccountsPane(4, 4, 250, 552);
 constexpr QRect kTransactionsPane(258, 38, 742, 518);
 constexpr int kStatusPanelWidths[] = {270, 500};
+constexpr int kIntervalGap = 8;       // between the interval's label and the custom-interval button
+constexpr int kToolBarGap = 8;        // between the tabs and the grouping toggles
+constexpr int kCommandGap = 8;        // between the quick-expense button and the command buttons
+constexpr int kSmallestTreeRows = 5;  // of the transactions, at the smallest window
+constexpr int kFundsRowHeight = 20;
 
 bool StartsWith(const AnsiString& text, const AnsiString& prefix)
 {
@@ -200,7 +205,6 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& programFolder)
     CreateStatusBar();
     move(kDesignPosition);
     resize(kDesignWindow);
-    setMinimumSize(640, 420);
 
     SortAscending = false;  // shared by every window
 
@@ -368,13 +372,15 @@ void TFormMain::CreateIntervalGroup(QWidget* parent)
     BtPrevMonth->setGeometry(left, 6, 26, 26);
     BtNextMonth = GlyphButton(parent, "BtNextMonth", TGlyph::Next, "Next month");
     BtNextMonth->setGeometry(left + 28, 6, 26, 26);
-    LbCurrentDate = Named(new TLabel(parent), "LbCurrentDate");
-    LbCurrentDate->setGeometry(left + 64, 4, 360, 30);
-    LbCurrentDate->setFont(FontPx(18, true));
     BtCalendar = GlyphButton(parent, "BtCalendar", TGlyph::Calendar, "Custom interval");
     BtCalendar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     BtCalendar->setGeometry(kTransactionsPane.right() - 220, 6, 222, 26);
     SetAnchors(BtCalendar, akTop | akRight);
+    // The label takes the room up to the custom-interval button, and never more.
+    LbCurrentDate = Named(new TLabel(parent), "LbCurrentDate");
+    LbCurrentDate->setGeometry(left + 64, 4, BtCalendar->x() - kIntervalGap - (left + 64), 30);
+    LbCurrentDate->setFont(FontPx(18, true));
+    SetAnchors(LbCurrentDate, akLeft | akTop | akRight);
 }
 
 void TFormMain::CreateTransactionsPane(QWidget* parent)
@@ -390,6 +396,8 @@ void TFormMain::CreateTransactionsPane(QWidget* parent)
     SetAnchors(FundsHeaderPanel, akLeft | akTop | akRight);
     FundsHeader = Named(new THeaderControl(FundsHeaderPanel), "FundsHeader");
     FundsHeader->setGeometry(0, 0, 724, 17);
+    FundsNameHeader = Named(new THeaderControl(FundsHeaderPanel), "FundsNameHeader");
+    FundsNameHeader->setGeometry(0, 0, 150, 17);
 
     FundsTree = Named(new TTreeView(TransactionsTab), "FundsTree");
     ShedulerTree = Named(new TTreeView(TransactionsTab), "ShedulerTree");
@@ -399,7 +407,7 @@ void TFormMain::CreateTransactionsPane(QWidget* parent)
         tree->setIndentation(19);
         tree->setRootIsDecorated(false);
         tree->setExpandsOnDoubleClick(false);
-        tree->SetItemHeight(20);
+        tree->SetItemHeight(kFundsRowHeight);
         SetAnchors(tree, akLeft | akTop | akRight | akBottom);
     }
     ShedulerTree->hide();
@@ -504,6 +512,10 @@ void TFormMain::ConnectHandlers()
     }
     connect(FundsHeader, &THeaderControl::SectionClick, this, &TFormMain::FundsHeaderSectionClick);
     connect(FundsHeader, &THeaderControl::SectionResize, this, &TFormMain::FundsHeaderSectionResize);
+    connect(FundsNameHeader, &THeaderControl::SectionClick, this, &TFormMain::FundsHeaderSectionClick);
+    connect(FundsNameHeader, &THeaderControl::SectionResize, this, [this] {
+        FundsHeader->SetSectionWidth(0, FundsNameHeader->SectionWidth(0));
+    });
 
     // Transaction commands, interval, grouping, tabs and directories
     onButtons({BtNew}, &TFormMain::BtNewClick);
@@ -676,7 +688,7 @@ void TFormMain::SetStatus(const AnsiString& text)
 
 void TFormMain::EnableControls(bool baseOpen)
 {
-    SetEnabled({BtPrevMonth, BtNextMonth, BtDBSettings, FundsHeader}, baseOpen);
+    SetEnabled({BtPrevMonth, BtNextMonth, BtDBSettings, FundsHeader, FundsNameHeader}, baseOpen);
     SetEnabled({BtMenuPrint, BtSaveBase, BtMenuTransaction->menuAction()}, baseOpen);
     if (!baseOpen) {
         SetStatus(Texts.NoFile);
@@ -835,11 +847,51 @@ void TFormMain::LocalizeForm()
     AssignMnemonics(*menuBar());
     AssignMnemonics(*FundsMenu);
 
+    ApplyMinimumSize();
+
     for (CTransactionsTree* tree : {TransactionsTree.get(), PlannedTree.get()})
         tree->SetCaptions(Texts.Incomings, Texts.Expenses, Texts.Transfers);
     for (QWidget* view : {static_cast<QWidget*>(FundsTree), static_cast<QWidget*>(ShedulerTree),
                           static_cast<QWidget*>(AccountsTree), static_cast<QWidget*>(CurrenciesList)})
         view->update();
+}
+
+// The smallest window at which no control covers another, for the captions of the language shown:
+// the widest interval label beside the custom-interval button, the tabs beside the grouping
+// toggles, the quick-expense button beside the command buttons, a few rows of transactions under
+// the header. The window's layout keeps it from getting smaller.
+void TFormMain::ApplyMinimumSize()
+{
+    QWidget* client = centralWidget();
+    const int paneLeft = TransactionsTab->x();
+    const int paneRightMargin = client->width() - (TransactionsTab->x() + TransactionsTab->width());
+
+    // The interval row, in the client: the label's left, its widest text, the button and its margin.
+    const QFontMetrics label(LbCurrentDate->font());
+    int widestLabel = label.horizontalAdvance(
+        ToQString(DateToStr(EncodeDate(2088, 12, 28)) + " - " + DateToStr(EncodeDate(2088, 12, 28))));
+    for (const AnsiString& month : MonthNames)
+        widestLabel = std::max(widestLabel, label.horizontalAdvance(ToQString(month + ", 2088")));
+    const int calendarMargin = client->width() - (BtCalendar->x() + BtCalendar->width());
+    const int intervalRow =
+        LbCurrentDate->x() - paneLeft + widestLabel + kIntervalGap + BtCalendar->width() + calendarMargin - paneRightMargin;
+
+    // Inside the transactions pane.
+    const int tabRow = TransactionsTab->TabBar()->sizeHint().width() + kToolBarGap + ToolBar2->sizeHint().width() +
+                       (TransactionsTab->width() - (ToolBar2->x() + ToolBar2->width()));
+    const int commandRow = BtFastExpence->x() + BtFastExpence->width() + kCommandGap +
+                           (TransactionsTab->width() - BtNew->x());
+    const int paneWidth = std::max({intervalRow, tabRow, commandRow});
+    const int paneHeight = FundsTree->y() + kSmallestTreeRows * kFundsRowHeight +
+                           (TransactionsTab->height() - (FundsTree->y() + FundsTree->height()));
+
+    const QSize smallest(paneLeft + paneWidth + paneRightMargin,
+                         std::max(TransactionsTab->y() + paneHeight + (client->height() - TransactionsTab->y() -
+                                                                       TransactionsTab->height()),
+                                  AccountsPageControl->y() + AccountsPageControl->minimumSizeHint().height() +
+                                      (client->height() - AccountsPageControl->y() -
+                                       AccountsPageControl->height())));
+    client->setMinimumSize(smallest);
 }
 
 // ---------------------------------------------------------------------------------------------

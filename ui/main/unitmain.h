@@ -168,6 +168,9 @@ public:
     TTabControl* TransactionsTab;  // tabs "Transactions" and "Scheduler"
     QWidget* FundsHeaderPanel;     // clips FundsHeader, which scrolls inside it
     THeaderControl* FundsHeader;
+    // The name column's caption, lying over FundsHeader's first section: it stays in place while
+    // the other columns scroll under it. Its width and FundsHeader's first section's are one.
+    THeaderControl* FundsNameHeader;
     TTreeView* FundsTree;
     TTreeView* ShedulerTree;
     QScrollBar* FundsScroll;
@@ -329,6 +332,8 @@ private:
     void RemindOfUpdates();
     bool PasswordAccepted();
     void SetStatus(const AnsiString& text);
+    // Keeps the window from shrinking below the size at which its controls still lie apart.
+    void ApplyMinimumSize();
 
     // Before the accounts or the currencies are read: false without a base, and when its changes
     // cannot be stored (the status says so and the transactions view empties); otherwise the

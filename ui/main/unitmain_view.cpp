@@ -108,17 +108,26 @@ TCell CellOf(int8_t kind, CTransactionNode& node, const CTransactionItem* record
 }
 
 // Dotted lines at the column borders, inverting what lies under them so they show on every band.
+// The name column's border stays; the others scroll with their columns and hide under it.
 void DrawColumnSeparators(QPainter& painter, const THeaderControl& header, const QRect& row, int textLeft, int scroll)
 {
+    if (header.SectionCount() == 0)
+        return;
     painter.save();
     painter.setBrush(Qt::white);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    int x = -2 - scroll;
-    for (int section = 0; section < header.SectionCount(); ++section) {
-        x += header.SectionWidth(section);
+    const int frozen = header.SectionWidth(0) - 2;
+    const auto line = [&](int x) {
         if (x >= textLeft + 2)
             painter.drawLine(x, row.top(), x, row.top() + row.height() - 1);
+    };
+    line(frozen);
+    int x = frozen - scroll;
+    for (int section = 1; section < header.SectionCount(); ++section) {
+        x += header.SectionWidth(section);
+        if (x > frozen)
+            line(x);
     }
     painter.restore();
 }
@@ -257,6 +266,10 @@ void TFormMain::BuildFundsHeader()
     for (const int8_t kind : ColumnKinds)
         FundsHeader->AddSection(ToQString(Translate(400 + kind, "Column #" + IntToStr(kind))),
                                 settings.GetColumnWidth(kind, kColumnWidth), 1);
+    FundsNameHeader->ClearSections();
+    FundsNameHeader->AddSection(FundsHeader->SectionCaption(0), FundsHeader->SectionWidth(0), kNameMinWidth);
+    FundsNameHeader->setGeometry(0, 0, FundsHeader->SectionWidth(0), FundsHeader->height());
+    FundsNameHeader->raise();
     UpdateFundsScroll();
 }
 
@@ -382,20 +395,31 @@ void TFormMain::FundsTreeCustomDrawItem(QPainter& painter, TTreeNode& item, cons
         const TSmallIcon icon = planned                            ? siPlanned
                                 : record->Body.BookedFromPlanned ? siBooked
                                                                    : siTransaction;
-        SmallIconsSet.Draw(painter, 2 - scroll, 2, icon);
+        SmallIconsSet.Draw(painter, 2, 2, icon);
     }
 
-    const int nameLeft = (node->IsLeaf() ? 22 : 8) - scroll;
-    int cellLeft = FundsHeader->SectionWidth(0) - text.left() - 8 - scroll;
-    TextRectOut(painter, QRect(nameLeft, 0, cellLeft - nameLeft, kBandHeight), nameLeft, kTextTop, node->Text);
+    // The name column stays in place; the others scroll under it. A text that does not fit its
+    // cell ends in an ellipsis.
+    const int nameLeft = node->IsLeaf() ? 22 : 8;
+    const int nameRight = FundsHeader->SectionWidth(0) - text.left() - 8;
+    if (TextWidth(painter, node->Text) > nameRight - kCellPadding - nameLeft)
+        ElidedTextOut(painter, nameLeft, kTextTop, nameRight - kCellPadding, node->Text);
+    else
+        TextOut(painter, nameLeft, kTextTop, node->Text);
+    painter.setClipRect(QRect(nameRight, 0, width - nameRight, height), Qt::IntersectClip);
+    int cellLeft = nameRight - scroll;
     const CTransactionItem* leafRecord = record ? &*record : nullptr;
     for (size_t i = 0; i < ColumnKinds.size() && static_cast<int>(i) + 1 < FundsHeader->SectionCount(); ++i) {
         const int cellRight = cellLeft + FundsHeader->SectionWidth(static_cast<int>(i) + 1);
         const TCell cell = CellOf(ColumnKinds[i], *node, leafRecord, planned, *DataBase);
         if (!cell.Text.empty()) {
-            const int x = cell.RightAligned ? cellRight - TextWidth(painter, cell.Text) - kCellPadding
-                                            : cellLeft + kCellPadding;
-            TextRectOut(painter, QRect(cellLeft, 0, cellRight - cellLeft, height), x, kTextTop, cell.Text);
+            const int left = cellLeft + kCellPadding;
+            const int right = cellRight - kCellPadding;
+            const int textWidth = TextWidth(painter, cell.Text);
+            if (textWidth > right - left)
+                ElidedTextOut(painter, left, kTextTop, right, cell.Text);
+            else
+                TextOut(painter, cell.RightAligned ? right - textWidth : left, kTextTop, cell.Text);
         }
         cellLeft = cellRight;
     }
@@ -416,8 +440,12 @@ void TFormMain::FundsHeaderSectionClick(int section)
     SortFundsTree();
 }
 
-void TFormMain::FundsHeaderSectionResize(int)
+void TFormMain::FundsHeaderSectionResize(int section)
 {
+    if (section == 0) {
+        FundsNameHeader->SetSectionWidth(0, FundsHeader->SectionWidth(0));
+        FundsNameHeader->resize(FundsHeader->SectionWidth(0), FundsNameHeader->height());
+    }
     UpdateFundsScroll();
     FundsTree->viewport()->update();
     ShedulerTree->viewport()->update();
