@@ -311,6 +311,9 @@ void TFormMain::CreateToolBars()
     ToolBar1->addSeparator();
     BtDBSettings = AddToolButton(ToolBar1, "BtDBSettings", "DataBase Settings", "DataBase settings");
     BtSettings = AddToolButton(ToolBar1, "BtSettings", "Settings", "Application settings");
+    // No popup offers to hide the tool bar: it names the bar by its object name, and nothing would
+    // bring the bar back.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void TFormMain::CreateAccountsPane(QWidget* parent)
@@ -782,11 +785,13 @@ void TFormMain::LocalizeForm()
     TranslateText(Texts.Ready, 1047);
     TranslateText(Texts.ReportTitle, 1048);
     TranslateCaption(BtFastExpence, 1049);
+    TranslateHint(BtFastExpence, 1095);
     TranslateHint(BtCalendar, 1051);
     TranslateText(Texts.OpenFailure, 1052);
     TranslateCaption(Tallybrookhelp1, 1053);
     TranslateCaption(CheckUpdates, 1056);
     TranslateCaption(BtDBSettings, 1057);
+    TranslateHint(BtDBSettings, 1075);  // the words of the menu item's hint
     TranslateText(Texts.WrongPassword, 1058);
     TranslateText(Texts.UpdateQuestion, 1061);
     TranslateCaption(BtExport, 1062);
@@ -796,6 +801,8 @@ void TFormMain::LocalizeForm()
     BtMenuImport->setText(BtImport->text());
     TranslateHint(BtExport, 1066);
     TranslateHint(BtImport, 1067);
+    TranslateCaption(BtReports, 1096);
+    TranslateHint(BtReports, 1097);
     TranslateCaption(BtSettings, 1068);
     TranslateHint(BtSettings, 1069);
     TranslateCaption(BtMembersList, 1070);
