@@ -249,7 +249,8 @@ std::optional<TDateTime> DateInOrder(const TDateFields& date, TDateOrder order)
     if (!YearLast(date))
         return std::nullopt;
     const int year = FullYear(date);
-    return order == TDateOrder::DayMonth ? DateOf(year, date.Second, date.First) : DateOf(year, date.First, date.Second);
+    return order == TDateOrder::DayMonth ? DateOf(year, date.Second, date.First)
+                                         : DateOf(year, date.First, date.Second);
 }
 
 // ---- Numbers --------------------------------------------------------------------------------------

@@ -150,7 +150,8 @@ protected:
     uint32_t Food = 0, FoodOther = 0, Car = 0, Fuel = 0, CarOther = 0, Salary = 0, Moving = 0, Anna = 0, Home = 0;
 };
 
-const std::vector<TField> kAllFields = {Date, Description, Quantity, Sum, Price, Notes, Category, Member, Section, Account};
+const std::vector<TField> kAllFields = {Date,  Description, Quantity, Sum,     Price,
+                                        Notes, Category,    Member,   Section, Account};
 
 TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
 {
@@ -239,7 +240,8 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
             import.AccountId = account;
             import.Kind = TImportKind::Auto;
             import.CreateCategories = !sameBase;
-            import.Columns = {C::Date, C::Description, C::Quantity, C::Sum, C::Notes, C::Category, C::Member, C::Section};
+            import.Columns = {C::Date,  C::Description, C::Quantity, C::Sum,
+                              C::Notes, C::Category,    C::Member,   C::Section};
             const TImportReport report = ImportTransactions(*target, ReadImportRows(file.Text, separator, 1), import);
             EXPECT_EQ(report.Booked, original.size()) << report.Message();
             EXPECT_TRUE(report.Skipped.empty()) << report.Message();
@@ -275,7 +277,8 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
                     }
                 }
                 Base.DelAccount(account);
-                for (const auto& [id, index] : std::vector(Base.TransactionIndexes.begin(), Base.TransactionIndexes.end()))
+                const std::vector indexes(Base.TransactionIndexes.begin(), Base.TransactionIndexes.end());
+                for (const auto& [id, index] : indexes)
                     if (index->Body.FromAccountId == account || index->Body.ToAccountId == account)
                         Base.DelTransaction(id);
             }

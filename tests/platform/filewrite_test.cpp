@@ -86,7 +86,8 @@ TEST(WriteFileReplacing, WhatCannotBeWrittenIsToldAndLeftAsItWas)
         EXPECT_EQ(error, "Permission denied");
         ASSERT_EQ(::chmod(dir.File("folder").c_str(), 0755), 0);
     }
-    const std::vector<AnsiString> left = ::geteuid() != 0 ? std::vector<AnsiString>{"kept.csv"} : std::vector<AnsiString>{};
+    const std::vector<AnsiString> left =
+        ::geteuid() != 0 ? std::vector<AnsiString>{"kept.csv"} : std::vector<AnsiString>{};
     EXPECT_EQ(Names(dir), left);  // no temporary file behind
 }
 

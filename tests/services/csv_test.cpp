@@ -108,7 +108,8 @@ TEST(CsvReadTest, RowsAndFields)
         {"CR alone", "a,b\r1,2\r", ",", {{"a", "b"}, {"1", "2"}}},
         {"tab", "a\tb c\t d \n", "\t", {{"a", "b c", "d"}}},
         {"quoted separator", "\"a;b\";c\n", ";", {{"a;b", "c"}}},
-        {"quoted line breaks", "\"one\r\ntwo\nthree\",x\r\nnext,row\r\n", ",", {{"one\r\ntwo\nthree", "x"}, {"next", "row"}}},
+        {"quoted line breaks", "\"one\r\ntwo\nthree\",x\r\nnext,row\r\n", ",",
+         {{"one\r\ntwo\nthree", "x"}, {"next", "row"}}},
         {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"\n", ",", {{"say \"hi\"", "\""}}},
         {"quote inside an unquoted field", "5\" screen,x\n", ",", {{"5\" screen", "x"}}},
         {"blanks around quotes", "  \"a, b\"  ,c\n", ",", {{"a, b", "c"}}},
@@ -322,7 +323,8 @@ TEST(CsvAmountTest, Amounts)
 
 TEST(CsvAmountTest, WrittenValuesReadBackTheSame)
 {
-    for (const int64_t raw : std::vector<int64_t>{0, 1, -1, 125000, -99999999, 1234567891234, INT64_MAX, INT64_MIN + 1}) {
+    const std::vector<int64_t> raws = {0, 1, -1, 125000, -99999999, 1234567891234, INT64_MAX, INT64_MIN + 1};
+    for (const int64_t raw : raws) {
         for (const bool negative : {false, true}) {
             if (raw > 0 && negative)
                 continue;

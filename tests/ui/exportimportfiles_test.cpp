@@ -319,6 +319,8 @@ TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByThe
         [&](TFormExport& f) {
             EXPECT_EQ(f.EdFileName->Text(), "export.txt");
             EXPECT_TRUE(f.RbSeparator1->isChecked());
+            for (int row = 0; row < f.LBFields->Count(); ++row)
+                EXPECT_TRUE(f.LBFields->Checked(row)) << "until the user chose, every field";
             Click(f.BtBrowse);  // "data" with the CSV filter
             EXPECT_EQ(f.EdFileName->Text(), folder + "/data.csv");
             Click(f.BtBrowse);  // "notes" with the text filter
@@ -332,7 +334,9 @@ TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByThe
             Click(f.BtExport);
         },
         [&](UiScript& script) {
-            script.OnFileDialog(folder + "/data", 2).OnFileDialog(folder + "/notes", 1).OnFileDialog(folder + "/data.csv", 3);
+            script.OnFileDialog(folder + "/data", 2)
+                .OnFileDialog(folder + "/notes", 1)
+                .OnFileDialog(folder + "/data.csv", 3);
             script.OnMessage(mrOk);
         }));
     EXPECT_EQ(ReadFileBytes(folder + "/data.csv"), "Date|Sum\r\n2024-03-01|1000.00\r\n");
@@ -395,8 +399,10 @@ TEST_F(ExportImportFilesTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalf
     };
     const Case cases[] = {
         {Files.File("missing/out.csv"),
-         "Can't write the file \"" + Files.File("missing/out.csv") + "\": No such file or directory. Nothing was exported."},
-        {Files.File("folder"), "Can't write the file \"" + Files.File("folder") + "\": Is a directory. Nothing was exported."},
+         "Can't write the file \"" + Files.File("missing/out.csv") +
+             "\": No such file or directory. Nothing was exported."},
+        {Files.File("folder"),
+         "Can't write the file \"" + Files.File("folder") + "\": Is a directory. Nothing was exported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,7 +480,8 @@ TEST_F(ExportImportFilesTest, ThePreviewShowsTheFileWithItsColumnTypes)
     RunImport(kCash, [&](TFormImport& f) {
         f.EdFileName->SetText(path);
         EXPECT_EQ(GridTexts(*f.PreviewGrid),
-                  (std::vector<std::vector<QString>>{{"05.03.2024", QString::fromUtf8("B\xC3\xA4" "cker \xE2\x82\xAC 5")}}));
+                  (std::vector<std::vector<QString>>{
+                      {"05.03.2024", QString::fromUtf8("B\xC3\xA4" "cker \xE2\x82\xAC 5")}}));
         Click(f.BtCancel);
     });
 }
@@ -594,8 +601,7 @@ TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTran
             Retype(f.EdFileName, QString::fromStdString(path));
             Click(f.RbSeparator3);
             Click(f.RbAll);
-            CheckFields(f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-            Click(f.BtExport);
+            Click(f.BtExport);  // every field, as the form starts
         },
         [](UiScript& script) { script.OnMessage(mrOk); });
     EXPECT_TRUE(RunImport(

@@ -260,8 +260,9 @@ void TFormExport::LoadOptions()
     const std::array<QRadioButton*, 3> kinds = {RbExpenses, RbIncomes, RbAll};
     const int32_t kind = settings.GetInt(Keys::ExportType, 0);
     kinds[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 0]->setChecked(true);
+    // Until the user chose, every field is written.
     for (int row = 0; row < LBFields->Count(); ++row)
-        LBFields->SetChecked(row, settings.GetInt(Keys::ExportField_ + IntToStr(row), 0) != 0);
+        LBFields->SetChecked(row, settings.GetInt(Keys::ExportField_ + IntToStr(row), 1) != 0);
 }
 
 void TFormExport::SaveOptions()
@@ -269,7 +270,8 @@ void TFormExport::SaveOptions()
     namespace Keys = Settings::Keys;
     Settings::CSettingsStorage& settings = *GetSettings();
     settings.SetString(Keys::ExportFileName, EdFileName->Text());
-    settings.SetInt(Keys::ExportSeparatorType, SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
+    settings.SetInt(Keys::ExportSeparatorType,
+                    SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
     settings.SetString(Keys::ExportCustomSeparator, EdSeparator->Text());
     settings.SetInt(Keys::ExportType, RbIncomes->isChecked() ? 1 : RbAll->isChecked() ? 2 : 0);
     for (int row = 0; row < LBFields->Count(); ++row)

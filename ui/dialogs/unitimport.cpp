@@ -240,7 +240,8 @@ void TFormImport::SaveOptions()
     namespace Keys = Settings::Keys;
     Settings::CSettingsStorage& settings = *GetSettings();
     settings.SetString(Keys::ImportFileName, EdFileName->Text());
-    settings.SetInt(Keys::ImportSeparatorType, SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
+    settings.SetInt(Keys::ImportSeparatorType,
+                    SeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}));
     settings.SetString(Keys::ImportCustomSeparator, EdSeparator->Text());
     settings.SetInt(Keys::ImportType, RbIncome->isChecked() ? 1 : RbAuto->isChecked() ? 2 : 0);
     settings.SetInt(Keys::ImportCreateType, CbCreateTypes->Checked() ? 1 : 0);
