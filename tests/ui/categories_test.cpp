@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "platform/gui/convert.h"
@@ -874,6 +876,13 @@ TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
     settings.Store().SetInt("CategoriesWindowWidth", -40);
     settings.Store().SetInt("CategoriesWindowHeight", 12);
     RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) { EXPECT_EQ(form.size(), QSize(305, 300)); });
+    // A size beyond the screen is cut to it.
+    settings.Store().SetInt("CategoriesWindowWidth", 1000000);
+    settings.Store().SetInt("CategoriesWindowHeight", 2000000000);
+    RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) {
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        EXPECT_EQ(form.size(), screen.expandedTo(QSize(305, 300)));
+    });
 }
 
 // ---- Missing arguments ----------------------------------------------------------------------------

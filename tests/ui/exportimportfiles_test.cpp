@@ -358,6 +358,23 @@ TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByThe
     });
 }
 
+// A stored file name beyond the system's path limit names no file: both forms start without it.
+TEST_F(ExportImportFilesTest, StoredFileNamesBeyondThePathLimitAreIgnored)
+{
+    const std::string huge(100'000, 'x');
+    Settings.Store().SetString(Settings::Keys::ExportFileName, huge);
+    Settings.Store().SetString(Settings::Keys::ImportFileName, huge);
+    RunExport(kCash, [](TFormExport& f) {
+        EXPECT_LT(f.EdFileName->Text().size(), 4096u);
+        Click(f.BtCancel);
+    });
+    RunImport(kCash, [](TFormImport& f) {
+        EXPECT_LT(f.EdFileName->Text().size(), 4096u);
+        Click(f.BtCancel);
+    });
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(ExportImportFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     const std::string path = Files.File("existing.csv");

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTest>
 #include <QMenuBar>
 #include <QTabBar>
@@ -369,14 +371,14 @@ TEST_F(MainWindowTest, ClosingStoresTheBoundsOfANormalWindowOnly)
     {
         auto window = MakeWindow();
         window->move(33, 44);
-        window->resize(900, 600);
+        window->resize(780, 560);  // within the test screen of 800 x 600
         window->FormClose();
         EXPECT_FALSE(GetSettings()->GetWindowMaximized(true));
     }
     {
         auto window = UncheckedWindow();
         EXPECT_EQ(window->pos(), QPoint(33, 44));
-        EXPECT_EQ(window->size(), QSize(900, 600));
+        EXPECT_EQ(window->size(), QSize(780, 560));
         window->move(10, 10);
         window->resize(700, 500);
         window->setWindowState(Qt::WindowMaximized);
@@ -385,7 +387,7 @@ TEST_F(MainWindowTest, ClosingStoresTheBoundsOfANormalWindowOnly)
     }
     auto window = UncheckedWindow();
     EXPECT_EQ(window->pos(), QPoint(33, 44));
-    EXPECT_EQ(window->size(), QSize(900, 600));
+    EXPECT_EQ(window->size(), QSize(780, 560));
 }
 
 TEST_F(MainWindowTest, ClosingStoresTheColumnWidthsByKind)
@@ -759,6 +761,39 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsEveryControlApart)
         EXPECT_TRUE(file->text().endsWith(QStringLiteral("mine.qbk"))) << file->text().toStdString();
         EXPECT_LE(file->fontMetrics().horizontalAdvance(file->text()), file->contentsRect().width());
         w.close();
+    }
+}
+
+// Bounds and column widths from a damaged settings file: the window fits the screen and shows,
+// and no column is wider than a table can scroll.
+TEST_F(MainWindowTest, BoundsAndColumnWidthsFromTheSettingsFitTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string cases[] = {
+        "WindowWidth=1000000\nWindowHeight=2147483647\n",
+        "PositionX=-2147483648\nPositionY=2147483647\n",
+        "PositionX=2147483647\nPositionY=-2147483648\nWindowWidth=2147483647\nWindowHeight=-5\n",
+        "ColumnWidth_1=2000000000\nColumnWidth_3=2000000000\nColumnWidth_0=-7\n",
+    };
+    MakeBase(WorkFolder() + "mine.qbk");
+    for (const std::string& lines : cases) {
+        SCOPED_TRACE(lines);
+        WriteFileBytes(IniFile(), "[Main]\n" + lines);
+        auto window = MakeWindow();
+        window->OpenBase("../mine.qbk");
+        window->show();
+        QApplication::processEvents();
+        EXPECT_LE(window->width(), std::max(screen.width(), window->minimumWidth()));
+        EXPECT_LE(window->height(), std::max(screen.height(), window->minimumHeight()));
+        EXPECT_NE(QGuiApplication::screenAt(window->geometry().center()), nullptr);
+        const THeaderControl& header = *window->FundsHeader;
+        for (int section = 0; section < header.SectionCount(); ++section) {
+            EXPECT_LE(header.SectionWidth(section), 4000) << section;
+            EXPECT_GE(header.SectionWidth(section), 1) << section;
+        }
+        EXPECT_GT(header.TotalWidth(), 0);
+        EXPECT_GE(window->FundsScroll->maximum(), 0);
+        window->close();
     }
 }
 

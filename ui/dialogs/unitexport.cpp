@@ -253,7 +253,7 @@ void TFormExport::LoadOptions()
 {
     namespace Keys = Settings::Keys;
     Settings::CSettingsStorage& settings = *GetSettings();
-    EdFileName->SetText(settings.GetString(Keys::ExportFileName, EdFileName->Text()));
+    EdFileName->SetText(settings.GetPath(Keys::ExportFileName, EdFileName->Text()));
     EdSeparator->SetText(settings.GetString(Keys::ExportCustomSeparator, EdSeparator->Text()));
     SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator,
                       settings.GetInt(Keys::ExportSeparatorType, 0));

@@ -230,7 +230,7 @@ void TFormImport::LoadOptions()
                                    ? static_cast<TColumnType>(type)
                                    : TColumnType::None);
     }
-    EdFileName->SetText(settings.GetString(Keys::ImportFileName, EdFileName->Text()));
+    EdFileName->SetText(settings.GetPath(Keys::ImportFileName, EdFileName->Text()));
     loading_ = false;
     RefreshPreview();
 }

@@ -4,6 +4,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
@@ -66,8 +67,8 @@ uint32_t TFormSelectType::Execute(CDataBase* db, const QPixmap* skin, uint32_t c
     currentId_ = currentId;
     rootId_ = rootId;
     tree_.Rebuild(*db_, rootId_, currentId_);
-    resize(GetSettings()->GetInt(Settings::Keys::CategoriesWindowWidth, width()),
-           GetSettings()->GetInt(Settings::Keys::CategoriesWindowHeight, height()));
+    resize(FitToScreen(QSize(GetSettings()->GetInt(Settings::Keys::CategoriesWindowWidth, width()),
+                             GetSettings()->GetInt(Settings::Keys::CategoriesWindowHeight, height()))));
 
     const int result = ShowModal();
     GetSettings()->SetInt(Settings::Keys::CategoriesWindowWidth, width());

@@ -14,6 +14,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/mnemonics.h"
+#include "platform/gui/screenfit.h"
 #include "platform/gui/skin.h"
 #include "services/appfolders.h"
 #include "services/include.h"
@@ -211,8 +212,10 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& programFolder)
     OpenLogAndSettings();
     Settings::CSettingsStorage& settings = *GetSettings();
     settings.SetLocaleFileName(settings.GetLocaleFileName(Settings::DefaultLocaleFileName));
-    move(settings.GetPositionX(x()), settings.GetPositionY(y()));
-    resize(settings.GetWindowWidth(width()), settings.GetWindowHeight(height()));
+    const QRect bounds = FitToScreen(QPoint(settings.GetPositionX(x()), settings.GetPositionY(y())),
+                                     QSize(settings.GetWindowWidth(width()), settings.GetWindowHeight(height())));
+    move(bounds.topLeft());
+    resize(bounds.size());
     BtGroups->setChecked(settings.GetGroupsVisible(false));
     BtTypes->setChecked(settings.GetTypesVisible(false));
     BtMembers->setChecked(settings.GetMembersVisible(false));

@@ -35,6 +35,7 @@ constexpr int8_t Percent = 10;
 constexpr int kSummaryPage = 1;  // of AccountsPageControl: every account in one currency
 constexpr int kNameMinWidth = 150;
 constexpr int kColumnWidth = 100;  // a column the user never resized
+constexpr int kWidestColumn = 4000;
 constexpr int kRowOffset = 7;      // a row's picture starts this far right of its indentation
 constexpr int kCellPadding = 4;
 constexpr int kTextTop = 2;
@@ -261,11 +262,15 @@ void TFormMain::BuildFundsHeader()
 
     Settings::CSettingsStorage& settings = *GetSettings();
     ColumnKinds = settings.GetColumnsOrder();
+    // A stored width beyond reason (a damaged settings file) would make a table no scroll bar spans.
+    const auto storedWidth = [&settings](int8_t kind, int32_t fallback, int32_t least) {
+        return std::clamp(settings.GetColumnWidth(kind, fallback), least, kWidestColumn);
+    };
     FundsHeader->AddSection(ToQString(Translate(400 + Settings::NameColumnKind, "")),
-                            settings.GetColumnWidth(Settings::NameColumnKind, kNameMinWidth), kNameMinWidth);
+                            storedWidth(Settings::NameColumnKind, kNameMinWidth, kNameMinWidth), kNameMinWidth);
     for (const int8_t kind : ColumnKinds)
         FundsHeader->AddSection(ToQString(Translate(400 + kind, "Column #" + IntToStr(kind))),
-                                settings.GetColumnWidth(kind, kColumnWidth), 1);
+                                storedWidth(kind, kColumnWidth, 1), 1);
     FundsNameHeader->ClearSections();
     FundsNameHeader->AddSection(FundsHeader->SectionCaption(0), FundsHeader->SectionWidth(0), kNameMinWidth);
     FundsNameHeader->setGeometry(0, 0, FundsHeader->SectionWidth(0), FundsHeader->height());
