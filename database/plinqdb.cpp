@@ -107,8 +107,10 @@ void CDataBase::NewBase(const AnsiString& fileName)
     // like any base before a new one, and left as it is.
     const bool openBase = !FileName.empty() && SameFile(FileName, fileName);
     Close();
+    BeginChange();
     if (openBase) {
         LogError("[NewBase] Can't create file: " + fileName + ". It is the base that was open");
+        Refuse("It is the base that was open.");
         return;
     }
     // The header and the default records reach the disk together.
@@ -120,6 +122,7 @@ void CDataBase::NewBase(const AnsiString& fileName)
         WriteAt(*stream, 0, NewHeader());
     } catch (const EFileError& e) {
         LogError("[NewBase] Can't create file: " + fileName + ". " + e.what());
+        Refuse(FileErrorCause(e));  // what the windows tell the user beside their own message
         return;
     }
     LogDetail("New base created: " + fileName);

@@ -99,7 +99,8 @@ public:
     // ---- The base file -----------------------------------------------------------------------
 
     // Creates a base with the default currencies and the "Cash" account and leaves it open; the
-    // caller checks with CheckOpened whether that worked.
+    // caller checks with CheckOpened whether that worked. A file that cannot be made leaves its
+    // cause in LastRefusal.
     virtual void NewBase(const AnsiString& fileName);
     // True when the file is open as the current base. A missing file leaves the current base open;
     // any other failure leaves no base open (and is logged and shown).

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,56 +107,6 @@ bool FileInUse(const AnsiString& path)
     return FileExists(path) && TLockedFile(path).HeldByAnother();
 }
 
-bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists, TFileFailure* failure)
-{
-    TFileFailure unused = TFileFailure::Unknown;
-    TFileFailure& why = failure ? *failure : unused;
-    why = TFileFailure::Unknown;
-    if (failIfExists && FileExists(target))
-        return false;
-    // The lock of the file replaced is held until the copy has taken its name: the program that has
-    // it open as a base would go on writing to a file that nobody finds again.
-    std::optional<TLockedFile> replaced;
-    if (!failIfExists && FileExists(target) && replaced.emplace(target).HeldByAnother()) {
-        why = TFileFailure::InUse;
-        return false;
-    }
-    const AnsiString temporary = target + ".part";
-    try {
-        TFileStream in(source, TFileMode::OpenRead);
-        {
-            TFileStream out(temporary, TFileMode::Create);
-            std::vector<char> buffer(1 << 20);
-            for (;;) {
-                const int64_t n = in.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
-                if (n <= 0)
-                    break;
-                out.WriteBuffer(buffer.data(), n);
-            }
-            out.Sync();
-        }
-        if (failIfExists) {
-            // link() refuses an existing target, so a file that appeared meanwhile is kept.
-            const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            if (!linked)
-                why = FileFailureOf(error);
-            return linked;
-        }
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            why = FileFailureOf(errno);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        return true;
-    } catch (const EFileError& e) {
-        why = e.Failure();
-        ::unlink(temporary.c_str());
-        return false;
-    }
-}
-
 namespace {
 
 AnsiString SystemError(int error)
@@ -169,8 +120,12 @@ bool WriteAll(int fd, std::string_view bytes)
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -178,62 +133,189 @@ bool WriteAll(int fd, std::string_view bytes)
 
 }  // namespace
 
-bool WriteFileReplacing(const AnsiString& path, std::string_view bytes, AnsiString& error)
+TFileReplacement::TFileReplacement(const AnsiString& path, bool keepPermissions) : target_(path)
 {
-    AnsiString target = path;
+    if (path.empty()) {
+        Fail(ENOENT);
+        return;
+    }
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         char* resolved = ::realpath(path.c_str(), nullptr);
         if (!resolved) {
-            error = SystemError(errno);
-            return false;
+            Fail(errno);
+            return;
         }
-        target = resolved;
+        target_ = resolved;
         std::free(resolved);
     }
     mode_t mode = S_IRUSR | S_IWUSR;
-    if (::stat(target.c_str(), &info) == 0) {
+    if (::stat(target_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            error = SystemError(EISDIR);
-            return false;
+            Fail(EISDIR);
+            return;
         }
         if (!S_ISREG(info.st_mode)) {
-            error = "Not a plain file";
-            return false;
+            error_ = "Not a plain file";
+            return;
         }
-        if (::access(target.c_str(), W_OK) != 0) {
-            error = SystemError(errno);
-            return false;
+        if (::access(target_.c_str(), W_OK) != 0) {
+            Fail(errno);
+            return;
         }
         // Replaced, a base would go on being written by the program that has it open, under no name.
-        if (FileInUse(target)) {
-            error = kBaseInUseText;
-            return false;
+        if (FileInUse(target_)) {
+            FailInUse();
+            return;
         }
-        mode = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+        if (keepPermissions)
+            mode = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     } else if (errno != ENOENT) {
-        error = SystemError(errno);
-        return false;
+        Fail(errno);
+        return;
     }
-
-    const AnsiString folder = ExtractFileDir(target);
-    AnsiString temporary = (target.find('/') == AnsiString::npos ? AnsiString() : folder + "/") + "." +
-                           ExtractFileName(target) + ".XXXXXX";
+    // A name of its own: a file that happens to bear a name made from the target's is no scratch.
+    AnsiString temporary = (target_.find('/') == AnsiString::npos ? AnsiString() : ExtractFileDir(target_) + "/") +
+                           "." + ExtractFileName(target_) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = SystemError(errno);
+        Fail(errno);
+        if (failure_ == TFileFailure::Gone)
+            failure_ = TFileFailure::Unknown;  // a folder that is not there is no file that went away
+        return;
+    }
+    fd_ = fd;
+    temporary_ = temporary;
+    if (::fchmod(fd_, mode) != 0) {
+        Fail(errno);
+        Discard();
+    }
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    Discard();
+}
+
+bool TFileReplacement::Write(std::string_view bytes)
+{
+    if (!Ready())
+        return false;
+    if (WriteAll(fd_, bytes))
+        return true;
+    Fail(errno);
+    Discard();
+    return false;
+}
+
+bool TFileReplacement::Commit(bool replace)
+{
+    if (!Ready())
+        return false;
+    const int fd = std::exchange(fd_, -1);
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (::close(fd) != 0 || !synced) {
+        Fail(synced ? errno : syncError);
+        Discard();
         return false;
     }
-    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = SystemError(!written ? writeError : errno);
-        ::unlink(temporary.c_str());
-        return false;
+    if (replace) {
+        // A program may have opened the file as a base meanwhile.
+        if (FileInUse(target_)) {
+            FailInUse();
+            Discard();
+            return false;
+        }
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            Fail(errno);
+            Discard();
+            return false;
+        }
+    } else {
+        // link() refuses an existing target, so a file that appeared meanwhile is kept.
+        const bool linked = ::link(temporary_.c_str(), target_.c_str()) == 0;
+        const int error = errno;
+        Discard();
+        if (!linked) {
+            Fail(error);
+            return false;
+        }
     }
-    SyncFolderOf(target);
+    temporary_.clear();
+    SyncFolderOf(target_);
     return true;
+}
+
+void TFileReplacement::Fail(int error)
+{
+    error_ = SystemError(error);
+    failure_ = FileFailureOf(error);
+}
+
+void TFileReplacement::FailInUse()
+{
+    error_ = kBaseInUseText;
+    failure_ = TFileFailure::InUse;
+}
+
+void TFileReplacement::Discard()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+AnsiString TFileReplacement::Cause() const
+{
+    return error_.empty() || error_.ends_with('.') ? error_ : error_ + ".";
+}
+
+bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists, TFileFailure* failure,
+              AnsiString* cause)
+{
+    TFileFailure unusedFailure = TFileFailure::Unknown;
+    AnsiString unusedCause;
+    TFileFailure& why = failure ? *failure : unusedFailure;
+    AnsiString& told = cause ? *cause : unusedCause;
+    why = TFileFailure::Unknown;
+    told.clear();
+    if (failIfExists && FileExists(target))
+        return false;
+    try {
+        TFileStream in(source, TFileMode::OpenRead);
+        TFileReplacement copy(target, false);
+        std::vector<char> buffer(1 << 20);
+        const auto failed = [&] {
+            why = copy.Failure();
+            told = copy.Cause();
+            return false;
+        };
+        for (;;) {
+            if (!copy.Ready())
+                return failed();
+            const int64_t n = in.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+            if (n <= 0)
+                break;
+            copy.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        }
+        return copy.Commit(!failIfExists) || failed();
+    } catch (const EFileError& e) {
+        why = e.Failure();
+        told = FileErrorCause(e);
+        return false;
+    }
+}
+
+bool WriteFileReplacing(const AnsiString& path, std::string_view bytes, AnsiString& error)
+{
+    TFileReplacement file(path);
+    if (file.Write(bytes) && file.Commit())
+        return true;
+    error = file.Error();
+    return false;
 }
 
 bool ReadFileStart(const AnsiString& path, size_t maxBytes, std::string& bytes, bool& complete, AnsiString& error)

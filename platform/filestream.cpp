@@ -56,6 +56,14 @@ AnsiString FileFailureText(TFileFailure failure)
     return "";
 }
 
+AnsiString FileErrorCause(const EFileError& error)
+{
+    const AnsiString cause = FileFailureText(error.Failure());
+    if (!cause.empty() || error.SystemError() == 0)
+        return cause;
+    return ErrnoText(error.SystemError()) + ".";
+}
+
 void TStream::ReadBuffer(void* buffer, int64_t count)
 {
     if (count != 0 && Read(buffer, count) != count)
@@ -79,16 +87,16 @@ TFileStream::TFileStream(const AnsiString& path, TFileMode mode, unsigned permis
         const int error = errno;
         const TFileFailure failure = OpenFailureOf(error, create);
         if (create)
-            throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), failure);
-        throw EFOpenError("Cannot open file \"" + path + "\". " + ErrnoText(error), failure);
+            throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), failure, error);
+        throw EFOpenError("Cannot open file \"" + path + "\". " + ErrnoText(error), failure, error);
     }
     struct stat info {};
     if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd_);
         fd_ = -1;
         if (create)
-            throw EFCreateError("Cannot create file \"" + path + "\". It is a folder");
-        throw EFOpenError("Cannot open file \"" + path + "\". It is a folder");
+            throw EFCreateError("Cannot create file \"" + path + "\". It is a folder", TFileFailure::Unknown, EISDIR);
+        throw EFOpenError("Cannot open file \"" + path + "\". It is a folder", TFileFailure::Unknown, EISDIR);
     }
     if (mode != TFileMode::OpenRead && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -97,14 +105,14 @@ TFileStream::TFileStream(const AnsiString& path, TFileMode mode, unsigned permis
         const AnsiString reason = error == EWOULDBLOCK ? AnsiString("The file is in use by another process")
                                                         : ErrnoText(error);
         if (create)
-            throw EFCreateError("Cannot create file \"" + path + "\". " + reason, FileFailureOf(error));
-        throw EFOpenError("Cannot open file \"" + path + "\". " + reason, FileFailureOf(error));
+            throw EFCreateError("Cannot create file \"" + path + "\". " + reason, FileFailureOf(error), error);
+        throw EFOpenError("Cannot open file \"" + path + "\". " + reason, FileFailureOf(error), error);
     }
     if (create && ::ftruncate(fd_, 0) != 0) {
         const int error = errno;
         ::close(fd_);
         fd_ = -1;
-        throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), FileFailureOf(error));
+        throw EFCreateError("Cannot create file \"" + path + "\". " + ErrnoText(error), FileFailureOf(error), error);
     }
     // A file replaced by a new one gets no more rights than a file made new.
     struct stat created {};
@@ -192,7 +200,7 @@ void TFileStream::SetSize(int64_t size)
         throw EWriteError("Cannot set the size of \"" + path_ + "\" to " + IntToStr(size));
     if (::ftruncate(fd_, size) != 0) {
         const int error = errno;
-        throw EWriteError("Cannot set the size of \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error));
+        throw EWriteError("Cannot set the size of \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error), error);
     }
     if (position_ > size)
         position_ = size;
@@ -202,7 +210,7 @@ void TFileStream::Sync()
 {
     if (::fdatasync(fd_) != 0) {
         const int error = errno;
-        throw EWriteError("Cannot flush \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error));
+        throw EWriteError("Cannot flush \"" + path_ + "\". " + ErrnoText(error), FileFailureOf(error), error);
     }
 }
 

@@ -26,15 +26,21 @@ AnsiString FileFailureText(TFileFailure failure);
 
 class EFileError : public std::runtime_error {
 public:
-    explicit EFileError(const std::string& what, TFileFailure failure = TFileFailure::Unknown)
-        : std::runtime_error(what), failure_(failure)
+    explicit EFileError(const std::string& what, TFileFailure failure = TFileFailure::Unknown, int systemError = 0)
+        : std::runtime_error(what), failure_(failure), systemError_(systemError)
     {
     }
     TFileFailure Failure() const { return failure_; }
+    // The errno value the system gave, 0 when none.
+    int SystemError() const { return systemError_; }
 
 private:
     TFileFailure failure_;
+    int systemError_;
 };
+// What the user is told of why a file could not be used: the failure's sentence, or else the
+// system's own words; "" when nothing is known.
+AnsiString FileErrorCause(const EFileError& error);
 class EFOpenError : public EFileError {  // the file cannot be opened (missing, locked, no access)
 public:
     using EFileError::EFileError;

@@ -219,6 +219,44 @@ TEST(FileStream, FailuresSayWhyAsFarAsTheSystemTells)
     EXPECT_EQ(FileFailureText(TFileFailure::Unknown), "");
 }
 
+// A copy is written under a scratch name of its own: files whose names are made from the target's
+// (a file of the user's, a link to another base) are left as they are.
+TEST(Files, ACopyLeavesFilesNamedAfterItsTargetAlone)
+{
+    TempDir dir;
+    WriteFileBytes(dir.File("source.qbk"), "copy");
+    WriteFileBytes(dir.File("other.qbk"), "other base");
+    struct Case {
+        const char* Target;
+        bool FailIfExists;
+        bool Link;  // the file beside is a link to the other base
+    };
+    const Case cases[] = {
+        {"new.qbk", true, false},
+        {"replaced.qbk", false, false},
+        {"new-beside-link.qbk", true, true},
+        {"replaced-beside-link.qbk", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const std::string target = dir.File(c.Target);
+        const std::string beside = target + ".part";
+        if (c.Link)
+            ASSERT_EQ(::symlink(dir.File("other.qbk").c_str(), beside.c_str()), 0);
+        else
+            WriteFileBytes(beside, "kept");
+        if (!c.FailIfExists)
+            WriteFileBytes(target, "old");
+        ASSERT_TRUE(CopyFile(dir.File("source.qbk"), target, c.FailIfExists));
+        EXPECT_EQ(ReadFileBytes(target), "copy");
+        EXPECT_EQ(ReadFileBytes(beside), c.Link ? "other base" : "kept");
+        struct stat info {};
+        ASSERT_EQ(::lstat(beside.c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), c.Link);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("other.qbk")), "other base");
+}
+
 // A base that a program has open keeps its file: a copy does not take its name, and files are
 // told apart by what they are, not by how their names are written.
 TEST(Files, ACopyNeverReplacesABaseThatIsOpenAndFilesAreComparedByIdentity)

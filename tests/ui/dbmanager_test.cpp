@@ -224,7 +224,8 @@ TEST_F(DBManagerTest, ABaseThatCannotBeCreatedIsReportedAndTheOpenBaseStays)
         .OnFileDialog(missing)
         .OnMessage(mrOk);
     EXPECT_FALSE(Execute());
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: \"" + missing + ".qbk\""});
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't create file: \"" + missing + ".qbk\"\nNo such file or directory."});
     EXPECT_EQ(base.GetFileName(), InWork("open.qbk"));
     EXPECT_TRUE(CommitBase(&base));
 }

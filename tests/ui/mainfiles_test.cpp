@@ -14,6 +14,7 @@
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "services/weblinks.h"
+#include "support/faultystream.h"
 #include "support/testsupport.h"
 #include "ui/basebuilder.h"
 #include "ui/dialogs/unitabout.h"
@@ -116,17 +117,38 @@ TEST_F(MainFilesTest, NewBaseAsksBeforeReplacingAFileTheDialogDidNotAskAbout)
     EXPECT_EQ(w.AccountList.front().Name, "Cash");
 }
 
-TEST_F(MainFilesTest, NewBaseThatCannotBeMadeIsReported)
+// The message says why: a folder that is not there, a name that cannot be a file, a full disk.
+TEST_F(MainFilesTest, NewBaseThatCannotBeMadeIsReportedWithItsCause)
 {
+    WriteFileBytes(documents_.File("plain"), "a file, not a folder");
+    testing_support::TWriteFaults full;
+    full.Kind = testing_support::TWriteFaults::TKind::DiskFull;
+    full.FailFrom = 1;
+    const struct {
+        std::string Name;
+        const char* Cause;
+        bool DiskFull;
+    } cases[] = {
+        {documents_.File("missing/budget.qbk"), "No such file or directory.", false},
+        {documents_.File("plain/budget.qbk"), "Not a directory.", false},
+        {documents_.File("full.qbk"), "The disk is full.", true},
+    };
     TFormMain& w = Open();
-    const std::string nowhere = documents_.File("missing/budget.qbk");
-    UiScript script;
-    script.OnFileDialog(nowhere).OnMessage(mrOk);
-    w.BtNewBaseClick();
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + nowhere});
-    EXPECT_TRUE(w.DataBase->GetFileName().empty());
-    EXPECT_EQ(w.StatusBar1->PanelText(0), "No file opened");
-    EXPECT_EQ(Recent(), std::vector<AnsiString>{Mine()});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.DiskFull)
+            SetStreamOpener([&full](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
+                return std::make_unique<testing_support::TFaultyStream>(std::make_unique<TFileStream>(path, mode), full);
+            });
+        UiScript script;
+        script.OnFileDialog(c.Name).OnMessage(mrOk);
+        w.BtNewBaseClick();
+        SetStreamOpener({});
+        EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + c.Name + "\n" + c.Cause});
+        EXPECT_TRUE(w.DataBase->GetFileName().empty());
+        EXPECT_EQ(w.StatusBar1->PanelText(0), "No file opened");
+        EXPECT_EQ(Recent(), std::vector<AnsiString>{Mine()});
+    }
 }
 
 // A base cannot be made anew while it is open, here or in another program: the window says so
@@ -284,7 +306,8 @@ TEST_F(MainFilesTest, SaveAsAsksBeforeReplacingAnotherBaseAndReportsAFailedCopy)
     UiScript script;
     script.OnFileDialog(nowhere).OnMessage(mrOk);
     w.BtSaveBaseClick();
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + nowhere});
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + nowhere +
+                                                             "\nNo such file or directory."});
     EXPECT_EQ(w.DataBase->GetFileName(), Mine());
 }
 

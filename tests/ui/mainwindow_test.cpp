@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, ActivationRunsItsStepsOnlyOnce)
         script.OnMessage(mrOk).OnMessage(mrNo);
         window->FormActivate();
         EXPECT_EQ(script.MessageTexts(),
-                  (std::vector<AnsiString>{"Can't open file: ../demo2.qbk",
+                  (std::vector<AnsiString>{"Can't open file: ../demo2.qbk\nThe file is no longer there.",
                                            "Check for New Version? (Internet connection required)"}));
     }
     // Coming back from a dialog or another program neither reopens nor asks again.
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
 
     window->OpenBase("../gone.qbk");
 
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't open file: ../gone.qbk"});
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't open file: ../gone.qbk\nThe file is no longer there."});
     EXPECT_TRUE(window->DataBase->GetFileName().empty());
     EXPECT_EQ(window->StatusBar1->PanelText(0), "No file opened");
     EXPECT_TRUE(window->LbCurrentDate->Caption().empty());
@@ -604,7 +604,7 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
     UiScript script;
     script.OnMessage(mrOk);
     window->OpenBase("../gone.qbk");
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#1052: ../gone.qbk"});
+    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#1052: ../gone.qbk\nThe file is no longer there."});
 }
 
 // ---- The keyboard ------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/gui/convert.h"
 #include "ui/basebuilder.h"
 #include "ui/dialogs/printpages.h"
@@ -583,8 +585,30 @@ TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
         [&] { script.OnPrintDialogAnswer(ToPdf(Pdf("no such folder/list.pdf"))).OnMessage(mrOk); });
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Error);
-    EXPECT_EQ(script.Messages()[0].Text,
-              "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") + "\" cannot be written.");
+    EXPECT_EQ(script.Messages()[0].Text, "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") +
+                                             "\" cannot be written.\nNo such file or directory");
+}
+
+// A printed list holds a household's figures: a new file is its owner's alone, a file printed over
+// keeps its permissions, and no scratch file stays behind.
+TEST_F(PrintingTest, APrintedPdfIsItsOwnersAlone)
+{
+    const std::string kept = Pdf("kept.pdf");
+    testing_support::WriteFileBytes(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    const mode_t previous = ::umask(022);
+    for (const std::string& pdf : {Pdf("new.pdf"), kept}) {
+        Run(
+            kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); }, [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Rent March"))) << pdf;
+    }
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat(Pdf("new.pdf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ListFiles(files.Path(), ""), (std::vector<AnsiString>{"kept.pdf", "new.pdf"}));
 }
 
 TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersOfListsAreOff)

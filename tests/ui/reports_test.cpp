@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -464,6 +465,12 @@ TEST_F(ReportsTest, CardsShowTheBalanceAndTheFlowsOfTheReportsInterval)
 
 // ---- Saving ----------------------------------------------------------------------------------------------
 
+int PermissionsOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
 QString PdfText(const std::string& path)
 {
     QProcess process;
@@ -492,6 +499,7 @@ TEST_F(ReportsTest, AReportIsSavedAsAPictureOrAPdf)
         }
         const QImage image(QString::fromStdString(dir.File("march.png")));
         ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(PermissionsOf(dir.File("march.png")), 0600);  // a household's figures
         EXPECT_EQ(image.size(), f.ReportBox->size());
         // The largest slice is there in its colour.
         int blue = 0;
@@ -510,6 +518,7 @@ TEST_F(ReportsTest, AReportIsSavedAsAPictureOrAPdf)
             EXPECT_EQ(script.FileDialogs()[0].FileName, "Incomes and expenses by month.pdf");
         }
         ASSERT_TRUE(FileExists(dir.File("months.pdf")));
+        EXPECT_EQ(PermissionsOf(dir.File("months.pdf")), 0600);
         const QString text = PdfText(dir.File("months.pdf"));
         for (const char* expected : {"Incomes and expenses by month", "March, 2025, in Dollar ($)", "Month",
                                      "Difference", "March 2025", "2,500.00 $", "1,000.00 $", "1,500.00 $"})
@@ -560,12 +569,17 @@ TEST_F(ReportsTest, SavingAsksBeforeReplacingACompletedNameAndTellsAFailure)
         }
         EXPECT_FALSE(QImage(QString::fromStdString(dir.File("kept.png"))).isNull());
 
-        for (const std::string& path : {dir.File("missing/report.pdf"), dir.File("folder.pdf")}) {
+        // The message says why.
+        const std::pair<std::string, std::string> failures[] = {
+            {dir.File("missing/report.pdf"), "No such file or directory"},
+            {dir.File("folder.pdf"), "Is a directory"},
+        };
+        for (const auto& [path, cause] : failures) {
             UiScript script;
             script.OnMenu("PDF document...").OnFileDialog(path).OnMessage(mrOk);
             Click(f.BtSave);
             ASSERT_TRUE(script.Done());
-            EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't save the report to " + path});
+            EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't save the report to " + path + "\n" + cause});
         }
         EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("folder.pdf"))).isDir());
         EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"kept.png"});

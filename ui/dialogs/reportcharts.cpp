@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -16,13 +17,13 @@
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QSaveFile>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
+#include "platform/files.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
@@ -378,11 +379,16 @@ QChart* CreateReportChart(const TReport& report, TReportForm form)
     return chart;
 }
 
-bool SaveReportImage(const TReport& report, TReportForm form, const QSize& size, const AnsiString& path)
+bool SaveReportImage(const TReport& report, TReportForm form, const QSize& size, const AnsiString& path,
+                     AnsiString& error)
 {
-    if (size.isEmpty())
-        return false;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (size.isEmpty() || image.isNull() || !buffer.open(QIODevice::WriteOnly)) {
+        error = "The picture cannot be made.";
+        return false;
+    }
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -390,25 +396,33 @@ bool SaveReportImage(const TReport& report, TReportForm form, const QSize& size,
         painter.setRenderHint(QPainter::TextAntialiasing);
         RenderChart(painter, report, form, QSizeF(size), QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    QSaveFile file(ToQString(path));
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    if (!image.save(&buffer, "PNG")) {
+        error = "The picture cannot be made.";
+        return false;
+    }
+    return WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
 }
 
-bool SaveReportPdf(const TReport& report, TReportForm form, const AnsiString& path)
+bool SaveReportPdf(const TReport& report, TReportForm form, const AnsiString& path, AnsiString& error)
 {
-    QSaveFile file(ToQString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) {
+        error = "The document cannot be made.";
         return false;
+    }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Tallybrook"));
         writer.setTitle(ToQString(report.Title));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setResolution(72);  // painter units are points
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!painter.begin(&writer)) {
+            error = "The document cannot be made.";
             return false;
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         const double width = painter.device()->width();
         const QRectF chartArea(0, 0, width, width * kPdfChartSize.height() / kPdfChartSize.width());
@@ -422,8 +436,10 @@ bool SaveReportPdf(const TReport& report, TReportForm form, const AnsiString& pa
                                         [](const TReportTableRow& row) { return row.Depth > 0; });
         for (const TReportTableRow& row : report.Table)
             table.Row(row.Cells, row.Depth, row.Total || (nested && row.Depth == 0), row.Total, false);
-        if (!painter.end())
+        if (!painter.end()) {
+            error = "The document cannot be made.";
             return false;
+        }
     }
-    return file.commit();
+    return WriteFileReplacing(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
 }

@@ -12,9 +12,11 @@ class QChart;
 // subtitle, no animation.
 QChart* CreateReportChart(const TReport& report, TReportForm form);
 
-// The chart as a PNG picture of that size. False when the file cannot be written; nothing half
+// The chart as a PNG picture of that size, written as WriteFileReplacing writes (a new file is its
+// owner's alone). False, with the reason in `error`, when the file cannot be written; nothing half
 // written is left behind, and an existing file stays as it was.
-bool SaveReportImage(const TReport& report, TReportForm form, const QSize& size, const AnsiString& path);
+bool SaveReportImage(const TReport& report, TReportForm form, const QSize& size, const AnsiString& path,
+                     AnsiString& error);
 // An A4 PDF: the chart, then the table of the figures over as many pages as it needs. False as
 // for the picture.
-bool SaveReportPdf(const TReport& report, TReportForm form, const AnsiString& path);
+bool SaveReportPdf(const TReport& report, TReportForm form, const AnsiString& path, AnsiString& error);

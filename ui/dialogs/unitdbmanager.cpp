@@ -184,6 +184,7 @@ void TFormDBManager::BtNewClick()
         return;
     const AnsiString previous = DataBase->GetFileName();
     DataBase->NewBase(name);
+    const AnsiString cause = DataBase->LastRefusal().Reason;  // the open check below has its own
     if (CommitBase(DataBase)) {
         ResultPath = name;
         DataBase->Close();
@@ -193,7 +194,8 @@ void TFormDBManager::BtNewClick()
     // Making the new base closed the one that was open; the user stays with it.
     if (!previous.empty())
         DataBase->Open(previous);
-    MessageDlg(CantCreateFileText + ": " + Quoted(name), TMsgDlgType::Error, mbOK);
+    MessageDlg(CantCreateFileText + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+               mbOK);
 }
 
 AnsiString TFormDBManager::CompletedBaseName(const AnsiString& chosen)

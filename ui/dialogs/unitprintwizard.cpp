@@ -1,7 +1,6 @@
 #include "ui/dialogs/unitprintwizard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <algorithm>
@@ -353,11 +352,27 @@ void TPrintWizardForm::BtPrintClick()
     if (!list || !PrintDialog1.Execute(this))
         return;
     PageSetupDialog1.FromPrinter();
+    if (Printer.outputFormat() != QPrinter::PdfFormat) {
+        if (PaintList(*list, Printer) == TPrintResult::Failed)
+            ReportPrintFailure();
+        return;
+    }
+    // A PDF file takes its place only once the whole list is in it: a list stopped or failed half
+    // way leaves the file that was there as it was (half a list is no list), and a new file is
+    // its owner's alone.
+    const QString fileName = Printer.outputFileName();
+    TFileReplacement file(ToAnsi(fileName));
+    if (!file.Ready()) {
+        ReportPrintFailure(file.Error());
+        return;
+    }
+    Printer.setOutputFileName(ToQString(file.TemporaryPath()));
     const TPrintResult result = PaintList(*list, Printer);
+    Printer.setOutputFileName(fileName);
     if (result == TPrintResult::Failed)
         ReportPrintFailure();
-    else if (result == TPrintResult::Stopped && Printer.outputFormat() == QPrinter::PdfFormat)
-        QFile::remove(Printer.outputFileName());  // half a list is no list
+    else if (result == TPrintResult::Printed && !file.Commit())
+        ReportPrintFailure(file.Error());
 }
 
 void TPrintWizardForm::BtPreviewClick()
@@ -394,13 +409,15 @@ TPrintResult TPrintWizardForm::PaintList(const TPrintList& list, QPrinter& print
     });
 }
 
-void TPrintWizardForm::ReportPrintFailure()
+void TPrintWizardForm::ReportPrintFailure(const AnsiString& cause)
 {
     AnsiString text = "The list could not be printed.";
     if (Printer.outputFormat() == QPrinter::PdfFormat) {
         const AnsiString file = ToAnsi(Printer.outputFileName());
         text += "\nThe file \"" + file + "\" cannot be written.";
-        if (FileInUse(file))
+        if (!cause.empty())
+            text += "\n" + cause;
+        else if (FileInUse(file))
             text += "\n" + AnsiString(kBaseInUseText);
     }
     MessageDlg(text, TMsgDlgType::Error, mbOK);

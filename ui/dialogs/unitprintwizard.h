@@ -92,7 +92,8 @@ private:
     // The list to print; nothing, after telling the user why, when there is none.
     std::optional<TPrintList> ListToPrint();
     TPrintResult PaintList(const TPrintList& list, QPrinter& printer);
-    void ReportPrintFailure();
+    // cause: why the file was not written, when known.
+    void ReportPrintFailure(const AnsiString& cause = "");
 
     CDataBase* db_ = nullptr;
     const QPixmap* skin_ = nullptr;

@@ -402,12 +402,12 @@ void TFormReports::Save(bool pdf)
             MessageDlg(path + " already exists. Replace it?", TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
             return;
     }
-    // A base that is open, here or in another program, is never written over.
-    if (FileInUse(path)) {
-        MessageDlg("Can't save the report to " + path + "\n" + kBaseInUseText, TMsgDlgType::Error, mbOK);
-        return;
-    }
-    const bool saved = pdf ? SaveReportPdf(report_, Form(), path) : SaveReportImage(report_, Form(), ReportBox->size(), path);
+    // A base that is open, here or in another program, is never written over (nor is any file
+    // that cannot be replaced: the reason is told).
+    AnsiString error;
+    const bool saved = pdf ? SaveReportPdf(report_, Form(), path, error)
+                           : SaveReportImage(report_, Form(), ReportBox->size(), path, error);
     if (!saved)
-        MessageDlg("Can't save the report to " + path, TMsgDlgType::Error, mbOK);
+        MessageDlg("Can't save the report to " + path + (error.empty() ? "" : "\n" + error), TMsgDlgType::Error,
+                   mbOK);
 }

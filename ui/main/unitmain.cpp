@@ -8,7 +8,9 @@
 #include <QSysInfo>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <initializer_list>
+#include <sys/stat.h>
 
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
@@ -663,8 +665,13 @@ void TFormMain::OpenBase(const AnsiString& path)
     if (!CommitBase(DataBase)) {
         SetStatus(Texts.NoFile);
         // A refused password has been answered already; the file itself was fine.
+        // The base tells what it found wrong with a file it read; a file not found is told here.
+        struct stat info {};
+        const bool missing = ::stat(fullPath.c_str(), &info) != 0 && errno == ENOENT;
         if (!passwordRefused)
-            MessageDlg(Texts.OpenFailure + ": " + storedPath, TMsgDlgType::Error, mbOK);
+            MessageDlg(Texts.OpenFailure + ": " + storedPath +
+                           (missing ? "\n" + FileFailureText(TFileFailure::Gone) : AnsiString()),
+                       TMsgDlgType::Error, mbOK);
     }
 }
 

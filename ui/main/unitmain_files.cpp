@@ -72,8 +72,10 @@ void TFormMain::BtNewBaseClick()
     SaveDialog1.FileName = name;
     OpenBase({});
     DataBase->NewBase(name);
+    const AnsiString cause = DataBase->LastRefusal().Reason;  // the open check below has its own
     if (!CommitBase(DataBase)) {
-        MessageDlg(Texts.CreateFailure + ": " + name, TMsgDlgType::Error, mbOK);
+        MessageDlg(Texts.CreateFailure + ": " + name + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+                   mbOK);
         return;
     }
     DataBase->Close();
@@ -98,8 +100,9 @@ void TFormMain::BtSaveBaseClick()
     if (SameFile(source, target) || !MayReplace(chosen, target, Texts.ReplaceFile))
         return;
     TFileFailure failure = TFileFailure::Unknown;
-    if (!CopyFile(source, target, false, &failure)) {
-        const AnsiString cause = FileFailureText(failure);
+    AnsiString systemCause;
+    if (!CopyFile(source, target, false, &failure, &systemCause)) {
+        const AnsiString cause = FileFailureText(failure).empty() ? systemCause : FileFailureText(failure);
         LogError("[SaveAs] Can't copy " + source + " to " + target + (cause.empty() ? "" : ". " + cause));
         MessageDlg(Texts.CreateFailure + ": " + target + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
                    mbOK);
