@@ -43,7 +43,12 @@ void TextRectOut(QPainter& painter, const QRect& clip, int x, int y, const AnsiS
 void ElidedTextOut(QPainter& painter, int x, int y, int right, const AnsiString& text)
 {
     const QString whole = ToQString(text);
-    const QString shown = painter.fontMetrics().elidedText(whole, Qt::ElideRight, std::max(right - x, 0));
+    // A text that fits is drawn whole: elidedText measures in fractions and may cut one that fits
+    // to the pixel.
+    const int room = std::max(right - x, 0);
+    const QString shown = painter.fontMetrics().horizontalAdvance(whole) <= room
+                              ? whole
+                              : painter.fontMetrics().elidedText(whole, Qt::ElideRight, room);
     if (!shown.isEmpty())
         painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), shown);
 }

@@ -456,6 +456,56 @@ TEST_F(MainAccountsTest, EachCurrencyShowsItsRateAgainstTheChosenOne)
     EXPECT_EQ(chosen->PicturesOf(window->ImgLines).front().Source, QRectF(SkinBand(sbSelected)));
 }
 
+// A name wider than its place on a card or a currency row ends in an ellipsis before the card's
+// edge or the rate.
+TEST_F(MainAccountsTest, LongNamesEndInAnEllipsis)
+{
+    BaseBuilder base;
+    const AnsiString longName = "The household's everyday account at the cooperative savings bank";
+    CAccountItem cash = base->GetAccount(kCash);
+    cash.Name = longName;
+    ASSERT_TRUE(base->EditAccount(cash));
+    CCurrencyItem euro = base->GetCurrency(kEuro);
+    euro.FullName = "Euro of the member states of the economic and monetary union";
+    ASSERT_TRUE(base->EditCurrency(euro));
+    auto window = MakeWindow();
+    Show(*window, base);
+    const QChar ellipsis(0x2026);
+
+    TTreeNode* card = nullptr;
+    for (int i = 0; i < window->AccountsTree->TopCount(); ++i)
+        if (window->AccountList[static_cast<size_t>(i)].Id == kCash)
+            card = window->AccountsTree->Top(i);
+    ASSERT_TRUE(card);
+    const auto head = PaintAccountRow(*window, card);
+    const PaintRecorder::Text* name = nullptr;
+    for (const PaintRecorder::Text& text : head->Texts())
+        if (text.String.startsWith(QStringLiteral("The household")))
+            name = &text;
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->String.endsWith(ellipsis)) << name->String.toStdString();
+    EXPECT_LE(RightEnd(*name), kRowWidth - 8 + 1);
+
+    int euroRow = -1;
+    for (size_t i = 0; i < window->CurrencyList.size(); ++i)
+        if (window->CurrencyList[i].Id == kEuro)
+            euroRow = static_cast<int>(i);
+    ASSERT_GE(euroRow, 0);
+    const auto row = PaintCurrencyRow(*window, euroRow);
+    const PaintRecorder::Text* full = nullptr;
+    double rateLeft = kRowWidth;  // the rate and the chosen currency's name stand right of the name
+    for (const PaintRecorder::Text& text : row->Texts()) {
+        if (text.String.startsWith(QStringLiteral("Euro of")))
+            full = &text;
+        else
+            rateLeft = std::min(rateLeft, text.Baseline.x());
+    }
+    ASSERT_TRUE(full);
+    EXPECT_EQ(row->Texts().size(), 3u);
+    EXPECT_TRUE(full->String.endsWith(ellipsis)) << full->String.toStdString();
+    EXPECT_LT(RightEnd(*full), rateLeft);
+}
+
 TEST_F(MainAccountsTest, EditingTheExchangeRatesRebuildsTheSummaryInPlace)
 {
     BaseBuilder base;

@@ -150,7 +150,7 @@ void PaintHead(const TCardRow& row, const QPixmap& skin, const TImageList& icons
 {
     DrawBand(row.Painter, skin, row.Selected ? kCardSelected : kCard, QRect(0, 0, row.Width, row.Height), kCardCap);
     row.UseFont(12, true, row.Selected ? kWhite : kBlack);
-    TextOut(row.Painter, 52, 8, row.Account.Name);
+    ElidedTextOut(row.Painter, 52, 8, row.Width - 8, row.Account.Name);
     icons.Draw(row.Painter, 9, 1, static_cast<int>(row.Account.Body.IconIndex));
     const bool negative = row.Account.Balance < Currency();
     row.Painter.setPen(WinColor(negative ? kNegative : row.Selected ? kBalanceSelected : kBalance));
@@ -375,7 +375,7 @@ void TFormMain::CurrenciesListDrawItem(QPainter& painter, int index, const QRect
         // A long name stops before the rate.
         nameCell.setRight(left - 1);
     }
-    TextRectOut(painter, nameCell, rect.left() + 8, rect.top() + 1, currency.FullName);
+    ElidedTextOut(painter, rect.left() + 8, rect.top() + 1, nameCell.right() - 4, currency.FullName);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -407,10 +407,7 @@ void TFormMain::FundsTreeCustomDrawItem(QPainter& painter, TTreeNode& item, cons
     // cell ends in an ellipsis.
     const int nameLeft = node->IsLeaf() ? 22 : 8;
     const int nameRight = FundsHeader->SectionWidth(0) - text.left() - 8;
-    if (TextWidth(painter, node->Text) > nameRight - kCellPadding - nameLeft)
-        ElidedTextOut(painter, nameLeft, kTextTop, nameRight - kCellPadding, node->Text);
-    else
-        TextOut(painter, nameLeft, kTextTop, node->Text);
+    ElidedTextOut(painter, nameLeft, kTextTop, nameRight - kCellPadding, node->Text);
     painter.setClipRect(QRect(nameRight, 0, width - nameRight, height), Qt::IntersectClip);
     int cellLeft = nameRight - scroll;
     const CTransactionItem* leafRecord = record ? &*record : nullptr;
@@ -421,10 +418,8 @@ void TFormMain::FundsTreeCustomDrawItem(QPainter& painter, TTreeNode& item, cons
             const int left = cellLeft + kCellPadding;
             const int right = cellRight - kCellPadding;
             const int textWidth = TextWidth(painter, cell.Text);
-            if (textWidth > right - left)
-                ElidedTextOut(painter, left, kTextTop, right, cell.Text);
-            else
-                TextOut(painter, cell.RightAligned ? right - textWidth : left, kTextTop, cell.Text);
+            const bool fits = textWidth <= right - left;
+            ElidedTextOut(painter, fits && cell.RightAligned ? right - textWidth : left, kTextTop, right, cell.Text);
         }
         cellLeft = cellRight;
     }
