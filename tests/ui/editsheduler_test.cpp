@@ -2,6 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "database/schedule.h"
 #include "ui/dialogs/uniteditsheduler.h"
 #include "ui/dialogscopes.h"
 #include "ui/ui_script.h"
@@ -124,6 +125,49 @@ TEST_F(EditShedulerTest, WeeklyMonthlyAndNotSetMoveTheReferenceDateToToday)
         }));
         EXPECT_EQ(rule.ReferenceDate, kToday);
         c.check(rule);
+    }
+}
+
+// A weekly or monthly rule confirmed as it was keeps its reference: a rule every three months
+// booked on 28 February stays due on 28 May, not on 28 June counted again from today's month, and an
+// occurrence due before today is not passed by. A changed rule starts from today.
+TEST_F(EditShedulerTest, ARuleConfirmedAsItWasKeepsItsReference)
+{
+    CPlnSchedule quarterly = FilledRule(PeriodKind::DayOfMonth);
+    quarterly.PeriodCode = MonthlyPeriodCode(3, 28);
+    quarterly.ReferenceDate = EncodeDate(2024, 2, 28);
+    CPlnSchedule weekly = FilledRule(PeriodKind::Weekdays);
+    weekly.ReferenceDate = EncodeDate(2024, 6, 7);  // a Friday: Saturday the 8th is due (Tuesdays and Saturdays)
+    struct Case {
+        const char* name;
+        CPlnSchedule before;
+        std::function<void(TFormEditSheduler&)> change;
+        TDateTime reference;
+        TDateTime next;  // the first occurrence after the reference
+    };
+    const Case cases[] = {
+        {"every 3 months, as it was", quarterly, [](TFormEditSheduler&) {}, EncodeDate(2024, 2, 28),
+         EncodeDate(2024, 5, 28)},
+        {"every 3 months, its months typed again", quarterly,
+         [](TFormEditSheduler& f) { Retype(f.EdMonthMonth, QStringLiteral("3")); }, EncodeDate(2024, 2, 28),
+         EncodeDate(2024, 5, 28)},
+        {"every 2 months instead", quarterly, [](TFormEditSheduler& f) { Retype(f.EdMonthMonth, QStringLiteral("2")); },
+         kToday, EncodeDate(2024, 6, 28)},
+        {"another day", quarterly, [](TFormEditSheduler& f) { Retype(f.EdMonthDay, QStringLiteral("27")); }, kToday,
+         EncodeDate(2024, 6, 27)},
+        {"weekly, as it was", weekly, [](TFormEditSheduler&) {}, EncodeDate(2024, 6, 7), EncodeDate(2024, 6, 8)},
+        {"weekly, another day", weekly, [](TFormEditSheduler& f) { Click(f.CBMonday); }, kToday,
+         EncodeDate(2024, 6, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlnSchedule rule = c.before;
+        ASSERT_TRUE(Run(rule, [&](TFormEditSheduler& f) {
+            c.change(f);
+            Click(f.BtOK);
+        }));
+        EXPECT_EQ(rule.ReferenceDate, c.reference);
+        EXPECT_EQ(FirstOccurrence(rule, DayOf(EncodeDate(2030, 1, 1))), DayOf(c.next));
     }
 }
 

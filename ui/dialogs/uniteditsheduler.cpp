@@ -17,6 +17,21 @@ int32_t EditNumber(const TEdit* edit, int32_t fallback)
     return StrToIntDef(edit->Text(), fallback);
 }
 
+// Whether a weekly or monthly rule repeats on the same days as it did, from a reference it can keep.
+bool SameRepetition(const CPlnSchedule& before, const CPlnSchedule& after)
+{
+    if (before.PeriodKind != after.PeriodKind || !IsValidDate(before.ReferenceDate))
+        return false;
+    switch (after.PeriodKind) {
+    case PeriodKind::Weekdays:
+        return before.Weekdays == after.Weekdays;
+    case PeriodKind::DayOfMonth:
+        return MonthlyRuleDay(before) == MonthlyRuleDay(after) && MonthlyRuleMonths(before) == MonthlyRuleMonths(after);
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 TFormEditSheduler::TFormEditSheduler(QWidget* owner)
@@ -185,10 +200,12 @@ void TFormEditSheduler::StoreRule(CPlnSchedule& rule) const
         rule.PeriodKind = PeriodKind::DayOfMonth;
         rule.PeriodCode = MonthlyPeriodCode(EditNumber(EdMonthMonth, 1), EditNumber(EdMonthDay, 1));
     }
-    // Occurrences before today are not booked afterwards; a single one is due on its own day.
+    // Occurrences before today are not booked afterwards; a single one is due on its own day. A
+    // rule confirmed as it was keeps its reference: one every few months keeps its months instead
+    // of counting them again from this one, and nothing due meanwhile is passed by.
     if (RBOnce->isChecked())
         rule.ReferenceDate = OnceRuleReference(before, rule.OnceDate);
-    else if (!RBEveryDay->isChecked())
+    else if (!RBEveryDay->isChecked() && !SameRepetition(before, rule))
         rule.ReferenceDate = Date();
 }
 
