@@ -42,6 +42,13 @@ TEST(LocaleFormatsTest, SeparatorsAndMonthNamesComeFromTheLocale)
     EXPECT_EQ(french.DecimalSeparator, ",");
     EXPECT_EQ(french.ThousandSeparator, "\xE2\x80\xAF");
 
+    // A decimal separator that is no single character a keyboard types is written as a point.
+    for (const QLocale::Language language : {QLocale::Arabic, QLocale::Persian}) {
+        const TFormatSettings arabicScript = FormatSettingsOf(QLocale(language));
+        EXPECT_EQ(arabicScript.DecimalSeparator, ".");
+        EXPECT_EQ(arabicScript.ThousandSeparator, "\xD9\xAC");
+    }
+
     const TFormatSettings none = FormatSettingsOf(QLocale::c());
     EXPECT_EQ(none.ShortDateFormat, TFormatSettings().ShortDateFormat);
     EXPECT_EQ(none.ThousandSeparator, ",");

@@ -18,6 +18,7 @@
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogscopes.h"
 #include "ui/main/accounticons.h"
+#include "ui/main/localeformats.h"
 #include "ui/ui_script.h"
 
 using namespace ui_testing;
@@ -196,4 +197,85 @@ TEST_F(MoneyFieldsTest, DeletingADigitOfAGroupedSumUngroupsItWhereTheCursorStand
     });
     ASSERT_NE(editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin), 0);
     EXPECT_EQ(base->GetTransaction(editor.WorkingRecord.Id).Body.FromAmount, Money(123950));
+}
+
+// What the fields show of stored values reads back as those values in the regions the program
+// meets, whatever their separators (a narrow no-break space, an apostrophe sign, the Arabic ones):
+// opening a record and pressing OK changes nothing.
+TEST_F(MoneyFieldsTest, StoredValuesShowAndReadBackInEveryRegion)
+{
+    for (const char* region : {"en_US", "de_DE", "fr_FR", "ru_RU", "de_CH", "es_ES", "hi_IN", "ar_EG", "fa_IR"}) {
+        SCOPED_TRACE(region);
+        const TFormatSettings formats = FormatSettingsOf(QLocale(QString::fromLatin1(region)));
+        const FormatScope format([&](TFormatSettings& f) {
+            f.DecimalSeparator = formats.DecimalSeparator;
+            f.ThousandSeparator = formats.ThousandSeparator;
+        });
+        const SettingsScope settings;
+        BaseBuilder base;
+        const Currency large = Currency::FromRaw(12345678900);  // 1,234,567.89
+        CTransactionItem item;
+        item.Body.Date = Day(2024, 6, 3);
+        item.Body.FromAccountId = kCash;
+        item.Body.FromAmount = large;
+        item.Body.ToAmount = large;
+        item.Body.Quantity = 2.5;
+        const uint32_t id = base->AddTransaction(item);
+        CAccountItem cash = base->GetAccount(kCash);
+        cash.Body.BudgetEnabled = 1;
+        cash.Body.BudgetSum = large;
+        cash.Body.BudgetBegin = Day(2024, 1, 1);
+        cash.Body.BudgetEnd = Day(2024, 12, 31);
+        ASSERT_TRUE(base->EditAccount(cash));
+        ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 1234.5678));
+
+        const auto reads = [](const std::string& shown, int decimals) {
+            uint8_t error = 0;
+            const Currency value = StrToMoney(shown, error, decimals);
+            return error == 0 ? value.Raw : -1;
+        };
+        UiScript script;
+        script.OnForm<TFormTransfer>([&](TFormTransfer& f) {
+            EXPECT_EQ(reads(f.EdSumm->Text(), 2), large.Raw) << f.EdSumm->Text();
+            EXPECT_EQ(reads(f.EdQuantity->Text(), 4), 25000) << f.EdQuantity->Text();
+            Click(f.BtOk);
+        });
+        script.OnForm<TFormEditAccount>([&](TFormEditAccount& f) {
+            EXPECT_EQ(reads(f.EdSum->Text(), 2), large.Raw) << f.EdSum->Text();
+            Click(f.BtOk);
+        });
+        script.OnForm<TFormExchangeRate>([&](TFormExchangeRate& f) {
+            ClickRow(f.CurrenciesList1, 0);  // Dollar
+            ClickRow(f.CurrenciesList2, 1);  // Euro
+            EXPECT_EQ(reads(f.EdRateValue->Text(), 4), 12345678) << f.EdRateValue->Text();
+        });
+        TFormTransfer editor;
+        ASSERT_EQ(editor.Open(&base.Base(), id, false, RecordType::Transaction, &skin), RecordType::Transaction);
+        TFormEditAccount().Execute(&base.Base(), &icons, kCash);
+        TFormExchangeRate().Execute(&base.Base(), &skin);
+        EXPECT_TRUE(script.Done());
+
+        const CTransactionRecord stored = base->GetTransaction(id).Body;
+        EXPECT_EQ(stored.FromAmount, large);
+        EXPECT_EQ(stored.Quantity, 2.5);
+        EXPECT_EQ(base->GetAccount(kCash).Body.BudgetSum, large);
+        EXPECT_EQ(base->GetExchangeRate(kDollar, kEuro), 1234.5678);
+    }
+}
+
+// Separators that the budget field cannot read back make it keep what it has: the field used to
+// give its two texts back to each other without end, until the stack ran out.
+TEST_F(MoneyFieldsTest, ABudgetFieldThatCannotReadItsOwnTextsStillOpens)
+{
+    const FormatScope format("\xD9\xAB", "\xD9\xAC");  // the Arabic separators, taken as they are
+    const SettingsScope settings;
+    BaseBuilder base;
+    bool shown = false;
+    UiScript script;
+    script.OnForm<TFormEditAccount>([&](TFormEditAccount& f) {
+        shown = true;
+        Click(f.BtCancel);
+    });
+    TFormEditAccount().Execute(&base.Base(), &icons, kCash);
+    EXPECT_TRUE(shown);
 }

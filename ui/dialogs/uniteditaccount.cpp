@@ -257,8 +257,13 @@ void TFormEditAccount::EdSumChange()
 {
     uint8_t error = 0;
     StrToMoney(EdSum->Text(), error, kMoneyDigits);
-    if (error != 0)
-        EdSum->Undo();  // the field keeps the last text that reads as a sum
+    // The field keeps the last text that reads as a sum. When that one does not read either, it
+    // stays: given back in turn, each would give the other back without end.
+    if (error != 0 && !UndoingSum) {
+        UndoingSum = true;
+        EdSum->Undo();
+        UndoingSum = false;
+    }
 }
 
 void TFormEditAccount::IconsListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)

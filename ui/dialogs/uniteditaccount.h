@@ -68,6 +68,7 @@ private:
     CAccountItem Item;           // as read, then as typed
     TCurrencyItems Currencies;   // row i of the currency list
     uint32_t SavedId = 0;        // once OK saved it
+    bool UndoingSum = false;     // the sum field is given back its last text
     AnsiString NotSaved;
     AnsiString BudgetRefusal;
     AnsiString CurrencyQuestion;

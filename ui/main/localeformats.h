@@ -5,8 +5,9 @@
 
 #include "platform/formatsettings.h"
 
-// Separators (kept as UTF-8, whatever their length), the short date format and the month names;
-// the C locale gives our English defaults.
+// Separators (kept as UTF-8; a thousands separator of any length, a decimal separator of one byte,
+// else a point), the short date format and the month names; the C locale gives our English
+// defaults.
 TFormatSettings FormatSettingsOf(const QLocale& locale);
 
 // A Qt date format as our pattern of d, dd, M, MM, yy and yyyy: day names are left out, month
