@@ -75,9 +75,18 @@ std::vector<QAction*> Captioned(const QList<QAction*>& actions)
 
 }  // namespace
 
+// A menu bar title takes its initial, as desktop programs do (&File, &Transaction, &Tools, &Help),
+// even when another title shares it: pressing the letter again moves on to the next such menu.
 void AssignMnemonics(QMenuBar& bar)
 {
-    Assign(Captioned(bar.actions()));
+    for (QAction* action : Captioned(bar.actions())) {
+        const QString caption = action->text();
+        if (MnemonicIndex(caption) >= 0)
+            continue;
+        const qsizetype index = FreeIndex(caption, QString());
+        if (index >= 0)
+            action->setText(caption.left(index) + u'&' + caption.mid(index));
+    }
     for (QAction* action : bar.actions())
         if (QMenu* menu = action->menu())
             AssignMnemonics(*menu);

@@ -7,8 +7,8 @@
 class QMenu;
 class QMenuBar;
 
-// The titles of the bar's menus, then the items of each menu (a submenu's title among them, not
-// its own items).
+// The titles of the bar's menus (each its initial, shared or not), then the items of each menu
+// (a submenu's title among them, not its own items).
 void AssignMnemonics(QMenuBar& bar);
 // The menu's items, a submenu's title among them.
 void AssignMnemonics(QMenu& menu);

@@ -646,9 +646,8 @@ TEST_F(MainWindowTest, MenusHaveMnemonicsOfTheirOwnAndTheUsualShortcuts)
     for (int pass = 0; pass < 2; ++pass) {  // the texts are made again after the settings dialog
         EXPECT_EQ(w.File->title(), "&File");
         EXPECT_EQ(w.BtMenuTransaction->title(), "&Transaction");
-        EXPECT_EQ(w.BtTools->title(), "T&ools");
+        EXPECT_EQ(w.BtTools->title(), "&Tools");  // Alt+T again moves on from Transaction to Tools
         EXPECT_EQ(w.Help1->title(), "&Help");
-        ExpectMnemonicsOfTheirOwn(w.menuBar()->actions(), "menu bar");
         for (QMenu* menu : {w.File, w.BtMenuTransaction, w.BtTools, w.Help1, w.FundsMenu})
             ExpectMnemonicsOfTheirOwn(menu->actions(), menu->objectName().toLatin1().constData());
         w.LocalizeForm();
@@ -688,11 +687,10 @@ TEST_F(MainWindowTest, TranslatedMenusGetMnemonicsAndKeepTheTranslators)
                                                     "1063 = \"Extras\"\r\n12 = \"&Dokumentation\"\r\n");
     WriteFileBytes(IniFile(), "[Main]\r\nLocaleFileName=Lang/mine.txt\r\n");
     auto window = MakeWindow();
-    EXPECT_EQ(window->File->title(), "D&atei");
+    EXPECT_EQ(window->File->title(), "&Datei");
     EXPECT_EQ(window->BtMenuTransaction->title(), "&Buchung");
     EXPECT_EQ(window->BtTools->title(), "&Extras");
     EXPECT_EQ(window->Help1->title(), "&Dokumentation");
-    ExpectMnemonicsOfTheirOwn(window->menuBar()->actions(), "menu bar");
 }
 
 // ---- The smallest window ------------------------------------------------------------------------
