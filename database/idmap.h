@@ -9,7 +9,7 @@
 // marks a hole, so it is never a value of its own.
 //
 // TIndexMap<TIndex> is a TFlatIdMap of index objects that the map owns, allocated in blocks; an
-// object keeps its address from its insertion to its erasure.
+// object keeps its address from its insertion to its erasure, and knows its id when it has an Id.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -209,6 +210,9 @@ public:
         part.Entries.clear();
         part.Unsorted = false;
     }
+    // While loading: the entries in the order they were loaded.
+    std::span<const value_type> LoadingEntries() const { return Entries; }
+
     enum class EKeep { First, Last };
     template <typename TDropped>
     void FinishLoading(EKeep keep, TDropped dropped, unsigned parts = 1, const TRunParts& run = {})
@@ -240,14 +244,69 @@ private:
 
     typename std::vector<value_type>::iterator LowerBound(uint32_t id)
     {
-        return std::lower_bound(Entries.begin(), Entries.end(), id,
-                                [](const value_type& entry, uint32_t key) { return entry.first < key; });
+        return Entries.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id));
     }
     const value_type* Locate(uint32_t id) const
     {
-        const auto position = std::lower_bound(Entries.begin(), Entries.end(), id,
-                                               [](const value_type& entry, uint32_t key) { return entry.first < key; });
-        return position != Entries.end() && position->first == id && !IsHole(*position) ? &*position : nullptr;
+        const size_t position = LowerBoundIndex(id);
+        return position != Entries.size() && Entries[position].first == id && !IsHole(Entries[position])
+                   ? &Entries[position]
+                   : nullptr;
+    }
+    // The place of the first entry not below id. The ids of a map come from a counter and stand
+    // close together, so the place is guessed from the ids at both ends and then found by
+    // galloping from the guess: a lookup touches a line or two of the entries wherever the id is,
+    // where bisecting touches a dozen (a month of a base in random order is spread over them all).
+    // Ids far apart cost no more than bisecting.
+    size_t LowerBoundIndex(uint32_t id) const
+    {
+        const size_t count = Entries.size();
+        if (count == 0 || id <= Entries.front().first)
+            return 0;
+        if (id > Entries.back().first)
+            return count;
+        // From here on the first entry is below id and the last one is not.
+        const uint64_t low = Entries.front().first;
+        const uint64_t high = Entries.back().first;
+        auto guess = static_cast<size_t>((id - low) * (count - 1) / (high - low));
+        // Freed ids leave the entries a little off the line from end to end; from a first guess
+        // the line leads close to the place, as the ids between are few.
+        for (int hop = 0; hop < 2; ++hop) {
+            const uint32_t at = Entries[guess].first;
+            if (at == id)
+                return guess;
+            const auto distance = static_cast<double>(static_cast<int64_t>(id) - at) * static_cast<double>(count - 1) /
+                                  static_cast<double>(high - low);
+            if (distance > -8.0 && distance < 8.0)
+                break;
+            guess = static_cast<size_t>(
+                std::clamp(static_cast<double>(guess) + distance, 0.0, static_cast<double>(count - 1)));
+        }
+        size_t below = 0;    // an entry below id
+        size_t notBelow = 0;  // an entry not below id, after it
+        if (Entries[guess].first < id) {
+            below = guess;
+            for (size_t step = 1;; step *= 2) {
+                notBelow = std::min(below + step, count - 1);
+                if (Entries[notBelow].first >= id)
+                    break;
+                below = notBelow;
+            }
+        } else {
+            notBelow = guess;
+            for (size_t step = 1;; step *= 2) {
+                below = notBelow >= step ? notBelow - step : 0;
+                if (Entries[below].first < id)
+                    break;
+                notBelow = below;
+            }
+        }
+        const auto first = Entries.begin() + static_cast<ptrdiff_t>(below) + 1;
+        const auto last = Entries.begin() + static_cast<ptrdiff_t>(notBelow) + 1;
+        return static_cast<size_t>(std::lower_bound(first, last, id, [](const value_type& entry, uint32_t key) {
+                                       return entry.first < key;
+                                   }) -
+                                   Entries.begin());
     }
 
     // A stable radix sort over the span of the ids, 11 bits a pass: linear in the entries however
@@ -344,7 +403,7 @@ public:
     template <typename... TArgs>
     TIndex* Emplace(uint32_t id, TArgs&&... args)
     {
-        TIndex* index = Create(std::forward<TArgs>(args)...);
+        TIndex* index = Create(id, std::forward<TArgs>(args)...);
         if (!TBase::Insert(id, index)) {
             Spare.push_back(index);
             return nullptr;
@@ -375,7 +434,7 @@ public:
     template <typename... TArgs>
     TIndex* Load(uint32_t id, TArgs&&... args)
     {
-        TIndex* index = Create(std::forward<TArgs>(args)...);
+        TIndex* index = Create(id, std::forward<TArgs>(args)...);
         TBase::Load(id, index);
         return index;
     }
@@ -414,7 +473,7 @@ private:
     };
 
     template <typename... TArgs>
-    TIndex* Create(TArgs&&... args)
+    TIndex* Create(uint32_t id, TArgs&&... args)
     {
         void* slot = nullptr;
         if (!Spare.empty()) {
@@ -427,7 +486,10 @@ private:
             }
             slot = Blocks.back()->Bytes + sizeof(TIndex) * UsedInLastBlock++;
         }
-        return ::new (slot) TIndex(std::forward<TArgs>(args)...);
+        TIndex* index = ::new (slot) TIndex(std::forward<TArgs>(args)...);
+        if constexpr (requires { index->Id = id; })
+            index->Id = id;
+        return index;
     }
 
     std::vector<std::unique_ptr<CBlock>> Blocks;

@@ -808,12 +808,15 @@ auto TextFields(TItem& item)
 
 struct CBaseIndex {
     uint32_t Offset = 0;  // of the record header
+    // The record's id, set by the map that holds the object; it takes room that the alignment of
+    // the body leaves unused.
+    uint32_t Id = 0;
 };
 
 template <typename TBody, void (*InitBody)(TBody&)>
 struct CRecordIndex : CBaseIndex {
     CRecordIndex() { InitBody(Body); }
-    CRecordIndex(uint32_t offset, const TBody& body) : CBaseIndex{offset}, Body(body) {}
+    CRecordIndex(uint32_t offset, const TBody& body) : CBaseIndex{offset, 0}, Body(body) {}
     TBody Body;
 };
 

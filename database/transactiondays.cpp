@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <span>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -58,7 +60,6 @@ void CKeyNumbers::Grow()
 
 void CTransactionDays::CLoadPart::Reserve(size_t count)
 {
-    Ids.reserve(count);
     DayOfEach.reserve(count);
     Sides.reserve(count);
     ByDay.reserve(count);
@@ -66,14 +67,13 @@ void CTransactionDays::CLoadPart::Reserve(size_t count)
 
 // Consecutive transactions of a file mostly share their day; any other day is found in the part's
 // table of days, which holds no more than the days of the part.
-void CTransactionDays::CLoadPart::Load(uint32_t id, const CTransactionRecord& body)
+void CTransactionDays::CLoadPart::Load(const CTransactionRecord& body)
 {
     const int64_t day = DayOf(body.Date);
     if (day != LastDay || LastNumber == CKeyNumbers::kNone) {
         LastDay = day;
         LastNumber = Numbers.NumberOf(day);
     }
-    Ids.push_back(id);
     DayOfEach.push_back(LastNumber);
     Sides.push_back({body.FromAccountId, body.ToAccountId, static_cast<uint64_t>(body.FromAmount.Raw),
                      static_cast<uint64_t>(body.ToAmount.Raw)});
@@ -129,7 +129,6 @@ void CTransactionDays::CLoadPart::FinishLoading()
 void CTransactionDays::CLoadPart::Clear()
 {
     Numbers = CKeyNumbers();
-    Ids.clear();
     DayOfEach.clear();
     Sides.clear();
     ByDay.clear();
@@ -147,7 +146,6 @@ void CTransactionDays::Clear()
     AbsoluteTotal = 0;
     LoadingDays = CKeyNumbers();
     DayCounts = decltype(DayCounts)();
-    LoadedIds = decltype(LoadedIds)();
     LoadedDays = decltype(LoadedDays)();
     LoadingAccounts = CKeyNumbers();
     Table = decltype(Table)();
@@ -157,15 +155,13 @@ void CTransactionDays::Clear()
 
 void CTransactionDays::Reserve(size_t count)
 {
-    LoadedIds.reserve(count);
     LoadedDays.reserve(count);
-    // A row per day for as many days as a sixteenth of the transactions, a household's days many
-    // times over; only the rows of the days met are touched.
-    MostTableRows = std::max<size_t>(count / 16, 4096);
+    // A row for every 32 transactions: rows for all days once a household's days hold that many.
+    MostTableRows = count / 32;
 }
 
-// The ids are only noted, in the order they come, with their days: the days' lists are made once
-// every transaction is known (FinishLoading).
+// The days are only noted, in the order the map takes the transactions over: the days' lists are
+// made once every transaction is known (FinishLoading).
 void CTransactionDays::Adopt(CLoadPart& part)
 {
     const std::vector<int64_t>& days = part.Numbers.KeysByNumber();
@@ -177,7 +173,7 @@ void CTransactionDays::Adopt(CLoadPart& part)
         const uint32_t whole = LoadingDays.NumberOf(days[number]);
         if (whole == DayCounts.size()) {
             DayCounts.push_back(0);
-            if (whole < std::max<size_t>(MostTableRows, 4096))
+            if (whole < MostTableRows)
                 Table.resize(Table.size() + kTableColumns);
         }
         DayCounts[whole] += part.Counts[number];
@@ -190,7 +186,7 @@ void CTransactionDays::Adopt(CLoadPart& part)
                 account = LoadingAccounts.NumberOf(accountId);
             }
             if (account >= kTableColumns || (whole + 1) * size_t{kTableColumns} > Table.size()) {
-                ApartSums.push_back({whole, part.Sums[at]});
+                ApartSums.push_back({whole, account, part.Sums[at]});
                 cells[at] = UINT32_MAX;
             } else {
                 cells[at] = whole * kTableColumns + account;
@@ -210,7 +206,6 @@ void CTransactionDays::Adopt(CLoadPart& part)
         total.Taken += sums.Taken;
         total.Sides += sums.Sides;
     }
-    LoadedIds.insert(LoadedIds.end(), part.Ids.begin(), part.Ids.end());
     for (const uint32_t number : part.DayOfEach)
         LoadedDays.push_back(loading[number]);
     AbsoluteTotal += part.Total;
@@ -220,9 +215,17 @@ void CTransactionDays::Adopt(CLoadPart& part)
 void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 {
     constexpr size_t kLeastPerPart = 16384;  // a part costs a few small tables
-    parts = static_cast<unsigned>(std::clamp<size_t>(LoadedIds.size() / kLeastPerPart, 1, std::max(parts, 1u)));
-    PlaceIds(parts, run);
-    FinishSums();
+    parts = static_cast<unsigned>(std::clamp<size_t>(LoadedDays.size() / kLeastPerPart, 1, std::max(parts, 1u)));
+    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
+    std::vector<uint32_t> byDay(days.size());  // day numbers in order of their days
+    for (uint32_t number = 0; number < byDay.size(); ++number)
+        byDay[number] = number;
+    std::sort(byDay.begin(), byDay.end(), [&](uint32_t a, uint32_t b) { return days[a] < days[b]; });
+    std::vector<uint32_t> rank(days.size());  // by day number: its place in day order
+    for (uint32_t place = 0; place < byDay.size(); ++place)
+        rank[byDay[place]] = place;
+    PlaceIndexes(byDay, parts, run);
+    FinishSums(rank);
     LoadingDays = CKeyNumbers();
     DayCounts = decltype(DayCounts)();
     LoadingAccounts = CKeyNumbers();
@@ -230,124 +233,173 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
     ApartSums = decltype(ApartSums)();
 }
 
-// The days' lists are made at their full length and the ids counted into them, each part of the
-// loaded ids after the parts before, so that a day's ids stand in the order they were loaded:
-// rising, unless slots were reused under new ids; those days are sorted.
-void CTransactionDays::PlaceIds(unsigned parts, const TRunParts& run)
+// The days' lists are made at their full length and the map's index objects counted into them,
+// each part of the loaded ones after the parts before, so that a day's objects stand in the order
+// they were loaded: by id, unless slots were reused under new ids. Each part notes where its ids
+// of a day fall out of order, and those days are sorted.
+void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run)
 {
+    const std::span<const TTransactionIndexes::value_type> loaded = Transactions.LoadingEntries();
+    if (loaded.size() != LoadedDays.size())
+        throw std::logic_error("The days were not loaded in step with the transactions");
     const auto runParts = [&](const std::function<void(unsigned)>& work) { RunParts(parts, run, work); };
     const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
-    std::vector<uint32_t> order(days.size());  // day numbers by day
-    for (uint32_t number = 0; number < order.size(); ++number)
-        order[number] = number;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return days[a] < days[b]; });
-    std::vector<std::vector<uint32_t>*> lists(days.size());  // by day number
-    for (const uint32_t number : order)
-        lists[number] = &Days.emplace_hint(Days.end(), days[number], std::vector<uint32_t>(DayCounts[number]))->second;
+    std::vector<TDay*> lists(days.size());  // by day number
+    for (const uint32_t number : byDay)
+        lists[number] = &Days.emplace_hint(Days.end(), days[number], TDay(DayCounts[number]))->second;
 
-    // Each part's count of each day, which then becomes where the part writes its ids of the day.
-    const size_t count = LoadedIds.size();
+    // What each part writes of each day: first how many, then where; and the lowest and the
+    // highest id of them, or that they fell out of order.
+    struct CPlace {
+        size_t Next = 0;
+        uint32_t Lowest = UINT32_MAX;
+        uint32_t Highest = 0;
+        bool Unsorted = false;
+    };
+    const size_t count = loaded.size();
     const auto first = [&](unsigned part) { return count * part / parts; };
-    std::vector<std::vector<size_t>> next(parts, std::vector<size_t>(lists.size()));
+    std::vector<std::vector<CPlace>> places(parts, std::vector<CPlace>(lists.size()));
     runParts([&](unsigned part) {
         for (size_t i = first(part); i < first(part + 1); ++i)
-            ++next[part][LoadedDays[i]];
+            ++places[part][LoadedDays[i]].Next;
     });
     for (size_t number = 0; number < lists.size(); ++number) {
         size_t place = 0;
         for (unsigned part = 0; part < parts; ++part)
-            place += std::exchange(next[part][number], place);
+            place += std::exchange(places[part][number].Next, place);
     }
     runParts([&](unsigned part) {
-        std::vector<size_t>& places = next[part];
+        std::vector<CPlace>& own = places[part];
         for (size_t i = first(part); i < first(part + 1); ++i) {
-            const uint32_t number = LoadedDays[i];
-            (*lists[number])[places[number]++] = LoadedIds[i];
+            const auto& [id, index] = loaded[i];
+            CPlace& place = own[LoadedDays[i]];
+            (*lists[LoadedDays[i]])[place.Next++] = index.get();
+            if (id < place.Highest)
+                place.Unsorted = true;
+            place.Lowest = std::min(place.Lowest, id);
+            place.Highest = std::max(place.Highest, id);
         }
     });
-    LoadedIds = decltype(LoadedIds)();
     LoadedDays = decltype(LoadedDays)();
+
+    std::vector<TDay*> unsorted;
+    for (size_t number = 0; number < lists.size(); ++number) {
+        uint32_t highest = 0;
+        bool sorted = true;
+        for (unsigned part = 0; part < parts && sorted; ++part) {
+            const CPlace& place = places[part][number];
+            if (place.Lowest == UINT32_MAX)
+                continue;  // the part has none of the day
+            sorted = !place.Unsorted && place.Lowest >= highest;
+            highest = place.Highest;
+        }
+        if (!sorted)
+            unsorted.push_back(lists[number]);
+    }
+    places = decltype(places)();
     runParts([&](unsigned part) {
-        for (size_t number = lists.size() * part / parts; number < lists.size() * (part + 1) / parts; ++number)
-            if (!std::is_sorted(lists[number]->begin(), lists[number]->end()))
-                std::sort(lists[number]->begin(), lists[number]->end());
+        for (size_t i = unsorted.size() * part / parts; i < unsorted.size() * (part + 1) / parts; ++i)
+            std::sort(unsorted[i]->begin(), unsorted[i]->end(),
+                      [](const CTransactionIndex* a, const CTransactionIndex* b) { return a->Id < b->Id; });
     });
 }
 
-// Each account's sums of the days in order of the days, from the table and from those kept apart.
-void CTransactionDays::FinishSums()
+// Each account's sums of the days in order of the days: the table's joins those kept apart, and
+// all are put in order by counting, by day and then by account.
+void CTransactionDays::FinishSums(const std::vector<uint32_t>& rank)
 {
-    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
-    const std::vector<int64_t>& accounts = LoadingAccounts.KeysByNumber();
-    std::vector<uint32_t> rows(Table.size() / kTableColumns);  // day numbers by day
-    for (uint32_t number = 0; number < rows.size(); ++number)
-        rows[number] = number;
-    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return days[a] < days[b]; });
-    for (const uint32_t row : rows)
+    for (uint32_t row = 0; row < Table.size() / kTableColumns; ++row)
         for (uint32_t column = 0; column < kTableColumns; ++column) {
             const CSums& sums = Table[row * size_t{kTableColumns} + column];
             if (sums.Sides != 0)
-                AccountOf(static_cast<uint32_t>(accounts[column]))
-                    .Days.push_back({days[row], sums.Net, sums.Taken, sums.Sides});
+                ApartSums.push_back({row, column, sums});
         }
-    if (ApartSums.empty())
-        return;
-    std::sort(ApartSums.begin(), ApartSums.end(), [&](const CApartSums& a, const CApartSums& b) {
-        return std::pair(a.Sums.AccountId, days[a.DayNumber]) < std::pair(b.Sums.AccountId, days[b.DayNumber]);
-    });
-    // A day's sums of an account stand either in the table or apart: the two runs merge.
-    for (auto apart = ApartSums.begin(); apart != ApartSums.end();) {
-        const uint32_t accountId = apart->Sums.AccountId;
-        std::vector<CDaySums>& account = AccountOf(accountId).Days;
-        const auto middle = static_cast<ptrdiff_t>(account.size());
-        while (apart != ApartSums.end() && apart->Sums.AccountId == accountId) {
-            CDaySums sum{days[apart->DayNumber]};
-            for (; apart != ApartSums.end() && apart->Sums.AccountId == accountId && days[apart->DayNumber] == sum.Day;
-                 ++apart) {
-                sum.Net += apart->Sums.Net;
-                sum.Taken += apart->Sums.Taken;
-                sum.Sides += apart->Sums.Sides;
+    Table = decltype(Table)();
+    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
+    const std::vector<int64_t>& accounts = LoadingAccounts.KeysByNumber();
+    std::vector<CApartSums> sorted(ApartSums.size());
+    const auto countInto = [](std::vector<CApartSums>& from, std::vector<CApartSums>& to, size_t keys, auto key) {
+        std::vector<size_t> next(keys + 1, 0);
+        for (const CApartSums& sums : from)
+            ++next[key(sums) + 1];
+        for (size_t at = 1; at <= keys; ++at)
+            next[at] += next[at - 1];
+        for (const CApartSums& sums : from)
+            to[next[key(sums)]++] = sums;
+    };
+    countInto(ApartSums, sorted, days.size(), [&](const CApartSums& sums) { return rank[sums.DayNumber]; });
+    countInto(sorted, ApartSums, accounts.size(), [](const CApartSums& sums) { return sums.AccountNumber; });
+    sorted = decltype(sorted)();
+    for (auto sums = ApartSums.begin(); sums != ApartSums.end();) {
+        std::vector<CDaySums>& account = AccountOf(static_cast<uint32_t>(accounts[sums->AccountNumber])).Days;
+        const uint32_t number = sums->AccountNumber;
+        while (sums != ApartSums.end() && sums->AccountNumber == number) {
+            CDaySums day{days[sums->DayNumber]};
+            for (const uint32_t dayNumber = sums->DayNumber;
+                 sums != ApartSums.end() && sums->AccountNumber == number && sums->DayNumber == dayNumber; ++sums) {
+                day.Net += sums->Sums.Net;
+                day.Taken += sums->Sums.Taken;
+                day.Sides += sums->Sums.Sides;
             }
-            account.push_back(sum);
+            account.push_back(day);
         }
-        std::inplace_merge(account.begin(), account.begin() + middle, account.end(),
-                           [](const CDaySums& a, const CDaySums& b) { return a.Day < b.Day; });
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-void CTransactionDays::Add(uint32_t id, const CTransactionRecord& body)
+namespace {
+
+bool ByIdBelow(const CTransactionIndex* index, uint32_t id)
+{
+    return index->Id < id;
+}
+
+}  // namespace
+
+void CTransactionDays::Add(CTransactionIndex& index)
+{
+    Insert(index, index.Body);
+}
+
+void CTransactionDays::Insert(CTransactionIndex& index, const CTransactionRecord& body)
 {
     const int64_t day = DayOf(body.Date);
-    std::vector<uint32_t>& ids = Days[day];
-    ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+    TDay& indexes = Days[day];
+    // After the objects of its id, which only a load can leave behind.
+    const auto place = std::find_if(std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow), indexes.end(),
+                                    [&](const CTransactionIndex* other) { return other->Id != index.Id; });
+    indexes.insert(place, &index);
     Count(body, day, +1);
 }
 
-void CTransactionDays::Remove(uint32_t id, const CTransactionRecord& body)
+void CTransactionDays::Remove(const CTransactionIndex& index)
 {
-    const int64_t day = DayOf(body.Date);
+    const int64_t day = DayOf(index.Body.Date);
     const auto found = Days.find(day);
     if (found == Days.end())
         return;
-    std::vector<uint32_t>& ids = found->second;
-    const auto position = std::lower_bound(ids.begin(), ids.end(), id);
-    if (position == ids.end() || *position != id)
+    TDay& indexes = found->second;
+    auto position = std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow);
+    while (position != indexes.end() && (*position)->Id == index.Id && *position != &index)
+        ++position;
+    if (position == indexes.end() || *position != &index)
         return;
-    ids.erase(position);
-    if (ids.empty())
+    indexes.erase(position);
+    if (indexes.empty())
         Days.erase(found);
-    Count(body, day, -1);
+    Count(index.Body, day, -1);
 }
 
-void CTransactionDays::Change(uint32_t id, const CTransactionRecord& before, const CTransactionRecord& after)
+void CTransactionDays::Change(CTransactionIndex& index, const CTransactionRecord& after)
 {
-    Remove(id, before);
-    Add(id, after);
+    Remove(index);
+    Insert(index, after);
 }
 
+// In a base in random order the objects of an interval lie anywhere in memory: each is asked for
+// a little before its id is read.
 TTransactionRefs CTransactionDays::Interval(int64_t fromDay, int64_t toDay) const
 {
     TTransactionRefs refs;
@@ -360,9 +412,14 @@ TTransactionRefs CTransactionDays::Interval(int64_t fromDay, int64_t toDay) cons
         count += day->second.size();
     refs.reserve(count);
     for (auto day = first; day != last; ++day)
-        for (const uint32_t id : day->second)
-            if (const TIndexPtr<CTransactionIndex>* index = Transactions.Find(id))
-                refs.push_back({id, index->get()});
+        for (CTransactionIndex* index : day->second)
+            refs.push_back({0, index});
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (i + kAhead < refs.size())
+            __builtin_prefetch(refs[i + kAhead].Index);
+        refs[i].Id = refs[i].Index->Id;
+    }
     return refs;
 }
 

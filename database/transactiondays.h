@@ -1,7 +1,8 @@
 #pragma once
 // The transactions by day, kept in step with the engine's transaction map, so that the interval
 // query reads the days of the interval instead of sorting every transaction, and the account list
-// adds up a few thousand day sums per account instead of walking every transaction.
+// adds up a few thousand day sums per account instead of walking every transaction. A day lists
+// its transactions' index objects, which know their ids: the interval query looks nothing up.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,14 +61,14 @@ private:
 public:
     explicit CTransactionDays(const TTransactionIndexes& transactions) : Transactions(transactions) {}
 
-    // What a run of transactions loaded apart gives, a stretch of the file: the id and the day of
-    // each, and the sums of each account on each of their days.
+    // What a run of transactions loaded apart gives, a stretch of the file: the day of each, and
+    // the sums of each account on each of their days.
     class CLoadPart {
     public:
         // Room for count transactions.
         void Reserve(size_t count);
-        // In file order.
-        void Load(uint32_t id, const CTransactionRecord& body);
+        // In the order the map loads them.
+        void Load(const CTransactionRecord& body);
         // Adds up the sums of each account and day, once every transaction is loaded.
         void FinishLoading();
         // Empties the part, its room kept for the next load.
@@ -83,8 +84,7 @@ public:
             uint64_t ToAmount = 0;
         };
         CKeyNumbers Numbers;              // of the days
-        std::vector<uint32_t> Ids;        // as loaded
-        std::vector<uint32_t> DayOfEach;  // the day number of each
+        std::vector<uint32_t> DayOfEach;  // the day number of each, as loaded
         std::vector<CSides> Sides;        // of each, while loading
         std::vector<uint32_t> ByDay;      // while adding up: positions in day order
         std::vector<uint32_t> Counts;                  // by day number: its transactions
@@ -97,19 +97,22 @@ public:
 
     void Clear();
 
-    // A bulk load: Reserve room for about count transactions (only what they take is touched),
-    // Adopt each part once it has finished loading, in any order, then FinishLoading, then Remove
-    // for the transactions that the map leaves out after all. The cost is the same whatever order
-    // the transactions come in.
+    // A bulk load in step with the map's: Reserve room for about count transactions (only what
+    // they take is touched), Adopt each part once it has finished loading, right after the map has
+    // taken over the part's transactions (TIndexMap::Adopt) and in the same order; FinishLoading
+    // once every part is taken over and before the map finishes loading; then Remove for the
+    // transactions that the map leaves out after all. The cost is the same whatever order the
+    // transactions come in.
     void Reserve(size_t count);
     void Adopt(CLoadPart& part);
     // Makes the days' lists and the accounts' sums, in parts that run may hand to threads.
     void FinishLoading(unsigned parts = 1, const TRunParts& run = {});
 
-    // Keeps step with a change of the map: a transaction added or removed, or its body changed.
-    void Add(uint32_t id, const CTransactionRecord& body);
-    void Remove(uint32_t id, const CTransactionRecord& body);
-    void Change(uint32_t id, const CTransactionRecord& before, const CTransactionRecord& after);
+    // Keeps step with a change of the map: an index object added or about to be removed, or about
+    // to take a new body (it holds the one before).
+    void Add(CTransactionIndex& index);
+    void Remove(const CTransactionIndex& index);
+    void Change(CTransactionIndex& index, const CTransactionRecord& after);
 
     // The transactions whose day lies from fromDay to toDay, by day and within a day by id.
     TTransactionRefs Interval(int64_t fromDay, int64_t toDay) const;
@@ -127,36 +130,42 @@ private:
         uint32_t AccountId = 0;
         std::vector<CDaySums> Days;  // by day
     };
-    // While loading, the sums of the first days met and the first accounts met stand in a table
-    // of a row per day and a column per account, so that a part's sums are added without a search
-    // whatever order the days come in; the others, which only a file with days or accounts beyond
-    // any household's holds, are kept apart and added up once loaded.
+    // While loading a large file, the sums of the first days met and the first accounts met stand
+    // in a table of a row per day and a column per account, so that a part's sums are added
+    // without a search whatever order the days come in. The others (all of them in a small file,
+    // whose days are few transactions each) are kept apart as they come, and everything is put in
+    // order of account and day once loaded.
     static constexpr uint32_t kTableColumns = 16;
     struct CApartSums {
         uint32_t DayNumber = 0;
+        uint32_t AccountNumber = 0;
         CSums Sums;
     };
 
+    // Lists index on the day of body, which it holds or is about to.
+    void Insert(CTransactionIndex& index, const CTransactionRecord& body);
     // Adds (sign +1) or takes away (sign -1) a transaction of that day to the day sums.
     void Count(const CTransactionRecord& body, int64_t day, int sign);
     CAccountDays& AccountOf(uint32_t accountId);  // added when missing
     const CAccountDays* FindAccount(uint32_t accountId) const;
     CDaySums& SumsOf(uint32_t accountId, int64_t day);  // added when missing
     void DropEmpty(uint32_t accountId, int64_t day);
-    void PlaceIds(unsigned parts, const TRunParts& run);
-    void FinishSums();
+    void PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run);
+    void FinishSums(const std::vector<uint32_t>& rank);
+
+    using TDay = std::vector<CTransactionIndex*>;  // by id
 
     const TTransactionIndexes& Transactions;
-    std::map<int64_t, std::vector<uint32_t>> Days;  // the ids of each day's transactions, ascending
+    std::map<int64_t, TDay> Days;
+
     std::vector<CAccountDays> Accounts;             // by account id
     TWide AbsoluteTotal = 0;                        // of every amount counted
     // While loading
     CKeyNumbers LoadingDays;            // the days met, numbered
     std::vector<size_t> DayCounts;      // by day number: its transactions
-    std::vector<uint32_t> LoadedIds;    // every transaction's, in the order taken over
-    std::vector<uint32_t> LoadedDays;   // the day number of each
+    std::vector<uint32_t> LoadedDays;   // the day number of every transaction, in the map's order
     CKeyNumbers LoadingAccounts;        // the accounts met, numbered
     std::vector<CSums> Table;           // by day number times kTableColumns plus account number
     size_t MostTableRows = 0;
-    std::vector<CApartSums> ApartSums;  // of days and accounts beyond the table
+    std::vector<CApartSums> ApartSums;  // beyond the table
 };

@@ -118,10 +118,10 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
         if (reuse)
             freeRecords.pop();
         LastItemId = id;
-        const bool added = IndexesOf<TBody>().Emplace(id, offset, body) != nullptr;
+        auto* const added = IndexesOf<TBody>().Emplace(id, offset, body);
         if constexpr (std::is_same_v<TBody, CTransactionRecord>)
-            if (added)
-                TransactionDays.Add(id, body);
+            if (added != nullptr)
+                TransactionDays.Add(*added);
     } catch (const EFileError& e) {
         LogError("[AddItem] Can't write record: " + AnsiString(e.what()));
         RefuseFileError(e);
@@ -154,7 +154,7 @@ bool CVDBEngine::EditItem(uint32_t id, const TBody& body)
         return false;
     }
     if constexpr (std::is_same_v<TBody, CTransactionRecord>)
-        TransactionDays.Change(id, index->Body, body);
+        TransactionDays.Change(*index, body);
     index->Body = body;
     return batch.End();
 }
@@ -181,7 +181,7 @@ bool CVDBEngine::DelItem(uint32_t id, const TBody& /*kind*/)
     }
     FreeRecordsOf<TBody>().push(offset);
     if constexpr (std::is_same_v<TBody, CTransactionRecord>)
-        TransactionDays.Remove(id, found->second->Body);
+        TransactionDays.Remove(*found->second);
     indexes.erase(id);
     return batch.End();
 }
@@ -521,7 +521,7 @@ private:
             CTransactionRecord body;
             Decode(bytes, body);
             chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
-            chunk.Days.Load(transaction.Id, body);
+            chunk.Days.Load(body);
             for (const uint32_t id : TextIdsOf(body)) {
                 if (id < NamedTextLimit)
                     std::atomic_ref<uint64_t>(NamedTextBits[id / 64])
@@ -783,7 +783,7 @@ private:
         Engine.TransactionIndexes.FinishLoading(
             [&](uint32_t id, const CTransactionIndex& index) {
                 duplicate(id, index);
-                Engine.TransactionDays.Remove(id, index.Body);
+                Engine.TransactionDays.Remove(index);
                 TransactionLeftOut = true;
             },
             parts, run);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -238,5 +240,67 @@ TEST(FlatIdMapTest, ALoadSortedInPartsKeepsTheFirstOfEqualIdsWhateverThePartsOrd
         }
         EXPECT_EQ(map.at(151).Number, 52);
         EXPECT_EQ(map.at(UINT32_MAX).Number, static_cast<int>(ids.size()) - 2);
+    }
+}
+
+// Lookups guess an id's place from the ids at both ends: they must find every id, and no other,
+// however the ids are spread: dense runs, gaps, a few ids far from all others, holes.
+TEST(FlatIdMapTest, LookupsFindEveryIdHoweverTheIdsAreSpread)
+{
+    std::mt19937 random(5);
+    const std::vector<std::vector<uint32_t>> spreads = {
+        {7},
+        {1, UINT32_MAX},
+        {100, 101, 102, 104, 108, 116, 132, 164, 228, 356, 612},
+    };
+    std::vector<std::vector<uint32_t>> all = spreads;
+    std::vector<uint32_t> skewed;  // dense, then a lone id at the very end, and one at 0
+    for (uint32_t id = 1000; id < 60000; ++id)
+        if (random() % 4 != 0)
+            skewed.push_back(id);
+    skewed.push_back(0);
+    skewed.push_back(4000000000u);
+    all.push_back(skewed);
+    std::vector<uint32_t> scattered;
+    for (int i = 0; i < 3000; ++i)
+        scattered.push_back(static_cast<uint32_t>(random()));
+    all.push_back(scattered);
+
+    for (std::vector<uint32_t>& ids : all) {
+        SCOPED_TRACE(ids.size());
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        TFlatIdMap<CValue> map;
+        std::set<uint32_t> expected;
+        for (const uint32_t id : ids) {
+            map.Insert(id, {1});
+            expected.insert(id);
+        }
+        for (size_t i = 0; i < ids.size(); i += 3) {  // holes, fewer than half
+            map.erase(ids[i]);
+            expected.erase(ids[i]);
+        }
+        std::vector<uint32_t> probes = ids;
+        for (const uint32_t id : ids) {
+            probes.push_back(id - 1);
+            probes.push_back(id + 1);
+        }
+        for (int i = 0; i < 2000; ++i)
+            probes.push_back(static_cast<uint32_t>(random()));
+        for (const uint32_t probe : probes)
+            ASSERT_EQ(map.contains(probe), expected.contains(probe)) << probe;
+        EXPECT_EQ(IdsOf(map), std::vector<uint32_t>(expected.begin(), expected.end()));
+        // Ids put back into their holes and new ones in between land in their places.
+        for (size_t i = 0; i < ids.size(); i += 3) {
+            EXPECT_TRUE(map.Insert(ids[i], {2}));
+            expected.insert(ids[i]);
+            if (ids[i] > 0 && !expected.contains(ids[i] - 1)) {
+                EXPECT_TRUE(map.Insert(ids[i] - 1, {3}));
+                expected.insert(ids[i] - 1);
+            }
+        }
+        EXPECT_EQ(IdsOf(map), std::vector<uint32_t>(expected.begin(), expected.end()));
+        for (const uint32_t probe : probes)
+            ASSERT_EQ(map.contains(probe), expected.contains(probe)) << probe;
     }
 }

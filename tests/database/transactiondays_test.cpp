@@ -271,27 +271,37 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         body.ToAmount = Money(pick(7000));
         const uint32_t id = i % 10 == 3 ? 900000 - i : 1000 + i;  // a tenth under new ids, falling
         loaded.emplace_back(id, body);
-        ASSERT_NE(two.Map.Emplace(id, i * 76, body), nullptr);
     }
 
-    // Parts of uneven sizes, taken over last first.
-    std::vector<CTransactionDays::CLoadPart> parts(7);
+    // Parts of uneven sizes, each loaded into a map of its own and taken over last first, as the
+    // load scan's decoders and taker do.
+    struct CPart {
+        TTransactionIndexes Map;
+        CTransactionDays::CLoadPart Days;
+    };
+    std::vector<CPart> parts(7);
     for (size_t i = 0; i < loaded.size(); ++i) {
-        CTransactionDays::CLoadPart& part = parts[i * i % loaded.size() * parts.size() / loaded.size()];
-        part.Load(loaded[i].first, loaded[i].second);
+        CPart& part = parts[i * i % loaded.size() * parts.size() / loaded.size()];
+        part.Map.Load(loaded[i].first, static_cast<uint32_t>(i * 76), loaded[i].second);
+        part.Days.Load(loaded[i].second);
     }
     two.Loaded.Reserve(kCount);
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        part->FinishLoading();
-        two.Loaded.Adopt(*part);
+        part->Days.FinishLoading();
+        two.Map.Adopt(part->Map);
+        two.Loaded.Adopt(part->Days);
     }
     const TRunParts backwards = [](unsigned count, const std::function<void(unsigned)>& work) {
         for (unsigned part = count; part-- > 0;)
             work(part);
     };
     two.Loaded.FinishLoading(3, backwards);
-    for (const auto& [id, body] : loaded)
-        two.Added.Add(id, body);
+    two.Map.FinishLoading([](uint32_t, const CTransactionIndex&) { FAIL() << "no id is loaded twice"; }, 3, backwards);
+    ASSERT_EQ(two.Map.size(), loaded.size());
+    for (const auto& [id, index] : two.Map) {
+        ASSERT_EQ(index->Id, id);
+        two.Added.Add(*index);
+    }
 
     std::vector<uint32_t> accounts{0, 99, 999};
     for (uint32_t account = 101; account <= 140; ++account)
@@ -309,17 +319,18 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         CTransactionRecord changed = body;
         changed.Date = pick(5) == 0 ? oddDates[pick(std::size(oddDates))] : 40000.0 + pick(9500);
         changed.FromAccountId = 101 + pick(45);
-        two.Loaded.Change(id, body, changed);
-        two.Added.Change(id, body, changed);
-        two.Map.at(id)->Body = changed;
+        CTransactionIndex& index = *two.Map.at(id);
+        two.Loaded.Change(index, changed);
+        two.Added.Change(index, changed);
+        index.Body = changed;
         body = changed;
     }
     for (int i = 0; i < 500; ++i) {
-        const auto& [id, body] = loaded[pick(kCount)];
+        const uint32_t id = loaded[pick(kCount)].first;
         if (!two.Map.contains(id))
             continue;
-        two.Loaded.Remove(id, body);
-        two.Added.Remove(id, body);
+        two.Loaded.Remove(*two.Map.at(id));
+        two.Added.Remove(*two.Map.at(id));
         two.Map.erase(id);
     }
     for (uint32_t id = 2000000; id < 2000300; ++id) {
@@ -327,9 +338,9 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         body.Date = 40000.0 + pick(9000);
         body.ToAccountId = 101 + pick(40);
         body.ToAmount = Money(pick(100));
-        two.Map.Emplace(id, 0, body);
-        two.Loaded.Add(id, body);
-        two.Added.Add(id, body);
+        CTransactionIndex& index = *two.Map.Emplace(id, 0, body);
+        two.Loaded.Add(index);
+        two.Added.Add(index);
     }
     {
         SCOPED_TRACE("changed");
