@@ -23,7 +23,7 @@ std::vector<uint8_t> EncodeStringSlot(const AnsiString& text, uint32_t slotSize)
 const char kNoBaseOpen[] = "No base is open.";
 const char kNoTextIdLeft[] = "The base has no text id left.";
 const char kCannotRead[] = "The base file could not be read.";
-const char kCannotWrite[] = "The base file could not be written.";
+const char* const kCannotWrite = CAbstractDB::kCannotWriteText;
 // What the user is told when the base cannot be read or written, whatever the cause.
 constexpr char kUnwritableText[] = "File is corrupted or read only!";
 

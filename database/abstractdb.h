@@ -52,6 +52,8 @@ public:
     // The refusal of the last operation that would have changed the base, kept until the next such
     // operation begins: read it when an add, edit or delete has returned 0 or false.
     const CRefusal& LastRefusal() const { return Refusal; }
+    // The reason of a change refused because the file could not be written.
+    static constexpr char kCannotWriteText[] = "The base file could not be written.";
 
     // Changes made while a batch is open reach stable storage together, when the outermost batch
     // ends. A tool that writes many records opens one around them all, to sync once at the end.

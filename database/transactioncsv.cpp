@@ -588,8 +588,16 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
         body.SectionId = entryOf(TColumnType::Section, sections, "The section");
 
         if (!stored || base.AddTransaction(item) == 0) {
-            report.WriteFailed = true;
-            report.Skipped.emplace_back(row.Number, "the base could not be written; the rows after it were not booked");
+            // A base that cannot be written is told by the base itself; one that refuses a record
+            // (it has no id left, its file would pass its limit) says why.
+            const AnsiString reason = base.LastRefusal().Reason;
+            if (reason.empty() || reason == CDataBase::kCannotWriteText) {
+                report.WriteFailed = true;
+                report.Skipped.emplace_back(row.Number, "the base could not be written; the rows after it were not booked");
+            } else {
+                report.Refused = reason;
+                report.Skipped.emplace_back(row.Number, "the base did not take it; the rows after it were not booked");
+            }
             break;
         }
         ++report.Booked;
@@ -605,6 +613,8 @@ AnsiString TImportReport::Message() const
     AnsiString text = Booked == 1 ? "1 row was booked." : IntToStr(Booked) + " rows were booked.";
     if (WriteFailed)
         text += "\nThe base could not be written: the import stopped, and what was booked last may be lost.";
+    else if (!Refused.empty())
+        text += "\nThe base took no more rows: " + Refused;
     if (!Skipped.empty()) {
         text += Skipped.size() == 1 ? "\n\n1 row was not booked:" : "\n\n" + IntToStr(Skipped.size()) +
                                                                          " rows were not booked:";

@@ -90,6 +90,7 @@ struct TImportReport {
     std::vector<std::pair<size_t, AnsiString>> Skipped;  // row number and why it was not booked
     std::vector<AnsiString> Notes;  // what was booked otherwise than the file says
     bool WriteFailed = false;       // the base could not be written: the rest was not booked
+    AnsiString Refused;             // why the base took no more rows, when it refused one (not a failed write)
 
     // One text for the user: how many rows were booked, which were skipped and why, and the notes
     // (the lists cut short after a screenful).

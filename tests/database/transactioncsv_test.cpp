@@ -541,5 +541,25 @@ TEST_F(TransactionCsvFullDiskTest, ABaseThatCannotBeWrittenStopsTheImport)
     EXPECT_TRUE(Base.TransactionIndexes.empty());
 }
 
+// A base that refuses a row (its file would pass its limit, it has no id left) stops the import,
+// and the report says why; nothing was lost, so it does not say that anything may be.
+TEST_F(TransactionCsvTest, ARowTheBaseRefusesStopsTheImportAndTheReportSaysWhy)
+{
+    TImportOptions options;
+    options.AccountId = Card;
+    options.Columns = {C::Date, C::Sum, C::Description};
+    Faults.ReportedSize = int64_t{0xFFFFFFFF} - 40;
+    const TImportReport report =
+        ImportTransactions(Base, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
+    EXPECT_FALSE(report.WriteFailed);
+    EXPECT_EQ(report.Booked, 0u);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].first, 1u);
+    const AnsiString message = report.Message();
+    EXPECT_NE(message.find("The base file would grow beyond 4 GiB."), AnsiString::npos) << message;
+    EXPECT_EQ(message.find("may be lost"), AnsiString::npos) << message;
+    EXPECT_TRUE(Messages.Texts().empty());
+}
+
 }  // namespace
 }  // namespace db_test
