@@ -45,9 +45,21 @@ bool ForceDirectories(const AnsiString& path)
     }
 }
 
-bool DeleteFile(const AnsiString& path)
+bool DeleteFile(const AnsiString& path, AnsiString* cause)
 {
-    return FileExists(path) && ::unlink(path.c_str()) == 0;
+    struct stat info {};
+    int error = 0;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        error = path.empty() ? ENOENT : errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EPERM;
+    else if (::unlink(path.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    if (cause)
+        *cause = error == ENOENT ? FileFailureText(TFileFailure::Gone) : AnsiString(std::strerror(error)) + ".";
+    return false;
 }
 
 bool SyncFolderOf(const AnsiString& path)

@@ -15,7 +15,9 @@ bool CreateDir(const AnsiString& path);        // one level; its parent must exi
 // Creates the folder and every missing folder above it, readable by the owner only; true when the
 // folder exists afterwards.
 bool ForceDirectories(const AnsiString& path);
-bool DeleteFile(const AnsiString& path);
+// Deletes a plain file. False when it could not, with why in `cause` (a sentence for the user)
+// when given.
+bool DeleteFile(const AnsiString& path, AnsiString* cause = nullptr);
 // Whether two paths name the same file (the same device and inode), however they are written.
 bool SameFile(const AnsiString& path1, const AnsiString& path2);
 // Whether a program, this one included, holds the file open as a base: the lock that a base's

@@ -306,8 +306,9 @@ TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)
     EXPECT_FALSE(Execute());
     EXPECT_EQ(script.MessageTexts(),
               (std::vector<AnsiString>{"Delete file: \"a.qbk\"?", "Delete file: \"a.qbk\"?",
-                                       "Can't delete file: \"open.qbk\"", "Delete file: \"c.qbk\"?",
-                                       "Can't delete file: \"c.qbk\""}));
+                                       "Can't delete file: \"open.qbk\"\nIt is the base that is open.",
+                                       "Delete file: \"c.qbk\"?",
+                                       "Can't delete file: \"c.qbk\"\nThe file is no longer there."}));
     EXPECT_FALSE(FileExists(InWork("a.qbk")));
     EXPECT_TRUE(FileExists(InWork("b.qbk")));
     EXPECT_TRUE(FileExists(InWork("open.qbk")));

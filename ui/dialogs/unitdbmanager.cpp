@@ -211,17 +211,18 @@ void TFormDBManager::BtDelClick()
     const AnsiString name = LBFiles->ItemText(row);
     const AnsiString path = WorkFolder() + name;
     if (IsOpenBase(path)) {
-        ReportNotDeleted(name);
+        ReportNotDeleted(name, "It is the base that is open.");
     } else if (FileInUse(path)) {
         // Deleted, it would take the records of the program that has it open with it.
         MessageDlg(CantDeleteFileText + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
                    TMsgDlgType::Error, mbOK);
     } else if (MessageDlg(DeleteFileText + ": " + Quoted(name) + "?", TMsgDlgType::Confirmation, mbYes | mbNo) ==
                mrYes) {
-        if (DeleteFile(path))
+        AnsiString cause;
+        if (DeleteFile(path, &cause))
             LBFiles->DeleteItem(row);
         else
-            ReportNotDeleted(name);
+            ReportNotDeleted(name, cause);
     }
     UpdateOpenButton();
 }
@@ -231,7 +232,8 @@ bool TFormDBManager::IsOpenBase(const AnsiString& path) const
     return SameFile(path, DataBase->GetFileName());
 }
 
-void TFormDBManager::ReportNotDeleted(const AnsiString& name)
+void TFormDBManager::ReportNotDeleted(const AnsiString& name, const AnsiString& cause)
 {
-    MessageDlg(CantDeleteFileText + ": " + Quoted(name), TMsgDlgType::Error, mbOK);
+    MessageDlg(CantDeleteFileText + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+               mbOK);
 }

@@ -49,7 +49,7 @@ private:
     // The full name of a new base: ".qbk" appended unless the name ends in it.
     static AnsiString CompletedBaseName(const AnsiString& chosen);
     bool IsOpenBase(const AnsiString& path) const;
-    void ReportNotDeleted(const AnsiString& name);
+    void ReportNotDeleted(const AnsiString& name, const AnsiString& cause);
 
     CDataBase* DataBase = nullptr;
     AnsiString ResultPath;

@@ -356,8 +356,9 @@ void TFormExport::BtExportClick()
         return;
     AnsiString error;
     if (!WriteFileReplacing(path, text.Text, error)) {
-        MessageDlg("Can't write the file \"" + path + "\": " + error + ". Nothing was exported.", TMsgDlgType::Error,
-                   mbOK);
+        MessageDlg("Can't write the file \"" + path + "\": " + error + (error.ends_with('.') ? "" : ".") +
+                       " Nothing was exported.",
+                   TMsgDlgType::Error, mbOK);
         return;
     }
     exported_ = true;
