@@ -245,6 +245,28 @@ private:
     const Csv::TRow& fields_;
 };
 
+// A row of titles, as banks write above their rows: this program's field titles, or printable
+// words where the date and the sum (or price) stand, without a digit among them.
+bool IsHeaderRow(const CRowCells& cells, const Csv::TRow& fields)
+{
+    if (HeaderColumnTypes(fields))
+        return true;
+    const auto control = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; };
+    for (const AnsiString& field : fields)
+        if (std::any_of(field.begin(), field.end(), control))
+            return false;  // not a text file's titles
+    bool letters = false;
+    for (const TColumnType type : {TColumnType::Date, TColumnType::Sum, TColumnType::Price}) {
+        const AnsiString cell = cells.Cell(type);
+        if (std::any_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        letters = letters || std::any_of(cell.begin(), cell.end(), [](char c) {
+                      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (static_cast<unsigned char>(c) & 0x80);
+                  });
+    }
+    return letters;
+}
+
 bool RowEmpty(const Csv::TRow& fields)
 {
     return std::all_of(fields.begin(), fields.end(), [](const AnsiString& field) { return TrimText(field).empty(); });
@@ -463,12 +485,17 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
 
     const Csv::TDateOrder dateOrder =
         Csv::DecideDateOrder(ColumnValues(rows, columns, TColumnType::Date), options.LocaleDateOrder);
-    const auto markOf = [&](TColumnType type) {
-        return Csv::DecideDecimalMark(ColumnValues(rows, columns, type), options.LocaleDecimalMark);
-    };
-    const char sumMark = markOf(TColumnType::Sum);
-    const char priceMark = markOf(TColumnType::Price);
-    const char quantityMark = markOf(TColumnType::Quantity);
+    // A file writes all its numbers with one decimal mark: a column whose own values leave it open
+    // ("40.125") takes the mark the file's other numbers show, and only then the locale's.
+    const auto shownMark = [&](TColumnType type) { return Csv::ShownDecimalMark(ColumnValues(rows, columns, type)); };
+    const std::optional<char> shownSum = shownMark(TColumnType::Sum);
+    const std::optional<char> shownPrice = shownMark(TColumnType::Price);
+    const std::optional<char> shownQuantity = shownMark(TColumnType::Quantity);
+    const char fileMark = shownSum.value_or(shownPrice.value_or(
+        shownQuantity.value_or(options.LocaleDecimalMark == ',' ? ',' : '.')));
+    const char sumMark = shownSum.value_or(fileMark);
+    const char priceMark = shownPrice.value_or(fileMark);
+    const char quantityMark = shownQuantity.value_or(fileMark);
 
     CEntryFinder incomes(base, SubTypeRoot::Income);
     CEntryFinder expenses(base, SubTypeRoot::Expense);
@@ -480,9 +507,9 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
     CAbstractDB::CWriteBatch batch(base);
     for (size_t position = 0; position < rows.size(); ++position) {
         const TImportRow& row = rows[position];
-        if (RowEmpty(row.Fields) || (position == 0 && HeaderColumnTypes(row.Fields)))
-            continue;
         const CRowCells cells(columns, row.Fields);
+        if (RowEmpty(row.Fields) || (position == 0 && IsHeaderRow(cells, row.Fields)))
+            continue;
         const auto skip = [&](const AnsiString& why) { report.Skipped.emplace_back(row.Number, why); };
 
         const AnsiString dateText = TrimText(cells.Cell(TColumnType::Date));
@@ -565,14 +592,19 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
         std::vector<const CEntryFinder*> alsoUnder;
         const auto entryOf = [&](TColumnType type, CEntryFinder& finder, const char* what) -> uint32_t {
             bool unused = false;
+            // A name is looked for as written (an entry's name may begin or end with a blank), then
+            // without the blanks around it.
+            const AnsiString written = StorableText(Csv::UnguardText(cells.Cell(type)), unused);
             const AnsiString name = StorableText(Csv::UnguardText(TrimText(cells.Cell(type))), unused);
             if (name.empty())
                 return 0;
-            if (const uint32_t id = finder.Find(name))
-                return id;
-            for (const CEntryFinder* other : alsoUnder)
-                if (const uint32_t id = other->Find(name))
+            for (const AnsiString& text : {written, name}) {
+                if (const uint32_t id = finder.Find(text))
                     return id;
+                for (const CEntryFinder* other : alsoUnder)
+                    if (const uint32_t id = other->Find(text))
+                        return id;
+            }
             if (!options.CreateCategories) {
                 notes.Add(AnsiString(what) + " " + Quoted(name) + " is not in the base; booked without it", row.Number);
                 return 0;

@@ -22,6 +22,22 @@ bool IsLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the word is `upper` in any case.
+bool SameLetters(std::string_view word, std::string_view upper)
+{
+    if (word.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if ((word[i] & ~0x20) != upper[i])
+            return false;
+    return true;
+}
+
 bool StartsWith(std::string_view text, size_t at, std::string_view prefix)
 {
     return text.size() - at >= prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
@@ -127,11 +143,59 @@ void AppendUtf8(AnsiString& out, char32_t code)
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
+}
+
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr char32_t kReplacement = 0xFFFD;
+
+// UTF-16 after its byte-order mark. A half surrogate stands as U+FFFD; with cutShort, a unit or a
+// pair cut at the end is dropped.
+AnsiString FromUtf16(std::string_view bytes, bool bigEndian, bool cutShort)
+{
+    const auto unit = [&](size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    AnsiString text;
+    text.reserve(bytes.size());
+    size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char16_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (at + 3 >= bytes.size()) {
+                if (cutShort)
+                    return text;
+                AppendUtf8(text, kReplacement);
+                continue;
+            }
+            const char16_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(code) - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+            AppendUtf8(text, kReplacement);
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            AppendUtf8(text, kReplacement);
+        } else {
+            AppendUtf8(text, code);
+        }
+    }
+    if (at < bytes.size() && !cutShort)
+        AppendUtf8(text, kReplacement);  // an odd byte at the end
+    return text;
 }
 
 // Windows-1252 from 0x80 to 0x9F; the five codes it leaves out stand for the C1 controls, as
@@ -273,8 +337,13 @@ std::optional<TNumberParts> SplitNumber(const AnsiString& written, char decimalM
     int open = 0;
     int close = 0;
     const auto isMark = [](char c) { return c == '.' || c == ','; };
+    // The dot that ends a currency's short name ("kr.", "Fr.", "Dr."), which follows a letter.
+    const auto abbreviation = [&](size_t dot) {
+        return currency && dot > 0 && text[dot] == '.' &&
+               (IsAsciiLetter(text[dot - 1]) || (static_cast<unsigned char>(text[dot - 1]) & 0x80));
+    };
     size_t begin = 0;
-    while (begin < text.size() && !IsDigit(text[begin]) && !isMark(text[begin])) {
+    while (begin < text.size() && ((!IsDigit(text[begin]) && !isMark(text[begin])) || abbreviation(begin))) {
         if (const size_t n = MatchAt(text, begin, kSpaces)) {
             begin += n;
         } else if (const size_t m = MatchAt(text, begin, kMinus)) {
@@ -293,7 +362,7 @@ std::optional<TNumberParts> SplitNumber(const AnsiString& written, char decimalM
         }
     }
     size_t end = text.size();
-    while (end > begin && !IsDigit(text[end - 1]) && !isMark(text[end - 1])) {
+    while (end > begin && ((!IsDigit(text[end - 1]) && !isMark(text[end - 1])) || abbreviation(end - 1))) {
         if (const size_t n = MatchBefore(text, end, kSpaces)) {
             end -= n;
         } else if (const size_t m = MatchBefore(text, end, kMinus)) {
@@ -309,6 +378,26 @@ std::optional<TNumberParts> SplitNumber(const AnsiString& written, char decimalM
             --end;
         } else {
             return std::nullopt;
+        }
+    }
+    if (currency) {
+        // "DR" and "CR" around the number say debit and credit, as a minus and a plus would.
+        for (const std::string_view around : {text.substr(0, begin), text.substr(end)}) {
+            for (size_t at = 0; at < around.size();) {
+                size_t letters = 0;
+                while (at + letters < around.size() && IsAsciiLetter(around[at + letters]))
+                    ++letters;
+                if (letters == 0) {
+                    ++at;
+                    continue;
+                }
+                const std::string_view word = around.substr(at, letters);
+                if (SameLetters(word, "DR"))
+                    ++minus;
+                else if (SameLetters(word, "CR"))
+                    ++plus;
+                at += letters;
+            }
         }
     }
     if (begin >= end || minus + plus > 1 || open != close || open > 1 || (open == 1 && minus + plus > 0))
@@ -440,6 +529,8 @@ AnsiString FormatNumber(double value)
 
 AnsiString DecodeText(std::string_view bytes, bool cutShort)
 {
+    if (StartsWith(bytes, 0, kUtf16LittleEndianMark) || StartsWith(bytes, 0, kUtf16BigEndianMark))
+        return FromUtf16(bytes.substr(2), bytes[0] == kUtf16BigEndianMark[0], cutShort);
     if (StartsWith(bytes, 0, kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
     size_t at = 0;
@@ -560,19 +651,32 @@ std::optional<TDateTime> ParseDate(const AnsiString& text, TDateOrder order)
 
 // ---- Amounts and numbers --------------------------------------------------------------------------
 
-char DecideDecimalMark(const std::vector<AnsiString>& values, char localeMark)
+std::optional<char> ShownDecimalMark(const std::vector<AnsiString>& values)
 {
     size_t dot = 0;
     size_t comma = 0;
-    for (const AnsiString& value : values) {
+    for (const AnsiString& written : values) {
+        // The number itself: from its first digit to its last, with a mark right before or after
+        // them ("12.", ".5"); the dot of a currency's short name ("kr.") stands apart.
+        size_t begin = written.find_first_of("0123456789");
+        if (begin == AnsiString::npos)
+            continue;
+        size_t end = written.find_last_of("0123456789") + 1;
+        const auto isMark = [](char c) { return c == '.' || c == ','; };
+        if (begin > 0 && isMark(written[begin - 1]) &&
+            (begin == 1 || !(IsAsciiLetter(written[begin - 2]) || (static_cast<unsigned char>(written[begin - 2]) & 0x80))))
+            --begin;
+        if (end < written.size() && isMark(written[end]))
+            ++end;
+        const std::string_view value = std::string_view(written).substr(begin, end - begin);
         const size_t lastDot = value.rfind('.');
         const size_t lastComma = value.rfind(',');
-        if (lastDot != AnsiString::npos && lastComma != AnsiString::npos) {
+        if (lastDot != std::string_view::npos && lastComma != std::string_view::npos) {
             ++(lastDot > lastComma ? dot : comma);
             continue;
         }
-        const size_t last = lastDot != AnsiString::npos ? lastDot : lastComma;
-        if (last == AnsiString::npos)
+        const size_t last = lastDot != std::string_view::npos ? lastDot : lastComma;
+        if (last == std::string_view::npos)
             continue;
         const char mark = value[last];
         size_t& decimal = mark == '.' ? dot : comma;
@@ -584,16 +688,21 @@ char DecideDecimalMark(const std::vector<AnsiString>& values, char localeMark)
         size_t digitsAfter = 0;
         while (last + 1 + digitsAfter < value.size() && IsDigit(value[last + 1 + digitsAfter]))
             ++digitsAfter;
-        size_t firstDigit = last;
-        while (firstDigit > 0 && IsDigit(value[firstDigit - 1]))
-            --firstDigit;
-        const std::string_view whole = std::string_view(value).substr(firstDigit, last - firstDigit);
+        size_t wholeBegin = last;
+        while (wholeBegin > 0 && IsDigit(value[wholeBegin - 1]))
+            --wholeBegin;
+        const std::string_view whole = value.substr(wholeBegin, last - wholeBegin);
         if (digitsAfter != 3 || whole.empty() || whole == "0")
             ++decimal;
     }
     if (dot != comma)
         return dot > comma ? '.' : ',';
-    return localeMark == ',' ? ',' : '.';
+    return std::nullopt;
+}
+
+char DecideDecimalMark(const std::vector<AnsiString>& values, char localeMark)
+{
+    return ShownDecimalMark(values).value_or(localeMark == ',' ? ',' : '.');
 }
 
 std::optional<TAmount> ParseAmount(const AnsiString& text, char decimalMark)

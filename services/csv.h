@@ -50,9 +50,10 @@ AnsiString FormatNumber(double value);
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-// The bytes of a file as UTF-8 text, without a byte-order mark. Bytes that are not UTF-8 are read
-// as Windows-1252, as bank exports often are. With cutShort the bytes are the beginning of a longer
-// file: a character cut at the end counts as UTF-8 and is dropped.
+// The bytes of a file as UTF-8 text, without a byte-order mark. A UTF-16 byte-order mark (as
+// spreadsheets write "Unicode text") reads the file as UTF-16; bytes that are not UTF-8 are read as
+// Windows-1252, as bank exports often are. With cutShort the bytes are the beginning of a longer
+// file: a character cut at the end counts as well-formed and is dropped.
 AnsiString DecodeText(std::string_view bytes, bool cutShort = false);
 
 struct TParsedRows {
@@ -89,15 +90,18 @@ std::optional<TDateTime> ParseDate(const AnsiString& text, TDateOrder order);
 
 // ---- Amounts and numbers ---------------------------------------------------------------------
 
-// The decimal mark ('.' or ',') of a column of amounts, decided by its own values: a mark that
+// The decimal mark ('.' or ',') of a column of amounts, as its own values show it: a mark that
 // stands more than once in a value, or before the other one, groups thousands; a single mark
-// followed by other than three digits is the decimal mark. When no value tells, localeMark
-// (taken as '.' unless it is ',').
+// followed by other than three digits is the decimal mark. Nothing when no value tells (every
+// value is whole, or has three digits after a single mark: "1.250").
+std::optional<char> ShownDecimalMark(const std::vector<AnsiString>& values);
+// The same; when no value tells, localeMark (taken as '.' unless it is ',').
 char DecideDecimalMark(const std::vector<AnsiString>& values, char localeMark);
 
 // An amount: digits with the decimal mark and, in the whole part, group separators (the other of
-// "." and ",", blanks, apostrophes); a minus in front or behind, or parentheses around; a currency
-// sign or code in front or behind. At most four decimals (zeros beyond them are allowed). Nothing
+// "." and ",", blanks, apostrophes); a minus in front or behind, parentheses around, or the
+// bookkeeping marks "DR" (debit: a minus) and "CR" (credit) as a word of their own in front or
+// behind; a currency sign or code in front or behind. At most four decimals (zeros beyond them are allowed). Nothing
 // for an empty text, text that is not such an amount or an amount beyond the range of Currency.
 std::optional<TAmount> ParseAmount(const AnsiString& text, char decimalMark);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -380,8 +381,13 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
           {5, "the sum \"abc\" cannot be read"},
           {7, "no sum"},
           {8, "the sum \"1.23456\" cannot be read"}}},
-        {"a header that is not this program's is reported", "Date;Text;Amount\n2024-03-05;x;-1\n", ";", 1, dateTextSum,
-         TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00", "x")},
+        {"a bank's header row is passed over", "Date;Text;Amount\n2024-03-05;x;-1\n", ";", 1, dateTextSum,
+         TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00", "x")}, {}},
+        {"only the first row can be a header", "Datum;Text;Betrag\nDatum;Text;Betrag\n05.03.2024;x;-1\n", ";", 1,
+         dateTextSum, TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00", "x")},
+         {{2, "the date \"Datum\" cannot be read"}}},
+        {"a first row with a number where the sum stands is no header", "Date;Text;-1\n2024-03-05;x;-1\n", ";", 1,
+         dateTextSum, TImportKind::Auto, DayMonth, {Expense("2024-03-05", "1.00", "x")},
          {{1, "the date \"Date\" cannot be read"}}},
         {"a quantity that cannot be read", "2024-03-05;1;many\n", ";", 1, {C::Date, C::Sum, C::Quantity},
          TImportKind::Expense, DayMonth, {}, {{1, "the quantity \"many\" cannot be read"}}},
@@ -457,6 +463,75 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
     EXPECT_EQ(Seen(third), made);
     EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);
     EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Income).size(), 1u);
+}
+
+// Quantities and prices of three decimals ("40.125") tell nothing of the decimal mark on their own;
+// the file's other numbers do, whatever the user's locale says.
+TEST_F(TransactionCsvTest, NumbersThatTellNothingTakeTheDecimalMarkOfTheFilesOtherNumbers)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<TColumnType> columns;
+        char localeMark;
+        AnsiString amount;
+        double quantity;
+    };
+    const Case cases[] = {
+        {"this program's export read where commas are decimal", "2024-03-05;40.125;-12.50\n", {C::Date, C::Quantity, C::Sum},
+         ',', "12.50", 40.125},
+        {"a file of decimal commas read where points are", "2024-03-05;40,125;-12,50\n", {C::Date, C::Quantity, C::Sum},
+         '.', "12.50", 40.125},
+        {"the price tells for the quantity", "2024-03-05;2.000;-1.25\n", {C::Date, C::Quantity, C::Price}, ',',
+         "2.50", 2.0},
+        {"the quantity tells for the sum", "2024-03-05;1.5;-1.250\n", {C::Date, C::Quantity, C::Sum}, ',', "1.25",
+         1.5},
+        {"nothing tells: the locale", "2024-03-05;1.250;-1.250\n", {C::Date, C::Quantity, C::Sum}, ',', "1250.00",
+         1250.0},
+        {"each column that tells keeps its own mark", "2024-03-05;1,5;-1.25\n", {C::Date, C::Quantity, C::Sum}, '.',
+         "1.25", 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t account = AddAccount(c.name);
+        TImportOptions options;
+        options.AccountId = account;
+        options.Kind = TImportKind::Expense;
+        options.Columns = c.columns;
+        options.LocaleDecimalMark = c.localeMark;
+        const TImportReport report = ImportTransactions(Base, ReadImportRows(c.bytes, ";", 1), options);
+        EXPECT_EQ(report.Message(), "1 row was booked.");
+        EXPECT_EQ(Seen(account), std::vector<TSeen>{With(Expense("2024-03-05", c.amount),
+                                                         [&](TSeen& s) { s.Quantity = c.quantity; })});
+    }
+}
+
+// Names may begin or end with blanks: an export names them so, and its import finds them again.
+TEST_F(TransactionCsvTest, NamesWithBlanksAroundThemAreFoundAgain)
+{
+    const uint32_t padded = AddCategory(SubTypeRoot::Expense, " Food ");
+    const uint32_t member = AddCategory(SubTypeRoot::Member, "Anna ");
+    Add(Day(2024, 3, 5), kCash, 0, 100, "padded", padded, "", 1.0, member, 0);
+    Add(Day(2024, 3, 6), kCash, 0, 200, "plain", Food);
+    TExportOptions exported = March(TExportKind::Expenses, {Date, Sum, Description, Category, Member});
+    exported.AccountId = kCash;
+    const TExportText file = ExportTransactions(Base, exported);
+
+    TImportOptions options;
+    options.AccountId = Card;
+    options.Kind = TImportKind::Auto;
+    options.CreateCategories = true;
+    options.Columns = {C::Date, C::Sum, C::Description, C::Category, C::Member};
+    const TImportReport report = ImportTransactions(Base, ReadImportRows(file.Text, ";", 1), options);
+    EXPECT_EQ(report.Message(), "2 rows were booked.");
+    std::map<AnsiString, std::pair<uint32_t, uint32_t>> booked;  // description: category and member
+    for (const auto& [id, index] : Base.TransactionIndexes)
+        if (index->Body.FromAccountId == Card)
+            booked[Base.GetTransaction(id).Description] = {index->Body.CategoryId, index->Body.MemberId};
+    EXPECT_EQ(booked["padded"], std::make_pair(padded, member));
+    EXPECT_EQ(booked["plain"], std::make_pair(Food, 0u));
+    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);  // nothing made anew
+    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Member).size(), 2u);
 }
 
 TEST_F(TransactionCsvTest, TheMessageSaysWhatWasBookedAndWhatWasNot)

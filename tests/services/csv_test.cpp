@@ -162,6 +162,15 @@ TEST(CsvReadTest, BytesBecomeUtf8)
         {"a character cut at the end of a preview", "ab\xE2\x82", true, "ab"},
         {"cut at the end of a whole file", "ab\xE2\x82", false, "ab\xC3\xA2\xE2\x80\x9A"},
         {"binary", std::string("\x00\x01\xFF", 3), false, std::string("\x00\x01\xC3\xBF", 4)},
+        // Spreadsheets save "Unicode text" as UTF-16 with a byte-order mark.
+        {"UTF-16 little-endian", std::string("\xFF\xFE" "1\0;\0\xFC\0\xAC\x20\r\0\n\0", 14), false,
+         "1;\xC3\xBC\xE2\x82\xAC\r\n"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0a\x20\xAC", 6), false, "a\xE2\x82\xAC"},
+        {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), false, "\xF0\x9F\x98\x80"},
+        {"UTF-16 half surrogates", std::string("\xFF\xFE\x00\xDE" "a\0\x3D\xD8", 8), false,
+         "\xEF\xBF\xBD" "a\xEF\xBF\xBD"},
+        {"UTF-16 with an odd byte", std::string("\xFF\xFE" "a\0b", 5), false, "a\xEF\xBF\xBD"},
+        {"UTF-16 cut in a pair at the end of a preview", std::string("\xFF\xFE" "a\0\x3D\xD8\x00", 7), true, "a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeText(c.bytes, c.cutShort), c.text) << c.name;
@@ -252,9 +261,15 @@ TEST(CsvAmountTest, DecimalMarkIsDecidedByTheColumnsOwnValues)
         {"whole numbers: the locale", {"12", "-3"}, ',', ','},
         {"a locale without either mark", {"12"}, '\'', '.'},
         {"currency signs around", {"\xE2\x82\xAC 12,50", "1.000,00 \xE2\x82\xAC"}, '.', ','},
+        {"the dot of a currency's short name is no mark", {"12,50 kr.", "kr. 3,00"}, '.', ','},
+        {"a mark at either end", {"12.", ".5"}, ',', '.'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecideDecimalMark(c.values, c.locale), c.mark) << c.name;
+    // What the values show without the locale: nothing where they tell nothing.
+    EXPECT_EQ(ShownDecimalMark({"1,234", "5,5"}), ',');
+    EXPECT_EQ(ShownDecimalMark({"40.125", "2"}), std::nullopt);
+    EXPECT_EQ(ShownDecimalMark({}), std::nullopt);
 }
 
 TEST(CsvAmountTest, Amounts)
@@ -287,6 +302,20 @@ TEST(CsvAmountTest, Amounts)
         {"12,50 \xE2\x82\xAC", ',', 125000, false},
         {"EUR 12,50", ',', 125000, false},
         {"12.50 USD", '.', 125000, false},
+        {"12,50 kr.", ',', 125000, false},
+        {"kr. -12,50", ',', -125000, true},
+        {"Fr. 1'234.50", '.', 12345000, false},
+        // Debit and credit as statements mark them.
+        {"12,50 DR", ',', -125000, true},
+        {"12.50 Dr.", '.', -125000, true},
+        {"DR 12.50", '.', -125000, true},
+        {"12.50 CR", '.', 125000, false},
+        {"12.50cr", '.', 125000, false},
+        {"USD 12.50 DR", '.', -125000, true},
+        {"12.50 DRY", '.', 125000, false},  // a word of its own only
+        {"-12.50 CR", '.', std::nullopt, false},
+        {"12.50 DR CR", '.', std::nullopt, false},
+        {"(12.50) DR", '.', std::nullopt, false},
         {"-0.00", '.', 0, true},
         {"0", '.', 0, false},
         {".5", '.', 5000, false},

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -373,6 +374,72 @@ TEST_F(ExportImportFilesTest, StoredFileNamesBeyondThePathLimitAreIgnored)
         Click(f.BtCancel);
     });
     EXPECT_TRUE(Messages.empty());
+}
+
+// Every character the user may type as a separator comes back the next time, a blank too; what
+// no form wrote shows as the forms can show it.
+TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDoesNotMislead)
+{
+    for (const AnsiString separator : {" ", "=", ";", "#", "[", "\xC2\xA7"}) {
+        SCOPED_TRACE("[" + separator + "]");
+        const std::string path = Files.File("custom.txt");
+        std::remove(path.c_str());
+        EXPECT_TRUE(RunExport(
+            kCash,
+            [&](TFormExport& f) {
+                Retype(f.EdFileName, QString::fromStdString(path));
+                Click(f.RbSeparatorCustom);
+                Retype(f.EdSeparator, ToQString(separator));
+                CheckFields(f, {0, 3});
+                Click(f.BtExport);
+            },
+            [](UiScript& script) { script.OnMessage(mrOk); }));
+        EXPECT_EQ(ReadFileBytes(path), "Date" + separator + "Sum\r\n2024-03-02" + separator + "-40.00\r\n2024-03-05" +
+                                           separator + "-12.50\r\n");
+        RunExport(kCash, [&](TFormExport& f) {
+            EXPECT_TRUE(f.RbSeparatorCustom->isChecked());
+            EXPECT_EQ(f.EdSeparator->Text(), separator);
+            Click(f.BtCancel);
+        });
+        EXPECT_TRUE(RunImport(
+            Empty,
+            [&](TFormImport& f) {
+                f.EdFileName->SetText(path);
+                Click(f.RbSeparatorCustom);
+                Retype(f.EdSeparator, ToQString(separator));
+                Click(f.BtImport);
+            },
+            [](UiScript& script) { script.OnMessage(mrOk); }));
+        RunImport(Empty, [&](TFormImport& f) {
+            EXPECT_TRUE(f.RbSeparatorCustom->isChecked());
+            EXPECT_EQ(f.EdSeparator->Text(), separator);
+            EXPECT_EQ(f.PreviewGrid->columnCount(), 2);
+            Click(f.BtCancel);
+        });
+    }
+
+    Settings::CSettingsStorage& store = Settings.Store();
+    store.SetString("ExportCustomSeparator", "xyz");
+    store.SetString("ExportSeparatorType", "many");
+    store.SetString("ExportFileName", "  ");
+    store.SetString("ExportType", "-1");
+    store.SetString("ImportCustomSeparator", "ab");
+    store.SetString("ImportSeparatorType", "3");
+    store.SetString("ImportFirstRow", "0");
+    RunExport(kCash, [&](TFormExport& f) {
+        EXPECT_EQ(f.EdSeparator->Text(), "x");
+        EXPECT_TRUE(f.RbSeparator1->isChecked());
+        EXPECT_FALSE(f.EdSeparator->isEnabled());
+        EXPECT_EQ(f.EdFileName->Text(), "export.txt");
+        EXPECT_TRUE(f.RbExpenses->isChecked());
+        Click(f.BtCancel);
+    });
+    RunImport(kCash, [&](TFormImport& f) {
+        EXPECT_EQ(f.EdSeparator->Text(), "a");
+        EXPECT_TRUE(f.EdSeparator->isEnabled());
+        EXPECT_EQ(f.EdRowNum->Text(), "1");
+        Click(f.BtCancel);
+    });
 }
 
 TEST_F(ExportImportFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)

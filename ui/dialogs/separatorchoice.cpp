@@ -47,6 +47,16 @@ AnsiString SeparatorText(const std::array<QRadioButton*, 4>& buttons, const TEdi
     }
 }
 
+AnsiString KeptCustomSeparator(const AnsiString& kept, int index)
+{
+    if (kept.empty())
+        return index == 3 ? " " : "";
+    size_t length = 1;
+    while (length < kept.size() && (static_cast<unsigned char>(kept[length]) & 0xC0) == 0x80)
+        ++length;
+    return kept.substr(0, length);
+}
+
 AnsiString SeparatorProblem(const AnsiString& separator)
 {
     if (separator.empty())

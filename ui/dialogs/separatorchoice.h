@@ -19,5 +19,8 @@ int SeparatorIndex(const std::array<QRadioButton*, 4>& buttons);
 void SetSeparatorIndex(const std::array<QRadioButton*, 4>& buttons, TEdit* custom, int index);
 // The separator chosen; for Custom the edit's text.
 AnsiString SeparatorText(const std::array<QRadioButton*, 4>& buttons, const TEdit* custom);
+// The custom separator as the settings kept it, for the edit: its first character. The settings
+// drop the blanks around a value, so an empty one kept with Custom chosen (index 3) was a blank.
+AnsiString KeptCustomSeparator(const AnsiString& kept, int index);
 // Why a separator cannot separate fields ("" when it can): none given, or a quote or line break.
 AnsiString SeparatorProblem(const AnsiString& separator);

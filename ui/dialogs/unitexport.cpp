@@ -253,10 +253,12 @@ void TFormExport::LoadOptions()
 {
     namespace Keys = Settings::Keys;
     Settings::CSettingsStorage& settings = *GetSettings();
-    EdFileName->SetText(settings.GetPath(Keys::ExportFileName, EdFileName->Text()));
-    EdSeparator->SetText(settings.GetString(Keys::ExportCustomSeparator, EdSeparator->Text()));
-    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator,
-                      settings.GetInt(Keys::ExportSeparatorType, 0));
+    if (const AnsiString name = settings.GetPath(Keys::ExportFileName, ""); !Trim(name).empty())
+        EdFileName->SetText(name);
+    const int32_t separator = settings.GetInt(Keys::ExportSeparatorType, 0);
+    EdSeparator->SetText(
+        KeptCustomSeparator(settings.GetString(Keys::ExportCustomSeparator, EdSeparator->Text()), separator));
+    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator, separator);
     const std::array<QRadioButton*, 3> kinds = {RbExpenses, RbIncomes, RbAll};
     const int32_t kind = settings.GetInt(Keys::ExportType, 0);
     kinds[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 0]->setChecked(true);

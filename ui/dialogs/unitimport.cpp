@@ -212,9 +212,10 @@ void TFormImport::LoadOptions()
     namespace Keys = Settings::Keys;
     Settings::CSettingsStorage& settings = *GetSettings();
     loading_ = true;
-    EdSeparator->SetText(settings.GetString(Keys::ImportCustomSeparator, EdSeparator->Text()));
-    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator,
-                      settings.GetInt(Keys::ImportSeparatorType, 0));
+    const int32_t separator = settings.GetInt(Keys::ImportSeparatorType, 0);
+    EdSeparator->SetText(
+        KeptCustomSeparator(settings.GetString(Keys::ImportCustomSeparator, EdSeparator->Text()), separator));
+    SetSeparatorIndex({RbSeparator1, RbSeparator2, RbSeparator3, RbSeparatorCustom}, EdSeparator, separator);
     const std::array<QRadioButton*, 3> kinds = {RbExpense, RbIncome, RbAuto};
     const int32_t kind = settings.GetInt(Keys::ImportType, 0);
     kinds[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 0]->setChecked(true);
