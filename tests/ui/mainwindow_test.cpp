@@ -187,6 +187,29 @@ TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
               (std::vector<AnsiString>{WorkFolder() + "gone.qbk", WorkFolder() + "mine.qbk"}));
 }
 
+// A name that is no base file to read says why: gone, a folder, a device.
+TEST_F(MainWindowTest, ANameThatIsNoFileToReadIsReportedWithTheCause)
+{
+    ASSERT_TRUE(CreateDir(WorkFolder() + "folder.qbk"));
+    const struct {
+        std::string Path;
+        std::string Told;
+    } cases[] = {
+        {"../gone.qbk", "Can't open file: ../gone.qbk\nThe file is no longer there."},
+        {"../folder.qbk", "Can't open file: ../folder.qbk\nIt is a folder."},
+        {"/dev/null", "Can't open file: /dev/null\nIt is not a plain file."},
+    };
+    auto window = MakeWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        UiScript script;
+        script.OnMessage(mrOk);
+        window->OpenBase(c.Path);
+        EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{c.Told});
+        EXPECT_TRUE(window->DataBase->GetFileName().empty());
+    }
+}
+
 // A damaged settings file with paths of megabytes: the program starts on the default base without
 // showing or copying them, and its texts stay English.
 TEST_F(MainWindowTest, OverlongPathsInTheSettingsAreIgnoredAtStart)

@@ -664,14 +664,17 @@ void TFormMain::OpenBase(const AnsiString& path)
 
     if (!CommitBase(DataBase)) {
         SetStatus(Texts.NoFile);
-        // A refused password has been answered already; the file itself was fine.
-        // The base tells what it found wrong with a file it read; a file not found is told here.
+        // A refused password has been answered already; the file itself was fine. The base tells
+        // what it found wrong with a file it read; a name that is no file to read is told here.
         struct stat info {};
-        const bool missing = ::stat(fullPath.c_str(), &info) != 0 && errno == ENOENT;
+        const AnsiString cause = ::stat(fullPath.c_str(), &info) != 0
+                                     ? (errno == ENOENT ? FileFailureText(TFileFailure::Gone) : AnsiString())
+                                 : S_ISDIR(info.st_mode) ? AnsiString("It is a folder.")
+                                 : !S_ISREG(info.st_mode) ? AnsiString("It is not a plain file.")
+                                                          : AnsiString();
         if (!passwordRefused)
-            MessageDlg(Texts.OpenFailure + ": " + storedPath +
-                           (missing ? "\n" + FileFailureText(TFileFailure::Gone) : AnsiString()),
-                       TMsgDlgType::Error, mbOK);
+            MessageDlg(Texts.OpenFailure + ": " + storedPath + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+                       mbOK);
     }
 }
 
