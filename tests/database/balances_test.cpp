@@ -30,7 +30,7 @@ protected:
         account.Body.BudgetEnabled = enabled ? 1 : 0;
         account.Body.BudgetBegin = begin;
         account.Body.BudgetEnd = end;
-        account.Body.BudgetSum = Money(500);
+        account.Body.BudgetSum = Units(500);
         ASSERT_TRUE(Base.EditAccount(account));
     }
 
@@ -46,43 +46,43 @@ TEST_F(BalancesTest, BalancesCountEveryTransactionUpToTheIntervalEnd)
     transfer.Body.Date = Day(2024, 2, 10);
     transfer.Body.FromAccountId = Cash;
     transfer.Body.ToAccountId = Bank;
-    transfer.Body.FromAmount = Money(100);
-    transfer.Body.ToAmount = Money(3000);
+    transfer.Body.FromAmount = Units(100);
+    transfer.Body.ToAmount = Units(3000);
     Base.AddTransaction(transfer);
-    AddTransaction(Day(2015, 6, 1), 0, Cash, Money(40));       // years before the interval
-    AddTransaction(Day(2024, 2, 29) + 0.9, Cash, 0, Money(5));  // its last day
-    AddTransaction(Day(2024, 3, 1), Cash, 0, Money(1000));     // the day after
+    AddTransaction(Day(2015, 6, 1), 0, Cash, Units(40));       // years before the interval
+    AddTransaction(Day(2024, 2, 29) + 0.9, Cash, 0, Units(5));  // its last day
+    AddTransaction(Day(2024, 3, 1), Cash, 0, Units(1000));     // the day after
 
     const TAccountItems& accounts = Base.GetAccountItems();
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0].Name, "Bank");  // by name
     EXPECT_EQ(accounts[1].Name, "Cash");
-    EXPECT_EQ(Account(Cash).Balance, Money(40 - 100 - 5));
-    EXPECT_EQ(Account(Bank).Balance, Money(3000));
-    EXPECT_EQ(Base.GetAccount(Cash).Balance, Money(0));  // read singly: no sums
+    EXPECT_EQ(Account(Cash).Balance, Units(40 - 100 - 5));
+    EXPECT_EQ(Account(Bank).Balance, Units(3000));
+    EXPECT_EQ(Base.GetAccount(Cash).Balance, Units(0));  // read singly: no sums
 
     ASSERT_TRUE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)));
-    EXPECT_EQ(Account(Cash).Balance, Money(40 - 100 - 5 - 1000));
+    EXPECT_EQ(Account(Cash).Balance, Units(40 - 100 - 5 - 1000));
 }
 
 TEST_F(BalancesTest, BudgetCountsWhatLeftTheAccountWithinItsPeriod)
 {
     SetBudget(Cash, true, Day(2024, 1, 1), Day(2024, 1, 31));  // outside the shown February
-    AddTransaction(Day(2024, 1, 31), Cash, 0, Money(10));         // an expense on the last day
-    AddTransaction(Day(2024, 2, 1), Cash, 0, Money(20));          // the day after
-    AddTransaction(Day(2023, 12, 31), Cash, 0, Money(40));        // the day before
-    AddTransaction(Day(2024, 1, 15), Cash, Bank, Money(7));       // a transfer out
-    AddTransaction(Day(2024, 1, 15), Bank, Cash, Money(1000));    // a transfer in
-    AddTransaction(Day(2024, 1, 15), 0, Cash, Money(2000));       // an income
-    EXPECT_EQ(Account(Cash).BudgetSpent, Money(17));
-    EXPECT_EQ(Account(Bank).BudgetSpent, Money(0));
+    AddTransaction(Day(2024, 1, 31), Cash, 0, Units(10));         // an expense on the last day
+    AddTransaction(Day(2024, 2, 1), Cash, 0, Units(20));          // the day after
+    AddTransaction(Day(2023, 12, 31), Cash, 0, Units(40));        // the day before
+    AddTransaction(Day(2024, 1, 15), Cash, Bank, Units(7));       // a transfer out
+    AddTransaction(Day(2024, 1, 15), Bank, Cash, Units(1000));    // a transfer in
+    AddTransaction(Day(2024, 1, 15), 0, Cash, Units(2000));       // an income
+    EXPECT_EQ(Account(Cash).BudgetSpent, Units(17));
+    EXPECT_EQ(Account(Bank).BudgetSpent, Units(0));
 
     SetBudget(Cash, true, Day(2024, 1, 1) + 0.5, Day(2024, 1, 31));  // a time of day leaves the first day out
-    AddTransaction(Day(2024, 1, 1), Cash, 0, Money(100));
-    EXPECT_EQ(Account(Cash).BudgetSpent, Money(17));
+    AddTransaction(Day(2024, 1, 1), Cash, 0, Units(100));
+    EXPECT_EQ(Account(Cash).BudgetSpent, Units(17));
 
     SetBudget(Cash, false, Day(2024, 1, 1), Day(2024, 1, 31));
-    EXPECT_EQ(Account(Cash).BudgetSpent, Money(0));
+    EXPECT_EQ(Account(Cash).BudgetSpent, Units(0));
 }
 
 TEST_F(BalancesTest, PlannedSumsCoverTheOccurrencesWithinTheInterval)
@@ -94,18 +94,18 @@ TEST_F(BalancesTest, PlannedSumsCoverTheOccurrencesWithinTheInterval)
     weekly.Body.Schedule.PeriodCode = 7;
     weekly.Body.Template.FromAccountId = Cash;
     weekly.Body.Template.ToAccountId = Bank;
-    weekly.Body.Template.FromAmount = Money(10);
-    weekly.Body.Template.ToAmount = Money(300);
+    weekly.Body.Template.FromAmount = Units(10);
+    weekly.Body.Template.ToAmount = Units(300);
     Base.AddPlnTransaction(weekly);
 
     ASSERT_TRUE(Base.SetInterval(reference + 1, reference + 14));
-    EXPECT_EQ(Account(Cash).PlannedOutgoing, Money(20));
-    EXPECT_EQ(Account(Bank).PlannedIncoming, Money(600));
-    EXPECT_EQ(Account(Cash).PlannedIncoming, Money(0));
-    EXPECT_EQ(Account(Cash).Balance, Money(0));  // not booked, not in the balance
+    EXPECT_EQ(Account(Cash).PlannedOutgoing, Units(20));
+    EXPECT_EQ(Account(Bank).PlannedIncoming, Units(600));
+    EXPECT_EQ(Account(Cash).PlannedIncoming, Units(0));
+    EXPECT_EQ(Account(Cash).Balance, Units(0));  // not booked, not in the balance
 
     ASSERT_TRUE(Base.SetInterval(reference + 8, reference + 14));
-    EXPECT_EQ(Account(Cash).PlannedOutgoing, Money(10));
+    EXPECT_EQ(Account(Cash).PlannedOutgoing, Units(10));
 }
 
 TEST_F(BalancesTest, DamagedAmountsSaturate)

@@ -403,7 +403,7 @@ TEST_F(FinanceTest, CloseAfterAFailedCounterWriteForgetsEverything)
     NewBase();
     ASSERT_TRUE(Base.SetExchangeRate(101, 102, 30.0));
     Faults.BeforeWrite = [this](int64_t position, int64_t count) { Faults.FailWrites = position == 256 && count == 8; };
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 1), 103, 0, Money(1), "Bread"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 1), 103, 0, Units(1), "Bread"), 0u);
     EXPECT_FALSE(Base.CheckOpened("probe"));
 
     Base.Close();

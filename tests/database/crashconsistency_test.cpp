@@ -78,8 +78,8 @@ public:
         item.Body.Date = date;
         item.Body.FromAccountId = from;
         item.Body.ToAccountId = to;
-        item.Body.FromAmount = Money(amount);
-        item.Body.ToAmount = Money(amount);
+        item.Body.FromAmount = Units(amount);
+        item.Body.ToAmount = Units(amount);
         item.Body.CategoryId = Ids["Bakery"];
         item.Body.MemberId = Ids["Anna"];
         item.Description = description;
@@ -99,8 +99,8 @@ public:
         item.Body.Schedule.OnceDate = once;
         item.Body.Schedule.Weekdays = weekdays;
         item.Body.Template.FromAccountId = Ids["Bank"];
-        item.Body.Template.FromAmount = Money(30);
-        item.Body.Template.ToAmount = Money(30);
+        item.Body.Template.FromAmount = Units(30);
+        item.Body.Template.ToAmount = Units(30);
         return Added(description, Base.AddPlnTransaction(item));
     }
 
@@ -141,7 +141,7 @@ const std::vector<CSession::CStep>& CSession::Steps()
              bank.Body.BudgetEnabled = 1;
              bank.Body.BudgetBegin = Day(2024, 3, 1);
              bank.Body.BudgetEnd = Day(2024, 3, 31);
-             bank.Body.BudgetSum = Money(900);
+             bank.Body.BudgetSum = Units(900);
              return s.Added("Bank", s.Base.AddAccount(bank));
          }},
         {"add a second account",
@@ -168,7 +168,7 @@ const std::vector<CSession::CStep>& CSession::Steps()
              CTransactionItem bread = s.Base.GetTransaction(s.Ids["Bread"]);
              bread.Description = "Rye bread";
              bread.Comment = std::string(100, 'r');
-             bread.Body.FromAmount = Money(4);
+             bread.Body.FromAmount = Units(4);
              return s.Base.EditTransaction(bread);
          }, true},
         {"delete an income", [](CSession& s) { return s.Base.DelTransaction(s.Ids["Pay"]); }},
@@ -187,7 +187,7 @@ const std::vector<CSession::CStep>& CSession::Steps()
          [](CSession& s) {
              CPlnTransactionItem coffee = s.Base.GetPlnTransaction(s.Ids["Coffee"]);
              coffee.Description = "Espresso";
-             coffee.Body.Template.FromAmount = Money(35);
+             coffee.Body.Template.FromAmount = Units(35);
              return s.Base.EditPlnTransaction(coffee);
          }, true},
         {"delete a plan", [](CSession& s) { return s.Base.DelPlnTransaction(s.Ids["Later"]); }},

@@ -99,5 +99,5 @@ TEST_F(DamagedBaseTest, ANewRecordNeverTakesTheIdOfARecordThatADamagedRecordLost
     OpenBytes(Record(0, 206, 101, 64, TransactionBody(150, 0, 0)), 149, 100);
     const uint32_t account = AddAccount("New account");
     EXPECT_EQ(account, 151u);
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(0));
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(0));
 }

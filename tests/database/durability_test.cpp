@@ -16,7 +16,7 @@ protected:
     {
         NewBase();
         Account = AddAccount("Bank");
-        Transaction = AddTransaction(Day(2024, 2, 10), Account, 0, Money(5), "Bread");
+        Transaction = AddTransaction(Day(2024, 2, 10), Account, 0, Units(5), "Bread");
         CPlnTransactionItem planned;
         planned.Body.Template.FromAccountId = Account;
         planned.Description = "Rent";
@@ -26,14 +26,6 @@ protected:
         category.Body.ParentId = 2;
         Category = Base.AddSubType(category);
         Activity = CStreamActivity();
-    }
-
-    uint32_t AddCategory(const AnsiString& name, uint32_t parentId)
-    {
-        CSubTypeItem item;
-        item.Name = name;
-        item.Body.ParentId = parentId;
-        return Base.AddSubType(item);
     }
 
     struct CChange {
@@ -57,10 +49,10 @@ TEST_F(DurabilityTest, EveryChangeIsSyncedOnceAfterItsLastWrite)
         {"DelCurrency", [&] { return Base.DelCurrency(102); }},
         {"AddAccount", [&] { return AddAccount("Card") != 0; }},
         {"EditAccount", [&] { return Base.EditAccount(Base.GetAccount(Account)); }},
-        {"AddSubType", [&] { return AddCategory("Bakery", Category) != 0; }},
+        {"AddSubType", [&] { return AddCategory(Category, "Bakery") != 0; }},
         {"EditSubType", [&] { return Base.EditSubType(Base.GetSubType(Category)); }},
         {"DelSubType with children", [&] { return Base.DelSubType(Category, true); }},
-        {"AddTransaction", [&] { return AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk") != 0; }},
+        {"AddTransaction", [&] { return AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk") != 0; }},
         {"EditTransaction", [&] { return Base.EditTransaction(Base.GetTransaction(Transaction)); }},
         {"DelTransaction", [&] { return Base.DelTransaction(Transaction); }},
         {"AddPlnTransaction", [&] { return Base.AddPlnTransaction(CPlnTransactionItem()) != 0; }},
@@ -129,7 +121,7 @@ TEST_F(DurabilityTest, TheIntervalReachesTheDiskWithTheNextChangeOrTheClose)
     ASSERT_TRUE(Base.GetTransactionIndex(first, last));
     EXPECT_EQ(Activity.Syncs, 0);  // a read does not wait for it
 
-    AddTransaction(Day(2024, 1, 5), Account, 0, Money(1));
+    AddTransaction(Day(2024, 1, 5), Account, 0, Units(1));
     EXPECT_EQ(Activity.Syncs, 1);
     EXPECT_EQ(Activity.WritesSinceSync, 0);
 
@@ -160,7 +152,7 @@ TEST_F(DurabilityTest, ABatchAroundManyChangesSyncsOnceWhenItEnds)
 {
     CDataBase::CWriteBatch batch(Base);
     for (int i = 0; i < 3; ++i)
-        ASSERT_NE(AddTransaction(Day(2024, 2, 1 + i), Account, 0, Money(1), "Tea"), 0u);
+        ASSERT_NE(AddTransaction(Day(2024, 2, 1 + i), Account, 0, Units(1), "Tea"), 0u);
     ASSERT_TRUE(Base.DelTransaction(Transaction));
     EXPECT_EQ(Activity.Syncs, 0);
     EXPECT_TRUE(batch.End());
@@ -173,7 +165,7 @@ TEST_F(DurabilityTest, ABatchAroundManyChangesSyncsOnceWhenItEnds)
 TEST_F(DurabilityTest, AFailedSyncFailsTheChangeAndGivesTheBaseUp)
 {
     Faults.FailSyncs = true;
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     EXPECT_TRUE(Log.Contains("[Sync] Can't write the base to disk, base closed. injected sync failure"));
     EXPECT_FALSE(Base.CheckOpened("test"));
     EXPECT_FALSE(Base.DelTransaction(Transaction));

@@ -4,16 +4,6 @@
 
 namespace db_test {
 
-TDateTime Day(int year, int month, int day)
-{
-    return EncodeDate(year, month, day);
-}
-
-Currency Money(int64_t units)
-{
-    return Currency::FromUnits(units);
-}
-
 void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& date,
                                       const CPlnTransactionRecord& body, TPlnSummaries& summaries)
 {
@@ -57,22 +47,21 @@ int FinanceTest::TextState(uint32_t textId) const
 
 uint32_t FinanceTest::AddAccount(const AnsiString& name, uint32_t currencyId)
 {
-    CAccountItem account;
-    account.Name = name;
-    account.Body.CurrencyId = currencyId;
-    return Base.AddAccount(account);
+    return Base.AddAccount(testing_support::AccountItem(name, currencyId));
+}
+
+uint32_t FinanceTest::AddCategory(uint32_t parentId, const AnsiString& name)
+{
+    return Base.AddSubType(testing_support::CategoryItem(parentId, name));
 }
 
 uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                                      const AnsiString& description)
 {
-    CTransactionItem item;
-    item.Body.Date = date;
-    item.Body.FromAccountId = from;
-    item.Body.ToAccountId = to;
+    CTransactionItem item = testing_support::TransactionItem(
+        {.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
     item.Body.FromAmount = amount;
     item.Body.ToAmount = amount;
-    item.Description = description;
     return Base.AddTransaction(item);
 }
 

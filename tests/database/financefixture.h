@@ -9,11 +9,14 @@
 
 #include "basefixture.h"
 #include "database/plinqdb.h"
+#include "support/builders.h"
+#include "support/recordbuilders.h"
 
 namespace db_test {
 
-TDateTime Day(int year, int month, int day);
-Currency Money(int64_t units);
+using testing_support::Cents;
+using testing_support::Day;
+using testing_support::Units;
 
 // Records the date of every occurrence handed to AddPlnSummary, counted or not.
 class CObservedDataBase : public CDataBase {
@@ -40,7 +43,11 @@ protected:
     // The state byte of the string record of a text id, found by scanning the file.
     int TextState(uint32_t textId) const;
 
+    // These return the new record's id, or 0 when the base refuses it.
     uint32_t AddAccount(const AnsiString& name, uint32_t currencyId = 101);
+    uint32_t AddCategory(uint32_t parentId, const AnsiString& name);
+    // Both sides carry the amount, whether an account is there or not: a base that counted a side
+    // without an account would show it.
     uint32_t AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                             const AnsiString& description = "");
     // The dates of the transactions, in id order.

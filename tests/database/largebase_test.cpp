@@ -58,8 +58,8 @@ TEST_F(LargeBaseTest, LoadsExactlyAsItWasWritten)
             CTransactionItem item;
             item.Body.Date = Day(2020, 1, 1) + (i * 7919) % 1500;
             item.Body.FromAccountId = 103;
-            item.Body.FromAmount = Money(i);
-            item.Body.ToAmount = Money(i);
+            item.Body.FromAmount = Units(i);
+            item.Body.ToAmount = Units(i);
             item.Description = "Shop " + std::to_string(i % 97) + std::string(i % 5 == 0 ? 20 : 0, 'x');
             if (i % 500 == 7)
                 item.Comment = std::string(100 + i * 7, 'c');  // up to 40 KB: every slot size
@@ -68,7 +68,7 @@ TEST_F(LargeBaseTest, LoadsExactlyAsItWasWritten)
         for (size_t i = 0; i < ids.size(); i += 7)
             ASSERT_TRUE(Base.DelTransaction(ids[i]));
         for (int i = 0; i < 500; ++i)  // into the freed slots, under new ids
-            AddTransaction(Day(2021, 6, 1) + i, 0, 103, Money(i), "Refund " + std::to_string(i));
+            AddTransaction(Day(2021, 6, 1) + i, 0, 103, Units(i), "Refund " + std::to_string(i));
         ASSERT_TRUE(batch.End());
     }
     ASSERT_GT(Bytes().size(), size_t{1} << 20);

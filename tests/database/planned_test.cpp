@@ -25,7 +25,7 @@ class PlannedTest : public FinanceTest {
 protected:
     void SetUp() override { NewBase(); }
 
-    uint32_t AddPlanned(const CRule& rule, Currency amount = Money(10))
+    uint32_t AddPlanned(const CRule& rule, Currency amount = Units(10))
     {
         CPlnTransactionItem item;
         item.Body.Schedule.PeriodKind = rule.Kind;
@@ -266,12 +266,12 @@ TEST_F(PlannedTest, RulesWithDamagedDatesHaveNoOccurrenceAndDoNotStopTheOthers)
 
 TEST_F(PlannedTest, WithoutRepetitionCountedOnceInEveryForecastAndNeverBooked)
 {
-    AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, Money(7));
-    AddPlanned({uint8_t{9}, Day(2024, 6, 1)}, Money(1));
+    AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, Units(7));
+    AddPlanned({uint8_t{9}, Day(2024, 6, 1)}, Units(1));
     CDataBase::TPlnSummaries summaries;
     Base.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
-    EXPECT_EQ(summaries[103].Outgoing, Money(8));
-    EXPECT_EQ(summaries[0].Incoming, Money(8));  // the missing side has its entry too
+    EXPECT_EQ(summaries[103].Outgoing, Units(8));
+    EXPECT_EQ(summaries[0].Incoming, Units(8));  // the missing side has its entry too
     BookUpTo(Day(2024, 6, 30));
     EXPECT_TRUE(Base.TransactionIndexes.empty());
 }
@@ -281,7 +281,7 @@ TEST_F(PlannedTest, ForecastCountsOnlyTheOccurrencesFromItsStart)
     const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 6, 1), 0, 1});
     CDataBase::TPlnSummaries summaries;
     Base.CalcPlnTransactions(true, Day(2024, 6, 10), Day(2024, 6, 12), summaries);
-    EXPECT_EQ(summaries[103].Outgoing, Money(30));
+    EXPECT_EQ(summaries[103].Outgoing, Units(30));
     EXPECT_EQ(ReferenceOf(id), Day(2024, 6, 1));
     EXPECT_TRUE(Base.TransactionIndexes.empty());
 }
@@ -295,8 +295,8 @@ TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
     CTransactionRecord& t = plan.Body.Template;
     t.FromAccountId = 103;
     t.ToAccountId = 150;
-    t.FromAmount = Money(12);
-    t.ToAmount = Money(360);
+    t.FromAmount = Units(12);
+    t.ToAmount = Units(360);
     t.Quantity = 2.5;
     t.BookedFromPlanned = 0;
     t.MemberId = 201;
@@ -315,8 +315,8 @@ TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
     EXPECT_EQ(booked.Body.BookedFromPlanned, 1);
     EXPECT_EQ(booked.Body.FromAccountId, 103u);
     EXPECT_EQ(booked.Body.ToAccountId, 150u);
-    EXPECT_EQ(booked.Body.FromAmount, Money(12));
-    EXPECT_EQ(booked.Body.ToAmount, Money(360));
+    EXPECT_EQ(booked.Body.FromAmount, Units(12));
+    EXPECT_EQ(booked.Body.ToAmount, Units(360));
     EXPECT_EQ(booked.Body.Quantity, 2.5);
     EXPECT_EQ(booked.Body.MemberId, 201u);
     EXPECT_EQ(booked.Body.CategoryId, 202u);

@@ -12,14 +12,6 @@ class RecordOpsTest : public FinanceTest {
 protected:
     void SetUp() override { NewBase(); }
 
-    uint32_t AddSubType(const AnsiString& name, uint32_t parentId)
-    {
-        CSubTypeItem item;
-        item.Name = name;
-        item.Body.ParentId = parentId;
-        return Base.AddSubType(item);
-    }
-
     std::vector<AnsiString> SubTypeNames(uint32_t parentId)
     {
         std::vector<AnsiString> names;
@@ -35,7 +27,7 @@ protected:
         item.Body.Schedule.ReferenceDate = reference;
         item.Body.Schedule.OnceDate = once;
         item.Body.Template.FromAccountId = 103;
-        item.Body.Template.FromAmount = Money(5);
+        item.Body.Template.FromAmount = Units(5);
         item.Description = "Rent";
         return Base.AddPlnTransaction(item);
     }
@@ -140,22 +132,22 @@ TEST_F(RecordOpsTest, ListsAreSortedByteWiseByName)
         fullNames.push_back(item.FullName);
     EXPECT_EQ(fullNames, (std::vector<AnsiString>{"Dollar", "Euro", "dollar"}));
 
-    const uint32_t salary = AddSubType("Salary", 1);
-    AddSubType("\xC3\x89tude", 1);  // a UTF-8 letter sorts after every ASCII one
-    AddSubType("bonus", 1);
-    AddSubType("Bonus", 1);
-    AddSubType("Overtime", salary);
-    AddSubType("Food", 2);
+    const uint32_t salary = AddCategory(1, "Salary");
+    AddCategory(1, "\xC3\x89tude");  // a UTF-8 letter sorts after every ASCII one
+    AddCategory(1, "bonus");
+    AddCategory(1, "Bonus");
+    AddCategory(salary, "Overtime");
+    AddCategory(2, "Food");
     EXPECT_EQ(SubTypeNames(1), (std::vector<AnsiString>{"Bonus", "Salary", "bonus", "\xC3\x89tude"}));
     EXPECT_EQ(SubTypeNames(salary), std::vector<AnsiString>{"Overtime"});
 }
 
 TEST_F(RecordOpsTest, DelSubTypeWithoutChildrenMovesThemUp)
 {
-    const uint32_t parent = AddSubType("Home", 2);
-    const uint32_t child = AddSubType("Repairs", parent);
-    AddSubType("Rent", parent);
-    const uint32_t grandchild = AddSubType("Paint", child);
+    const uint32_t parent = AddCategory(2, "Home");
+    const uint32_t child = AddCategory(parent, "Repairs");
+    AddCategory(parent, "Rent");
+    const uint32_t grandchild = AddCategory(child, "Paint");
     const uint32_t nameId = Base.GetSubType(parent).Body.NameId;
 
     EXPECT_TRUE(Base.DelSubType(parent, false));
@@ -167,11 +159,11 @@ TEST_F(RecordOpsTest, DelSubTypeWithoutChildrenMovesThemUp)
 
 TEST_F(RecordOpsTest, DelSubTypeWithChildrenRemovesTheSubtreeDeepestFirst)
 {
-    const uint32_t home = AddSubType("Home", 2);
-    const uint32_t repairs = AddSubType("Repairs", home);
-    const uint32_t rent = AddSubType("Rent", home);
-    const uint32_t paint = AddSubType("Paint", repairs);
-    AddSubType("Food", 2);
+    const uint32_t home = AddCategory(2, "Home");
+    const uint32_t repairs = AddCategory(home, "Repairs");
+    const uint32_t rent = AddCategory(home, "Rent");
+    const uint32_t paint = AddCategory(repairs, "Paint");
+    AddCategory(2, "Food");
     std::map<uint32_t, uint32_t> offsets;
     for (const uint32_t id : {home, repairs, rent, paint})
         offsets[id] = Base.SubTypeIndexes.at(id)->Offset;
@@ -183,27 +175,27 @@ TEST_F(RecordOpsTest, DelSubTypeWithChildrenRemovesTheSubtreeDeepestFirst)
     // Freed slots are reused last freed first. Rent went first (siblings by name), then Repairs
     // after its child Paint, and Home last.
     for (const uint32_t freed : {home, repairs, paint, rent}) {
-        const uint32_t id = AddSubType("New", 2);
+        const uint32_t id = AddCategory(2, "New");
         EXPECT_EQ(Base.SubTypeIndexes.at(id)->Offset, offsets[freed]);
     }
 }
 
 TEST_F(RecordOpsTest, DelSubTypeWithChildrenOfAMissingParentStillDeletesThem)
 {
-    AddSubType("Orphan", 999);
-    AddSubType("Another orphan", 999);
+    AddCategory(999, "Orphan");
+    AddCategory(999, "Another orphan");
     EXPECT_FALSE(Base.DelSubType(999, true));
     EXPECT_TRUE(Base.SubTypeIndexes.empty());
 }
 
 TEST_F(RecordOpsTest, DelSubTypeEndsOnACycleOfParents)
 {
-    const uint32_t first = AddSubType("First", 2);
-    const uint32_t second = AddSubType("Second", first);
+    const uint32_t first = AddCategory(2, "First");
+    const uint32_t second = AddCategory(first, "Second");
     CSubTypeItem looped = Base.GetSubType(first);
     looped.Body.ParentId = second;
     ASSERT_TRUE(Base.EditSubType(looped));
-    const uint32_t self = AddSubType("Self", 2);
+    const uint32_t self = AddCategory(2, "Self");
     CSubTypeItem own = Base.GetSubType(self);
     own.Body.ParentId = self;
     ASSERT_TRUE(Base.EditSubType(own));
@@ -212,8 +204,8 @@ TEST_F(RecordOpsTest, DelSubTypeEndsOnACycleOfParents)
     EXPECT_TRUE(Base.DelSubType(self, true));
     EXPECT_TRUE(Base.SubTypeIndexes.empty());
 
-    const uint32_t a = AddSubType("A", 2);
-    const uint32_t b = AddSubType("B", a);
+    const uint32_t a = AddCategory(2, "A");
+    const uint32_t b = AddCategory(a, "B");
     looped = Base.GetSubType(a);
     looped.Body.ParentId = b;
     ASSERT_TRUE(Base.EditSubType(looped));
@@ -223,7 +215,7 @@ TEST_F(RecordOpsTest, DelSubTypeEndsOnACycleOfParents)
 
 TEST_F(RecordOpsTest, DeleteByRecordKind)
 {
-    const uint32_t transaction = AddTransaction(Day(2024, 2, 1), 103, 0, Money(1), "Bread");
+    const uint32_t transaction = AddTransaction(Day(2024, 2, 1), 103, 0, Units(1), "Bread");
     const uint32_t planned = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
     const uint32_t other = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
 
@@ -242,9 +234,9 @@ TEST_F(RecordOpsTest, DeleteByRecordKind)
 
 TEST_F(RecordOpsTest, TransactionRangeBooksDuePlannedTransactionsFirst)
 {
-    AddTransaction(Day(2024, 1, 31), 103, 0, Money(1));
-    const uint32_t inside = AddTransaction(Day(2024, 2, 29), 103, 0, Money(1));
-    AddTransaction(Day(2024, 3, 1), 103, 0, Money(1));
+    AddTransaction(Day(2024, 1, 31), 103, 0, Units(1));
+    const uint32_t inside = AddTransaction(Day(2024, 2, 29), 103, 0, Units(1));
+    AddTransaction(Day(2024, 3, 1), 103, 0, Units(1));
     AddPlanned(PeriodKind::Once, Day(2024, 2, 12), Day(2024, 2, 13));  // due yesterday
 
     TTransactionRefs::const_iterator first;

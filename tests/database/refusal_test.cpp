@@ -24,7 +24,7 @@ protected:
     {
         NewBase();
         Account = AddAccount("Bank");
-        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Money(5), "Bread");
+        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Units(5), "Bread");
         Food = Base.AddSubType(Category("Food"));
         ASSERT_NE(Food, 0u);
         Messages.Clear();
@@ -167,7 +167,7 @@ TEST_F(RefusalTest, AFileThatWouldPassFourGibibytesRefusesNewRecordsButTakesEdit
 
     CTransactionItem bread = Base.GetTransaction(Bread);
     bread.Description = "";  // no new text: nothing is appended
-    bread.Body.FromAmount = Money(6);
+    bread.Body.FromAmount = Units(6);
     EXPECT_TRUE(Base.EditTransaction(bread));
     EXPECT_TRUE(Base.DelTransaction(Bread));
 }
@@ -278,7 +278,7 @@ TEST_F(ExhaustedIdsTest, AnIdThatARecordStillNamesIsNeverHandedOutAgain)
     const uint32_t id = Base.AddAccount(account);
     EXPECT_EQ(id, named + 1);
     EXPECT_EQ(Base.GetAccountItems().size(), 1u);
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(0));  // not the old account's transaction
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(0));  // not the old account's transaction
 }
 
 TEST_F(ExhaustedIdsTest, ACounterThatRunsOutWhileTheBaseIsOpenStartsAgainBelow)

@@ -14,11 +14,6 @@ using namespace db_test;
 
 namespace {
 
-Currency Cents(int64_t cents)
-{
-    return Currency::FromRaw(cents * 100);
-}
-
 // What the tests know of every transaction they add, to sum it up their own way.
 struct CBooked {
     TDateTime Date = 0.0;
@@ -49,10 +44,7 @@ protected:
 
     uint32_t AddCategory(uint32_t parent, const AnsiString& name)
     {
-        CSubTypeItem item;
-        item.Name = name;
-        item.Body.ParentId = parent;
-        const uint32_t id = Base.AddSubType(item);
+        const uint32_t id = FinanceTest::AddCategory(parent, name);
         Parents[id] = parent;
         return id;
     }

@@ -67,14 +67,6 @@ protected:
         Home = AddCategory(SubTypeRoot::Section, "Home");
     }
 
-    uint32_t AddCategory(uint32_t parent, const AnsiString& name)
-    {
-        CSubTypeItem item;
-        item.Name = name;
-        item.Body.ParentId = parent;
-        return Base.AddSubType(item);
-    }
-
     uint32_t Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
                  uint32_t category = 0, const AnsiString& comment = "", double quantity = 1.0, uint32_t member = 0,
                  uint32_t section = 0)

@@ -112,12 +112,12 @@ protected:
 TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBookings)
 {
     // Entered out of date order, some on one day, one with a time of day.
-    const uint32_t late = AddTransaction(Day(2024, 2, 20), Bank, 0, Money(1));
-    const uint32_t first = AddTransaction(Day(2024, 2, 1) + 0.75, Bank, 0, Money(2));
-    AddTransaction(Day(2024, 2, 10), 0, Bank, Money(3));
-    const uint32_t sameDay = AddTransaction(Day(2024, 2, 1), Bank, Card, Money(4));
-    AddTransaction(Day(2024, 1, 31), Card, 0, Money(5));
-    AddTransaction(Day(2024, 3, 1), Card, 0, Money(6));
+    const uint32_t late = AddTransaction(Day(2024, 2, 20), Bank, 0, Units(1));
+    const uint32_t first = AddTransaction(Day(2024, 2, 1) + 0.75, Bank, 0, Units(2));
+    AddTransaction(Day(2024, 2, 10), 0, Bank, Units(3));
+    const uint32_t sameDay = AddTransaction(Day(2024, 2, 1), Bank, Card, Units(4));
+    AddTransaction(Day(2024, 1, 31), Card, 0, Units(5));
+    AddTransaction(Day(2024, 3, 1), Card, 0, Units(6));
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
     EXPECT_EQ(Shown(Day(2024, 2, 1), Day(2024, 2, 1)), (std::vector<uint32_t>{first, sameDay}));
     EXPECT_TRUE(Shown(Day(2024, 2, 2), Day(2024, 2, 9)).empty());
@@ -130,7 +130,7 @@ TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBooking
 
     ASSERT_TRUE(Base.DelTransaction(first));
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
-    AddTransaction(Day(2024, 2, 1), Card, 0, Money(7));  // takes the freed slot with a new id
+    AddTransaction(Day(2024, 2, 1), Card, 0, Units(7));  // takes the freed slot with a new id
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
 
     // A daily plan due since the 11th is booked by the query itself (today is the 14th).
@@ -160,8 +160,8 @@ TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
         item.Body.Date = Day(2023, 11, 1) + pick(200) + (pick(4) == 0 ? 0.25 : 0.0);
         item.Body.FromAccountId = accounts[pick(5)];
         item.Body.ToAccountId = accounts[pick(5)];
-        item.Body.FromAmount = Money(static_cast<int64_t>(pick(2000)) - 500);
-        item.Body.ToAmount = Money(pick(3000));
+        item.Body.FromAmount = Units(static_cast<int64_t>(pick(2000)) - 500);
+        item.Body.ToAmount = Units(pick(3000));
     };
     std::vector<uint32_t> ids;
     for (int i = 0; i < 300; ++i) {
@@ -198,7 +198,7 @@ TEST_F(TransactionDaysTest, AmountsThatReachTheEndsOfTheRangeSaturateAsTheyAlway
     const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max() - 5);
     const uint32_t first = AddTransaction(Day(2024, 2, 1), 0, Bank, huge);
     const uint32_t second = AddTransaction(Day(2024, 2, 2), 0, Bank, huge);
-    AddTransaction(Day(2024, 2, 3), Bank, 0, Money(1));
+    AddTransaction(Day(2024, 2, 3), Bank, 0, Units(1));
     ExpectSumsAsAWalkGives();
     EXPECT_EQ(Base.GetAccountItems().front().Balance.Raw, std::numeric_limits<int64_t>::max() - 10000);
 
@@ -207,7 +207,7 @@ TEST_F(TransactionDaysTest, AmountsThatReachTheEndsOfTheRangeSaturateAsTheyAlway
     ASSERT_TRUE(Base.DelTransaction(second));
     ExpectSumsAsAWalkGives();
     EXPECT_EQ(Base.GetAccount(Bank).Name, "Bank");
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Money(-1));
+    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(-1));
 }
 
 namespace {
@@ -267,8 +267,8 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         body.Date = i % 997 == 0 ? oddDates[pick(std::size(oddDates))] : 40000.0 + pick(9000) + 0.25 * pick(4);
         body.FromAccountId = pick(3) == 0 ? 0 : 101 + pick(40);
         body.ToAccountId = pick(3) == 0 ? 0 : 101 + pick(40);
-        body.FromAmount = Money(static_cast<int64_t>(pick(5000)) - 1000);
-        body.ToAmount = Money(pick(7000));
+        body.FromAmount = Units(static_cast<int64_t>(pick(5000)) - 1000);
+        body.ToAmount = Units(pick(7000));
         const uint32_t id = i % 10 == 3 ? 900000 - i : 1000 + i;  // a tenth under new ids, falling
         loaded.emplace_back(id, body);
     }
@@ -337,7 +337,7 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         CTransactionRecord body;
         body.Date = 40000.0 + pick(9000);
         body.ToAccountId = 101 + pick(40);
-        body.ToAmount = Money(pick(100));
+        body.ToAmount = Units(pick(100));
         CTransactionIndex& index = *two.Map.Emplace(id, 0, body);
         two.Loaded.Add(index);
         two.Added.Add(index);

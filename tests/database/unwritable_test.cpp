@@ -26,7 +26,7 @@ protected:
     {
         NewBase();
         Account = AddAccount("Bank");
-        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Money(5), "Bread");
+        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Units(5), "Bread");
         ASSERT_TRUE(Base.SetInterval(Day(2024, 2, 1), Day(2024, 2, 29)));
         Messages.Clear();
         Log.Clear();
@@ -40,8 +40,8 @@ protected:
         daily.Body.Schedule.PeriodCode = 1;
         daily.Body.Schedule.ReferenceDate = reference;
         daily.Body.Template.FromAccountId = Account;
-        daily.Body.Template.FromAmount = Money(1);
-        daily.Body.Template.ToAmount = Money(1);
+        daily.Body.Template.FromAmount = Units(1);
+        daily.Body.Template.ToAmount = Units(1);
         return Base.AddPlnTransaction(daily);
     }
 
@@ -51,7 +51,7 @@ protected:
         const TAccountItems& accounts = Base.GetAccountItems();
         ASSERT_EQ(accounts.size(), 2u);
         EXPECT_EQ(accounts.front().Name, "Bank");
-        EXPECT_EQ(accounts.front().Balance, Money(-5));
+        EXPECT_EQ(accounts.front().Balance, Units(-5));
         EXPECT_EQ(Base.GetAccount(Account).Name, "Bank");
         EXPECT_EQ(Base.GetAccountCurrency(Account), 101u);
         EXPECT_EQ(Base.GetCurrencyItems().size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(UnwritableBaseTest, AFailingFileStillShowsEverythingAndTellsOncePerChange
     EXPECT_EQ(Told(), 0);  // the views read without writing
     EXPECT_TRUE(Log.LeveledEntries().empty());
 
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kUnwritable});
     EXPECT_TRUE(Log.Contains("[AddItem:] Can't initialize file stream."));
     EXPECT_TRUE(Log.Contains("[AddItem:] File is corrupted or read only!"));
@@ -102,7 +102,7 @@ TEST_F(UnwritableBaseTest, AFailingFileStillShowsEverythingAndTellsOncePerChange
 
     // The file comes back: so do the changes.
     Files.Faults.Kind = TWriteFaults::TKind::None;
-    const uint32_t milk = AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk");
+    const uint32_t milk = AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk");
     ASSERT_NE(milk, 0u);
     Reopen();
     EXPECT_EQ(Base.GetTransaction(Bread).Description, "Bread");
@@ -125,7 +125,7 @@ TEST_F(UnwritableBaseTest, AFullDiskFailsTheChangeTellsAndLeavesTheFileAsItWas)
     const int64_t size = static_cast<int64_t>(Bytes().size());
     Files.FailFromNow(TWriteFaults::TKind::DiskFull);
 
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kDiskFull});
     EXPECT_TRUE(Log.Contains("[Write] The disk is full."));
     CTransactionItem bread = Base.GetTransaction(Bread);
@@ -151,7 +151,7 @@ TEST_F(UnwritableBaseTest, ABaseDeletedWhileOpenRefusesChangesAndStillShowsItsRe
 {
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     ExpectEverythingReadable();
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kGone});
     EXPECT_TRUE(Log.Contains("[Write] The file is no longer there."));
     EXPECT_FALSE(Base.CheckOpened("probe"));
@@ -166,13 +166,13 @@ TEST_F(UnwritableBaseTest, ABaseMovedWhileOpenRefusesChangesAndOpensWhereItWent)
 {
     const std::string moved = Dir.File("moved.qbk");
     ASSERT_EQ(std::rename(Path.c_str(), moved.c_str()), 0);
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{kGone});
     ExpectEverythingReadable();
 
     ASSERT_TRUE(Base.Open(moved));
     EXPECT_EQ(Base.GetTransaction(Bread).Description, "Bread");
-    EXPECT_NE(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_NE(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
 }
 
 // The right to write is checked when a file is opened: the base keeps the handle it opened and
@@ -180,7 +180,7 @@ TEST_F(UnwritableBaseTest, ABaseMovedWhileOpenRefusesChangesAndOpensWhereItWent)
 TEST_F(UnwritableBaseTest, AFileMadeReadOnlyWhileOpenStillTakesChanges)
 {
     ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
-    const uint32_t milk = AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk");
+    const uint32_t milk = AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk");
     EXPECT_NE(milk, 0u);
     EXPECT_EQ(Told(), 0);
     Base.Close();
@@ -201,10 +201,10 @@ TEST_F(UnwritableBaseTest, NoMessageIsShownOverOneThatIsUp)
     int shown = 0;
     const TMessageHandler recorder = SetMessageHandler([&](const TMessageRequest&) {
         ++shown;
-        EXPECT_EQ(AddTransaction(Day(2024, 2, 12), Account, 0, Money(1), "Tea"), 0u);
+        EXPECT_EQ(AddTransaction(Day(2024, 2, 12), Account, 0, Units(1), "Tea"), 0u);
         return static_cast<int>(mrOk);
     });
-    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Money(2), "Milk"), 0u);
+    EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
     SetMessageHandler(recorder);
     EXPECT_EQ(shown, 1);
 }

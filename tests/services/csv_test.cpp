@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/csv.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 using namespace Csv;
@@ -14,11 +15,7 @@ using namespace Csv;
 namespace {
 
 using Rows = std::vector<TRow>;
-
-TDateTime Day(int year, int month, int day)
-{
-    return EncodeDate(year, month, day);
-}
+using testing_support::Day;
 
 }  // namespace
 

@@ -193,7 +193,7 @@ TEST_F(AccountsTest, BudgetIsStoredAndShownAgain)
     EXPECT_EQ(cash.Body.BudgetEnabled, 1);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1));
     EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 6, 30));
-    EXPECT_EQ(cash.Body.BudgetSum, Money(123450));
+    EXPECT_EQ(cash.Body.BudgetSum, Cents(123450));
 
     Edit(kCash, [](TFormEditAccount& f) {
         EXPECT_TRUE(f.CBBudgetEnabled->Checked());
@@ -208,7 +208,7 @@ TEST_F(AccountsTest, BudgetIsStoredAndShownAgain)
     cash = Base->GetAccount(kCash);
     EXPECT_EQ(cash.Body.BudgetEnabled, 0);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1)) << "a budget switched off keeps its period";
-    EXPECT_EQ(cash.Body.BudgetSum, Money(123450));
+    EXPECT_EQ(cash.Body.BudgetSum, Cents(123450));
 }
 
 TEST_F(AccountsTest, BudgetSumKeepsTheLastTextThatReadsAsASum)
@@ -233,14 +233,14 @@ TEST_F(AccountsTest, BudgetSumKeepsTheLastTextThatReadsAsASum)
         }
         Click(f.BtOk);
     });
-    EXPECT_EQ(Base->GetAccount(kCash).Body.BudgetSum, Money(7520));
+    EXPECT_EQ(Base->GetAccount(kCash).Body.BudgetSum, Cents(7520));
 }
 
 TEST_F(AccountsTest, StoredSumThatDoesNotReadBackShowsZero)
 {
     // A damaged file may hold a negative budget: the field must not loop on it.
     CAccountItem cash = Base->GetAccount(kCash);
-    cash.Body.BudgetSum = Money(-500);
+    cash.Body.BudgetSum = Cents(-500);
     ASSERT_TRUE(Base->EditAccount(cash));
     Edit(kCash, [](TFormEditAccount& f) {
         EXPECT_EQ(f.EdSum->Text(), "0.00");
@@ -274,7 +274,7 @@ TEST_F(AccountsTest, BudgetThatEndsBeforeItBeginsIsRefusedAndTheEditorStaysOpen)
     const CAccountItem cash = Base->GetAccount(kCash);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 3, 10));
     EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 3, 10));
-    EXPECT_EQ(cash.Body.BudgetSum, Money(5000));
+    EXPECT_EQ(cash.Body.BudgetSum, Cents(5000));
 }
 
 TEST_F(AccountsTest, AccountHasRecordsWhenATransactionOrAPlannedOneNamesItOnEitherSide)
@@ -284,8 +284,8 @@ TEST_F(AccountsTest, AccountHasRecordsWhenATransactionOrAPlannedOneNamesItOnEith
     const uint32_t plannedFrom = Base.AddAccount("Planned from", kDollar);
     const uint32_t plannedTo = Base.AddAccount("Planned to", kDollar);
     const uint32_t idle = Base.AddAccount("Idle", kDollar);
-    Base.AddTransaction(Day(2024, 3, 2), from, 0, Money(100));
-    Base.AddTransaction(Day(2024, 3, 3), kCash, to, Money(100));
+    Base.AddTransaction(Day(2024, 3, 2), from, 0, Cents(100));
+    Base.AddTransaction(Day(2024, 3, 3), kCash, to, Cents(100));
     CPlnTransactionItem planned;
     planned.Body.Template.FromAccountId = plannedFrom;
     planned.Body.Template.ToAccountId = plannedTo;
@@ -316,7 +316,7 @@ TEST_F(AccountsTest, ChangingTheCurrencyOfAnAccountWithRecordsAsksFirstAndCancel
         SCOPED_TRACE(c.name);
         const uint32_t bank = Base.AddAccount("Bank", kEuro);
         if (c.transaction)
-            Base.AddTransaction(Day(2024, 3, 2), bank, 0, Money(41795));
+            Base.AddTransaction(Day(2024, 3, 2), bank, 0, Cents(41795));
         if (c.planned) {
             CPlnTransactionItem planned;
             planned.Body.Template.ToAccountId = bank;
@@ -441,8 +441,8 @@ TEST_F(AccountsTest, RowsAreCardsWithIconNameAndBalance)
 {
     const uint32_t card = Base.AddAccount("Card", kEuro, aiCard);
     Base.Base().SetInterval(Day(2024, 3, 1), Day(2024, 3, 31));
-    Base.AddTransaction(Day(2024, 3, 2), 0, kCash, Money(123450));
-    Base.AddTransaction(Day(2024, 3, 3), card, 0, Money(2000));
+    Base.AddTransaction(Day(2024, 3, 2), 0, kCash, Cents(123450));
+    Base.AddTransaction(Day(2024, 3, 3), card, 0, Cents(2000));
     UiScript script;
     script.OnForm<TFormAccounts>([&](TFormAccounts& f) {
         // Rows by name: Card -20.00 €, Cash 1,234.50 $.
@@ -495,9 +495,9 @@ TEST_F(AccountsTest, BalanceColourShowsANegativeBalanceAlsoOnTheSelectedRow)
     for (const Case& c : cases) {
         BaseBuilder base;
         if (c.Cents > 0)
-            base.AddTransaction(base->GetIntervalBegin(), 0, kCash, Money(c.Cents));
+            base.AddTransaction(base->GetIntervalBegin(), 0, kCash, Cents(c.Cents));
         if (c.Cents < 0)
-            base.AddTransaction(base->GetIntervalBegin(), kCash, 0, Money(-c.Cents));
+            base.AddTransaction(base->GetIntervalBegin(), kCash, 0, Cents(-c.Cents));
         UiScript script;
         script.OnForm<TFormAccounts>([&](TFormAccounts& f) {
             PaintRecorder device;

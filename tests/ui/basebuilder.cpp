@@ -4,16 +4,6 @@
 
 namespace ui_testing {
 
-TDateTime Day(int year, int month, int day)
-{
-    return EncodeDate(year, month, day);
-}
-
-Currency Money(int64_t cents)
-{
-    return Currency::FromRaw(cents * 100);
-}
-
 BaseBuilder::BaseBuilder() : path_(dir_.File("base.qbk"))
 {
     base_.NewBase(path_);
@@ -43,22 +33,14 @@ uint32_t BaseBuilder::AddCurrency(const AnsiString& shortName, const AnsiString&
 uint32_t BaseBuilder::AddAccount(const AnsiString& name, uint32_t currencyId, uint32_t iconIndex,
                                  const AnsiString& comment)
 {
-    CAccountItem item;
-    item.Name = name;
-    item.Comment = comment;
-    item.Body.CurrencyId = currencyId;
-    item.Body.IconIndex = iconIndex;
-    const uint32_t id = base_.AddAccount(item);
+    const uint32_t id = base_.AddAccount(testing_support::AccountItem(name, currencyId, iconIndex, comment));
     EXPECT_NE(id, 0u);
     return id;
 }
 
-uint32_t BaseBuilder::AddCategory(uint32_t parentId, const AnsiString& name)
+uint32_t BaseBuilder::AddCategory(uint32_t parentId, const AnsiString& name, bool showQuantity)
 {
-    CSubTypeItem item;
-    item.Name = name;
-    item.Body.ParentId = parentId;
-    const uint32_t id = base_.AddSubType(item);
+    const uint32_t id = base_.AddSubType(testing_support::CategoryItem(parentId, name, showQuantity));
     EXPECT_NE(id, 0u);
     return id;
 }
@@ -66,14 +48,12 @@ uint32_t BaseBuilder::AddCategory(uint32_t parentId, const AnsiString& name)
 uint32_t BaseBuilder::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                                      const AnsiString& description)
 {
-    CTransactionItem item;
-    item.Body.Date = date;
-    item.Body.FromAccountId = from;
-    item.Body.ToAccountId = to;
-    item.Body.FromAmount = from != 0 ? amount : Currency();
-    item.Body.ToAmount = to != 0 ? amount : Currency();
-    item.Description = description;
-    const uint32_t id = base_.AddTransaction(item);
+    return AddTransaction({.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
+}
+
+uint32_t BaseBuilder::AddTransaction(const TransactionEntry& entry)
+{
+    const uint32_t id = base_.AddTransaction(testing_support::TransactionItem(entry));
     EXPECT_NE(id, 0u);
     return id;
 }

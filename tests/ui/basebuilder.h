@@ -4,12 +4,14 @@
 //
 //   BaseBuilder base;                       // Dollar 101, Euro 102 and the account Cash 103
 //   const uint32_t card = base.AddAccount("Card", kDollar);
-//   base.AddTransaction(Day(2024, 3, 5), card, 0, Money(1250));   // an expense of 12.50
+//   base.AddTransaction(Day(2024, 3, 5), card, 0, Cents(1250));   // an expense of 12.50
 //   TFormAccounts form; form.Execute(&base.Base(), ...);
 #include <cstdint>
 #include <string>
 
 #include "database/plinqdb.h"
+#include "support/builders.h"
+#include "support/recordbuilders.h"
 #include "support/testsupport.h"
 
 namespace ui_testing {
@@ -19,9 +21,9 @@ constexpr uint32_t kDollar = 101;
 constexpr uint32_t kEuro = 102;
 constexpr uint32_t kCash = 103;
 
-TDateTime Day(int year, int month, int day);
-// Money from a count of cents: Money(-1250) is -12.50.
-Currency Money(int64_t cents);
+using testing_support::Cents;
+using testing_support::Day;
+using testing_support::TransactionEntry;
 
 class BaseBuilder {
 public:
@@ -42,11 +44,12 @@ public:
                         const AnsiString& comment = "");
     // A category, family member or section under a root (1 income, 2 expense, 3 transfer,
     // 5 sections, 6 family members) or under another category.
-    uint32_t AddCategory(uint32_t parentId, const AnsiString& name);
+    uint32_t AddCategory(uint32_t parentId, const AnsiString& name, bool showQuantity = false);
     // Both accounts set is a transfer of the same amount on both sides; only `from` an expense,
     // only `to` an income.
     uint32_t AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                             const AnsiString& description = "");
+    uint32_t AddTransaction(const TransactionEntry& entry);
 
     // Closes the base and opens its file again, so that what is seen is what was written.
     void Reopen();

@@ -336,7 +336,7 @@ void CaptionsTest::VisitEveryWindow(TextWalk* walk, const std::string& missing)
     budgeted.Body.BudgetEnabled = 1;
     budgeted.Body.BudgetBegin = Day(2025, 3, 1);
     budgeted.Body.BudgetEnd = Day(2025, 3, 31);
-    budgeted.Body.BudgetSum = Money(50000);
+    budgeted.Body.BudgetSum = Cents(50000);
     ASSERT_TRUE(base->EditAccount(budgeted));
     const uint32_t food = base.AddCategory(2, "(6)");
     const uint32_t bread = base.AddCategory(food, "(7)");
@@ -344,7 +344,7 @@ void CaptionsTest::VisitEveryWindow(TextWalk* walk, const std::string& missing)
     base.AddCategory(3, "(9)");
     const uint32_t member = base.AddCategory(6, "(10)");
     const uint32_t section = base.AddCategory(5, "(11)");
-    const uint32_t expense = base.AddTransaction(Day(2025, 3, 3), purse, 0, Money(1250), "(12)");
+    const uint32_t expense = base.AddTransaction(Day(2025, 3, 3), purse, 0, Cents(1250), "(12)");
     CTransactionItem detailed = base->GetTransaction(expense);
     detailed.Comment = "(13)";
     detailed.Body.CategoryId = bread;
@@ -352,20 +352,20 @@ void CaptionsTest::VisitEveryWindow(TextWalk* walk, const std::string& missing)
     detailed.Body.SectionId = section;
     detailed.Body.Quantity = 2;
     ASSERT_TRUE(base->EditTransaction(detailed));
-    base.AddTransaction(Day(2025, 3, 4), purse, 0, Money(700), "(12)");  // a group of two
-    const uint32_t income = base.AddTransaction(Day(2025, 3, 5), 0, purse, Money(90000), "(14)");
+    base.AddTransaction(Day(2025, 3, 4), purse, 0, Cents(700), "(12)");  // a group of two
+    const uint32_t income = base.AddTransaction(Day(2025, 3, 5), 0, purse, Cents(90000), "(14)");
     CTransactionItem paid = base->GetTransaction(income);
     paid.Body.CategoryId = wages;
     ASSERT_TRUE(base->EditTransaction(paid));
-    base.AddTransaction(Day(2025, 3, 6), purse, bank, Money(2000), "(15)");
+    base.AddTransaction(Day(2025, 3, 6), purse, bank, Cents(2000), "(15)");
     CPlnTransactionItem planned;
     planned.Description = "(16)";
     planned.Body.Schedule.PeriodKind = PeriodKind::Weekdays;
     planned.Body.Schedule.ReferenceDate = Day(2025, 3, 14);
     planned.Body.Schedule.Weekdays = {1, 0, 0, 0, 1, 0, 0};
     planned.Body.Template.FromAccountId = purse;
-    planned.Body.Template.FromAmount = Money(300);
-    planned.Body.Template.ToAmount = Money(300);
+    planned.Body.Template.FromAmount = Cents(300);
+    planned.Body.Template.ToAmount = Cents(300);
     planned.Body.Template.CategoryId = food;
     ASSERT_NE(base->AddPlnTransaction(planned), 0u);
     base->Close();

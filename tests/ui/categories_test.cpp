@@ -820,7 +820,7 @@ TEST_F(CategoriesTest, EditorStoresNoEntryThatWasDeletedWhileItWasOpen)
 {
     CTransactionItem item;
     item.Body.FromAccountId = kCash;
-    item.Body.FromAmount = item.Body.ToAmount = Money(500);
+    item.Body.FromAmount = item.Body.ToAmount = Cents(500);
     item.Body.CategoryId = food;
     item.Body.MemberId = anna;
     item.Body.SectionId = garden;

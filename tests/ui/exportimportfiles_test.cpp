@@ -155,8 +155,8 @@ protected:
         item.Body.Date = date;
         item.Body.FromAccountId = from;
         item.Body.ToAccountId = to;
-        item.Body.FromAmount = Money(cents);
-        item.Body.ToAmount = Money(cents);
+        item.Body.FromAmount = Cents(cents);
+        item.Body.ToAmount = Cents(cents);
         item.Body.Quantity = quantity;
         item.Body.CategoryId = category;
         item.Body.MemberId = member;

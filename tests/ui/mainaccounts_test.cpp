@@ -33,7 +33,7 @@ void SetBudget(BaseBuilder& base, uint32_t accountId, int64_t cents)
     account.Body.BudgetEnabled = 1;
     account.Body.BudgetBegin = Day(2025, 3, 1);
     account.Body.BudgetEnd = Day(2025, 3, 31);
-    account.Body.BudgetSum = Money(cents);
+    account.Body.BudgetSum = Cents(cents);
     ASSERT_TRUE(base->EditAccount(account));
 }
 
@@ -46,8 +46,8 @@ void AddPlannedExpense(BaseBuilder& base, uint32_t accountId, int64_t cents)
     item.Body.Schedule.ReferenceDate = Day(2025, 3, 19);
     item.Body.Template.Date = Day(2025, 3, 20);
     item.Body.Template.FromAccountId = accountId;
-    item.Body.Template.FromAmount = Money(cents);
-    item.Body.Template.ToAmount = Money(cents);
+    item.Body.Template.FromAmount = Cents(cents);
+    item.Body.Template.ToAmount = Cents(cents);
     ASSERT_NE(base->AddPlnTransaction(item), 0u);
 }
 
@@ -154,8 +154,8 @@ TEST_F(MainAccountsTest, ABalanceBelowZeroIsRedOnEveryCardAndOtherwiseGreen)
     BaseBuilder base;
     const uint32_t bank = base.AddAccount("Bank", kDollar, 2);
     const uint32_t card = base.AddAccount("Card", kDollar);
-    base.AddTransaction(Day(2025, 3, 2), bank, 0, Money(1250));
-    base.AddTransaction(Day(2025, 3, 2), 0, card, Money(5000));
+    base.AddTransaction(Day(2025, 3, 2), bank, 0, Cents(1250));
+    base.AddTransaction(Day(2025, 3, 2), 0, card, Cents(5000));
     auto window = MakeWindow();
     Show(*window, base);
     window->AccountsTree->Select(nullptr);
@@ -202,7 +202,7 @@ TEST_F(MainAccountsTest, AnAccountWhoseCurrencyIsGoneShowsTheBareSum)
     BaseBuilder base;
     const uint32_t pesos = base.AddCurrency("P", "Peso");
     const uint32_t account = base.AddAccount("Pesos", pesos);
-    base.AddTransaction(Day(2025, 3, 2), 0, account, Money(700));
+    base.AddTransaction(Day(2025, 3, 2), 0, account, Cents(700));
     ASSERT_TRUE(base->DelCurrency(pesos));
     auto window = MakeWindow();
     Show(*window, base);
@@ -256,7 +256,7 @@ TEST_F(MainAccountsTest, TheBudgetRowShowsWhatIsLeftWithItsBar)
     BaseBuilder base;
     const uint32_t bank = base.AddAccount("Bank", kDollar);
     SetBudget(base, bank, 10000);
-    base.AddTransaction(Day(2025, 3, 3), bank, 0, Money(5000));
+    base.AddTransaction(Day(2025, 3, 3), bank, 0, Cents(5000));
     auto window = MakeWindow();
     Show(*window, base);
     const int barLength = window->GradientLine.width();
@@ -282,9 +282,9 @@ TEST_F(MainAccountsTest, TheBudgetRowShowsWhatIsLeftWithItsBar)
     };
     for (const TCase& c : cases) {
         CAccountItem& account = window->AccountList[0];
-        account.Body.BudgetSum = Money(c.SumCents);
+        account.Body.BudgetSum = Cents(c.SumCents);
         if (c.SpentCents)
-            account.BudgetSpent = Money(*c.SpentCents);
+            account.BudgetSpent = Cents(*c.SpentCents);
         const auto device = PaintAccountRow(*window, window->AccountsTree->Top(0)->Child(1));
 
         EXPECT_NE(device->TextOf("Budget"), nullptr);
@@ -295,7 +295,7 @@ TEST_F(MainAccountsTest, TheBudgetRowShowsWhatIsLeftWithItsBar)
         const PaintRecorder::Text* percent = device->TextOf(c.Percent);
         ASSERT_NE(percent, nullptr) << c.Left << " " << c.Percent;
         EXPECT_NEAR(RightEnd(*percent), kRowWidth - 8, 1.0);
-        const AnsiString limitText = CurrToStrF(Money(c.SumCents), TFloatFormat::Number, 0);
+        const AnsiString limitText = CurrToStrF(Cents(c.SumCents), TFloatFormat::Number, 0);
         const PaintRecorder::Text* limit = RightmostTextOf(*device, limitText);
         ASSERT_NE(limit, nullptr);
         EXPECT_NEAR(RightEnd(*limit), barLength + 11, 1.0);
@@ -332,7 +332,7 @@ TEST_F(MainAccountsTest, TheScheduledRowShowsThePlannedSums)
     ASSERT_NE(outgoing, nullptr);
     EXPECT_NEAR(RightEnd(*outgoing), kRowWidth - 12, 1.0);
 
-    window->AccountList[0].PlannedIncoming = Money(3000);
+    window->AccountList[0].PlannedIncoming = Cents(3000);
     const auto balanced = PaintAccountRow(*window, row);
     const PaintRecorder::Text* zero = balanced->TextOf("0.00 $");
     ASSERT_NE(zero, nullptr);
@@ -345,7 +345,7 @@ TEST_F(MainAccountsTest, ClickingAnyRowOfACardShowsItsAccountAndTheBaseRemembers
 {
     BaseBuilder base;
     const uint32_t bank = base.AddAccount("Bank", kDollar, 0, "Savings");
-    base.AddTransaction(Day(2025, 3, 2), 0, kCash, Money(900), "Wages");
+    base.AddTransaction(Day(2025, 3, 2), 0, kCash, Cents(900), "Wages");
     auto window = MakeWindow();
     Show(*window, base);
     TTreeView& tree = *window->AccountsTree;

@@ -76,8 +76,8 @@ uint32_t AddExpense(BaseBuilder& base, TDateTime date, int64_t cents, const Ansi
     CTransactionItem item;
     item.Body.Date = date;
     item.Body.FromAccountId = kCash;
-    item.Body.FromAmount = Money(cents);
-    item.Body.ToAmount = Money(cents);
+    item.Body.FromAmount = Cents(cents);
+    item.Body.ToAmount = Cents(cents);
     item.Body.Quantity = 1.0;
     item.Body.CategoryId = category;
     item.Description = description;
@@ -95,8 +95,8 @@ uint32_t AddPlanned(BaseBuilder& base, TDateTime date, int64_t cents, const Ansi
     item.Body.Schedule.ReferenceDate = date - 1;
     item.Body.Template.Date = date;
     item.Body.Template.FromAccountId = kCash;
-    item.Body.Template.FromAmount = Money(cents);
-    item.Body.Template.ToAmount = Money(cents);
+    item.Body.Template.FromAmount = Cents(cents);
+    item.Body.Template.ToAmount = Cents(cents);
     item.Body.Template.Quantity = 1.0;
     item.Description = description;
     const uint32_t id = base->AddPlnTransaction(item);
@@ -336,7 +336,7 @@ TEST_F(MainActionsTest, NewTransactionIsShownOnlyWhenItFallsInTheInterval)
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_EQ(leaves.front()->Text, "Bread");
     EXPECT_EQ(leaves.front()->Date, Day(2025, 3, 20));
-    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Money(450));
+    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Cents(450));
 }
 
 TEST_F(MainActionsTest, CancelledEditorStoresNothingAndIsLogged)
@@ -423,8 +423,8 @@ TEST_F(MainActionsTest, SavedPlannedTransactionBooksItsDueOccurrencesAtOnce)
                 booked.push_back(w.DataBase->GetTransaction(node->TransactionId).Body.Date);
         std::sort(booked.begin(), booked.end());
         EXPECT_EQ(booked, (std::vector<TDateTime>{Day(2025, 3, 1), Day(2025, 3, 8)}));
-        EXPECT_EQ(cash().Balance.Raw, balance.Raw - Money(2000).Raw);
-        EXPECT_EQ(cash().PlannedOutgoing, Money(3000));
+        EXPECT_EQ(cash().Balance.Raw, balance.Raw - Cents(2000).Raw);
+        EXPECT_EQ(cash().PlannedOutgoing, Cents(3000));
     }
 }
 
@@ -449,10 +449,10 @@ TEST_F(MainActionsTest, CopyOfARowPresetsWhatTheRowStandsFor)
         Currency Sum;
     };
     const TCase cases[] = {
-        {"top row", KindItem(*w.FundsTree, NodeKind::Expenses), 0, "", Money(100)},
-        {"category row", KindItem(*w.FundsTree, NodeKind::Category, food), food, "", Money(100)},
-        {"leaf", LeafItem(*w.FundsTree, bread), food, "Bread", Money(100)},
-        {"group", group, food, "Bread", Money(100)},
+        {"top row", KindItem(*w.FundsTree, NodeKind::Expenses), 0, "", Cents(100)},
+        {"category row", KindItem(*w.FundsTree, NodeKind::Category, food), food, "", Cents(100)},
+        {"leaf", LeafItem(*w.FundsTree, bread), food, "Bread", Cents(100)},
+        {"group", group, food, "Bread", Cents(100)},
     };
     for (const TCase& c : cases) {
         ASSERT_TRUE(c.Item) << c.What;
@@ -484,7 +484,7 @@ TEST_F(MainActionsTest, AddOnARowOpensTheEditorOnTheKindOfItsBranch)
     CTransactionItem pay;
     pay.Body.Date = Day(2025, 3, 1);
     pay.Body.ToAccountId = kCash;
-    pay.Body.FromAmount = pay.Body.ToAmount = Money(90000);
+    pay.Body.FromAmount = pay.Body.ToAmount = Cents(90000);
     pay.Body.Quantity = 1.0;
     pay.Body.CategoryId = salary;
     pay.Body.MemberId = anna;
@@ -564,8 +564,8 @@ TEST_F(MainActionsTest, EditedLeafStaysWhereItBelongsAndLeavesWhenItMovesOut)
     }
     ASSERT_EQ(LeafItem(*w.FundsTree, bread), item);  // the same row, still selected
     EXPECT_EQ(w.FundsTree->Selected(), item);
-    EXPECT_EQ(NodeOf(item)->Total, Money(300));
-    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Money(400));
+    EXPECT_EQ(NodeOf(item)->Total, Cents(300));
+    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Cents(400));
 
     {
         UiScript script;
@@ -574,7 +574,7 @@ TEST_F(MainActionsTest, EditedLeafStaysWhereItBelongsAndLeavesWhenItMovesOut)
     }
     EXPECT_FALSE(LeafItem(*w.FundsTree, bread));
     EXPECT_EQ(w.DataBase->GetTransaction(bread).Body.Date, Day(2025, 4, 1));
-    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Money(100));
+    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Cents(100));
 }
 
 TEST_F(MainActionsTest, DeleteAsksWithTheDescriptionAndNoKeepsTheTransaction)
@@ -598,7 +598,7 @@ TEST_F(MainActionsTest, DeleteAsksWithTheDescriptionAndNoKeepsTheTransaction)
     Click(w.BtDel);
     EXPECT_FALSE(LeafItem(*w.FundsTree, bread));
     EXPECT_EQ(TransactionCount(*w.DataBase), 0u);
-    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Money(0));
+    EXPECT_EQ(w.TransactionsTree->Expenses()->CalcTotal(false), Cents(0));
 }
 
 TEST_F(MainActionsTest, DoubleClickOnAGroupingRowFoldsIt)
@@ -783,7 +783,7 @@ TEST_F(MainActionsTest, QuickExpenseCopiesTheNewestTransactionOfItsDescription)
     ASSERT_TRUE(tea);
     EXPECT_EQ(tea->statusTip(), QString::number(newestTea));
     const CTransactionItem copy = w.DataBase->GetTransaction(savedId);
-    EXPECT_EQ(copy.Body.FromAmount, Money(270));
+    EXPECT_EQ(copy.Body.FromAmount, Cents(270));
     EXPECT_EQ(copy.Body.Date, Today());
     EXPECT_TRUE(LeafItem(*w.FundsTree, savedId));
     EXPECT_NE(Log().find("Tea 2"), std::string::npos);
@@ -792,7 +792,7 @@ TEST_F(MainActionsTest, QuickExpenseCopiesTheNewestTransactionOfItsDescription)
 TEST_F(MainActionsTest, SummaryTabWorksOnEveryAccount)
 {
     const uint32_t wallet = base_.AddAccount("Wallet", kDollar);
-    base_.AddTransaction(Day(2025, 3, 2), wallet, 0, Money(300), "Coffee");
+    base_.AddTransaction(Day(2025, 3, 2), wallet, 0, Cents(300), "Coffee");
     AddExpense(base_, Day(2025, 3, 3), 250, "Tea");
     TFormMain& w = Open();
     ASSERT_EQ(w.AccountList.at(static_cast<size_t>(w.SelectedAccountRow)).Name, "Cash");
@@ -819,7 +819,7 @@ TEST_F(MainActionsTest, SummaryTabWorksOnEveryAccount)
     Click(w.BtNew);
     TTreeNode* added = LeafItem(*w.FundsTree, savedId);
     ASSERT_TRUE(added);
-    EXPECT_EQ(NodeOf(added)->Total, Money(200));
+    EXPECT_EQ(NodeOf(added)->Total, Cents(200));
 }
 
 TEST_F(MainActionsTest, QuickExpenseItemWithoutANumberDoesNothing)
@@ -853,7 +853,7 @@ TEST_F(MainActionsTest, ApplyNowBooksTheSelectedPlannedTransactionToday)
     ASSERT_TRUE(booked);
     const CTransactionItem stored = w.DataBase->GetTransaction(NodeOf(booked)->TransactionId);
     EXPECT_EQ(stored.Body.Date, Today());
-    EXPECT_EQ(stored.Body.FromAmount, Money(30000));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(30000));
     EXPECT_EQ(stored.Body.BookedFromPlanned, 1);
     EXPECT_EQ(stored.Description, "Rent");
 }

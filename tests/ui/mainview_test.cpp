@@ -41,7 +41,7 @@ uint32_t Add(BaseBuilder& base, const Expense& expense)
     CTransactionItem item;
     item.Body.Date = expense.Date;
     item.Body.FromAccountId = expense.Account;
-    item.Body.FromAmount = Money(expense.Cents);
+    item.Body.FromAmount = Cents(expense.Cents);
     item.Body.Quantity = expense.Quantity;
     item.Body.CategoryId = expense.Category;
     item.Body.MemberId = expense.Member;
@@ -387,8 +387,8 @@ TEST_F(MainViewTest, TheBalanceLabelTotalsEveryAccountInTheChosenCurrency)
         BaseBuilder base;
         ASSERT_TRUE(base->SetExchangeRate(kEuro, kDollar, 2.0));
         const uint32_t euros = base.AddAccount("Euros", kEuro);
-        base.AddTransaction(Day(2025, 3, 2), euros, 0, Money(1000));
-        base.AddTransaction(Day(2025, 3, 2), 0, kCash, Money(c.CashCents));
+        base.AddTransaction(Day(2025, 3, 2), euros, 0, Cents(1000));
+        base.AddTransaction(Day(2025, 3, 2), 0, kCash, Cents(c.CashCents));
         auto window = MakeWindow();
         Show(*window, base);
 
@@ -419,7 +419,7 @@ TEST_F(MainViewTest, TheSummaryTabShowsEveryAccountInTheChosenCurrency)
     window->AccountsPageControlChange();
 
     ASSERT_NE(window->TransactionsTree->Expenses(), nullptr);
-    EXPECT_EQ(window->TransactionsTree->Expenses()->Total, Money(2000));
+    EXPECT_EQ(window->TransactionsTree->Expenses()->Total, Cents(2000));
     EXPECT_EQ(ItemNamed(*window->FundsTree, "Train")->DataAs<CTransactionNode>()->AccountText, "Euros");
     EXPECT_TRUE(window->BtNew->isEnabled());
 
@@ -440,7 +440,7 @@ protected:
         Add(base_, {.Cents = 3000, .Description = "Apple", .Comment = "b"});
         Add(base_, {.Cents = 1000, .Description = "Cinema", .Comment = "c"});
         Add(base_, {.Cents = 2000, .Description = "Rent", .Comment = "a"});
-        base_.AddTransaction(Day(2025, 3, 1), 0, kCash, Money(9000), "Wages");
+        base_.AddTransaction(Day(2025, 3, 1), 0, kCash, Cents(9000), "Wages");
         window_ = ShowBase(base_, {3, 5});
         window_->TransactionsTree->GroupByTypes = true;
         window_->BuildTransactionsTree(true);
@@ -483,7 +483,7 @@ TEST_F(MainViewSortTest, TheSchedulerFollowsTheChosenColumnToo)
         planned.Body.Schedule.OnceDate = Day(2025, 3, 20);
         planned.Body.Schedule.ReferenceDate = Day(2025, 3, 19);
         planned.Body.Template.FromAccountId = kCash;
-        planned.Body.Template.FromAmount = Money(cents);
+        planned.Body.Template.FromAmount = Cents(cents);
         planned.Description = description;
         ASSERT_NE(window_->DataBase->AddPlnTransaction(planned), 0u);
     }

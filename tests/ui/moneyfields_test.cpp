@@ -196,7 +196,7 @@ TEST_F(MoneyFieldsTest, DeletingADigitOfAGroupedSumUngroupsItWhereTheCursorStand
         Click(f.BtOk);
     });
     ASSERT_NE(editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin), 0);
-    EXPECT_EQ(base->GetTransaction(editor.WorkingRecord.Id).Body.FromAmount, Money(123950));
+    EXPECT_EQ(base->GetTransaction(editor.WorkingRecord.Id).Body.FromAmount, Cents(123950));
 }
 
 // What the fields show of stored values reads back as those values in the regions the program

@@ -55,8 +55,8 @@ protected:
         item.Body.Date = date;
         item.Body.FromAccountId = from;
         item.Body.ToAccountId = to;
-        item.Body.FromAmount = Money(fromCents);
-        item.Body.ToAmount = Money(toCents);
+        item.Body.FromAmount = Cents(fromCents);
+        item.Body.ToAmount = Cents(toCents);
         item.Body.CategoryId = category;
         item.Body.MemberId = member;
         item.Body.SectionId = section;
@@ -293,8 +293,8 @@ TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
         item.Body.Schedule = rule;
         item.Body.Template.FromAccountId = from;
         item.Body.Template.ToAccountId = to;
-        item.Body.Template.FromAmount = from != 0 ? Money(1000) : Currency();
-        item.Body.Template.ToAmount = to != 0 ? Money(1000) : Currency();
+        item.Body.Template.FromAmount = from != 0 ? Cents(1000) : Currency();
+        item.Body.Template.ToAmount = to != 0 ? Cents(1000) : Currency();
         item.Body.Template.CategoryId = from != 0 ? food : salary;
         ASSERT_NE(base->AddPlnTransaction(item), 0u);
     };
@@ -371,7 +371,7 @@ TEST_F(PrintListTest, AListTooLongToPrintIsRefusedWithoutBeingMade)
     item.Description = "Coffee";
     item.Body.Schedule = daily;
     item.Body.Template.FromAccountId = kCash;
-    item.Body.Template.FromAmount = Money(300);
+    item.Body.Template.FromAmount = Cents(300);
     ASSERT_NE(base->AddPlnTransaction(item), 0u);
 
     const auto years = [&](int count) {

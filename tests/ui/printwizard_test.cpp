@@ -145,16 +145,8 @@ protected:
     void Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
              uint32_t category, uint32_t member, uint32_t section)
     {
-        CTransactionItem item;
-        item.Body.Date = date;
-        item.Body.FromAccountId = from;
-        item.Body.ToAccountId = to;
-        (from != 0 ? item.Body.FromAmount : item.Body.ToAmount) = Money(cents);
-        item.Body.CategoryId = category;
-        item.Body.MemberId = member;
-        item.Body.SectionId = section;
-        item.Description = description;
-        ASSERT_NE(base->AddTransaction(item), 0u);
+        base.AddTransaction({.Date = date, .From = from, .To = to, .Amount = Cents(cents), .Description = description,
+                             .Category = category, .Member = member, .Section = section});
     }
 
     // Shows the wizard on March for the account; `act` works it and the form is closed afterwards.
@@ -552,7 +544,7 @@ TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
     CTransactionItem item;
     item.Body.Date = Day(2024, 3, 6);
     item.Body.FromAccountId = kCash;
-    item.Body.FromAmount = Money(999);
+    item.Body.FromAmount = Cents(999);
     item.Description = "<b>Fish & chips</b>";
     item.Comment = "first line\nsecond line";
     ASSERT_NE(base->AddTransaction(item), 0u);

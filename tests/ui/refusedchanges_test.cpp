@@ -116,8 +116,8 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
     CTransactionItem stored;
     stored.Body.Date = Day(2024, 6, 3);
     stored.Body.FromAccountId = kCash;
-    stored.Body.FromAmount = Money(100);
-    stored.Body.ToAmount = Money(100);
+    stored.Body.FromAmount = Cents(100);
+    stored.Body.ToAmount = Cents(100);
     stored.Body.Quantity = 1.0;
     stored.Description = "Milk";
     const uint32_t milk = base->AddTransaction(stored);
@@ -168,7 +168,7 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
         const bool plain = c.Kind == RecordType::Transaction;
         const CTransactionRecord body = plain ? base->GetTransaction(id).Body : base->GetPlnTransaction(id).Body.Template;
         EXPECT_EQ(plain ? base->GetTransaction(id).Description : base->GetPlnTransaction(id).Description, "Bread");
-        EXPECT_EQ(body.FromAmount, Money(450));
+        EXPECT_EQ(body.FromAmount, Cents(450));
     }
 }
 
@@ -340,11 +340,11 @@ TTreeNode* FirstLeaf(const TTreeView& tree)
 TEST_F(RefusedMainWindowTest, DeleteAndApplyNowTellWhatTheBaseRefused)
 {
     BaseBuilder base;
-    base.AddTransaction(Today(), kCash, 0, Money(250), "Bread");
+    base.AddTransaction(Today(), kCash, 0, Cents(250), "Bread");
     CPlnTransactionItem rent;
     rent.Body.Template.FromAccountId = kCash;
-    rent.Body.Template.FromAmount = Money(30000);
-    rent.Body.Template.ToAmount = Money(30000);
+    rent.Body.Template.FromAmount = Cents(30000);
+    rent.Body.Template.ToAmount = Cents(30000);
     rent.Description = "Rent";
     ASSERT_NE(base->AddPlnTransaction(rent), 0u);
     auto window = MakeWindow();

@@ -83,8 +83,8 @@ public:
         item.Body.Date = date;
         item.Body.FromAccountId = from;
         item.Body.ToAccountId = to;
-        item.Body.FromAmount = Money(fromCents);
-        item.Body.ToAmount = Money(toCents);
+        item.Body.FromAmount = Cents(fromCents);
+        item.Body.ToAmount = Cents(toCents);
         item.Body.CategoryId = category;
         ASSERT_NE(base->AddTransaction(item), 0u);
     }
@@ -630,7 +630,7 @@ TEST_F(ReportsCommandTest, ReportsOpenOnTheWindowsIntervalAndAccounts)
 {
     BaseBuilder base;
     const uint32_t bank = base.AddAccount("Bank", kEuro);
-    base.AddTransaction(Day(2025, 3, 2), bank, 0, Money(1000));
+    base.AddTransaction(Day(2025, 3, 2), bank, 0, Cents(1000));
     auto window = MakeWindow();
     EXPECT_FALSE(window->BtReports->isEnabled());
     Show(*window, base);

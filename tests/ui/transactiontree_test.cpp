@@ -16,41 +16,12 @@
 namespace {
 
 using ui_testing::BaseBuilder;
+using ui_testing::Cents;
 using ui_testing::Day;
 using ui_testing::kCash;
 using ui_testing::kDollar;
 using ui_testing::kEuro;
-using ui_testing::Money;
-
-// One transaction as a test writes it; amounts are the same on both sides unless ToAmount is set.
-struct Entry {
-    TDateTime Date = Day(2024, 3, 10);
-    uint32_t From = 0;
-    uint32_t To = 0;
-    Currency Amount{};
-    AnsiString Description{};
-    uint32_t Category = 0;
-    uint32_t Member = 0;
-    uint32_t Section = 0;
-    double Quantity = 1.0;
-    std::optional<Currency> ToAmount{};
-};
-
-CTransactionRecord Body(const Entry& entry)
-{
-    CTransactionRecord body;
-    InitTransactionRecord(body);
-    body.Date = entry.Date;
-    body.FromAccountId = entry.From;
-    body.ToAccountId = entry.To;
-    body.FromAmount = entry.From ? entry.Amount : Currency();
-    body.ToAmount = entry.To ? entry.ToAmount.value_or(entry.Amount) : Currency();
-    body.CategoryId = entry.Category;
-    body.MemberId = entry.Member;
-    body.SectionId = entry.Section;
-    body.Quantity = entry.Quantity;
-    return body;
-}
+using ui_testing::TransactionEntry;
 
 std::string Amount(Currency value)
 {
@@ -90,31 +61,20 @@ class TransactionTreeTest : public testing::Test {
 protected:
     TransactionTreeTest() { base->SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)); }
 
-    uint32_t Add(const Entry& entry)
+    // An entry without a date falls on March 10.
+    static TransactionEntry Dated(TransactionEntry entry)
     {
-        CTransactionItem item;
-        item.Body = Body(entry);
-        item.Description = entry.Description;
-        const uint32_t id = base->AddTransaction(item);
-        EXPECT_NE(id, 0u);
-        return id;
+        if (entry.Date == 0.0)
+            entry.Date = Day(2024, 3, 10);
+        return entry;
     }
-    uint32_t AddPlanned(const Entry& entry)
+    uint32_t Add(const TransactionEntry& entry) { return base.AddTransaction(Dated(entry)); }
+    uint32_t AddPlanned(const TransactionEntry& entry)
     {
         CPlnTransactionItem item;
-        item.Body.Template = Body(entry);
+        item.Body.Template = testing_support::TransactionBody(Dated(entry));
         item.Description = entry.Description;
         const uint32_t id = base->AddPlnTransaction(item);
-        EXPECT_NE(id, 0u);
-        return id;
-    }
-    uint32_t AddSubType(uint32_t parent, const AnsiString& name, bool showQuantity = false)
-    {
-        CSubTypeItem item;
-        item.Name = name;
-        item.Body.ParentId = parent;
-        item.Body.ShowTotalQuantity = showQuantity ? 1 : 0;
-        const uint32_t id = base->AddSubType(item);
         EXPECT_NE(id, 0u);
         return id;
     }
@@ -157,16 +117,16 @@ protected:
 
 TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGroups)
 {
-    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
-    const uint32_t ann = AddSubType(SubTypeRoot::Member, "Ann");
-    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food", true);
-    const uint32_t bakery = AddSubType(food, "Bakery");
-    const Entry bread{.From = kCash, .Amount = Money(2000), .Description = "Bread", .Category = bakery,
-                      .Member = ann, .Section = home, .Quantity = 2.5};
+    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
+    const uint32_t ann = base.AddCategory(SubTypeRoot::Member, "Ann");
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food", true);
+    const uint32_t bakery = base.AddCategory(food, "Bakery");
+    const TransactionEntry bread{.Date = Day(2024, 3, 10), .From = kCash, .Amount = Cents(2000), .Description = "Bread",
+                                 .Category = bakery, .Member = ann, .Section = home, .Quantity = 2.5};
     const uint32_t first = Add(bread);
-    const uint32_t second = Add({.Date = Day(2024, 3, 12), .From = kCash, .Amount = Money(1500),
+    const uint32_t second = Add({.Date = Day(2024, 3, 12), .From = kCash, .Amount = Cents(1500),
                                  .Description = "Bread", .Category = bakery, .Member = ann, .Section = home});
-    const uint32_t third = Add({.Date = Day(2024, 3, 14), .From = kCash, .Amount = Money(500), .Description = "Bread",
+    const uint32_t third = Add({.Date = Day(2024, 3, 14), .From = kCash, .Amount = Cents(500), .Description = "Bread",
                                 .Category = bakery, .Member = ann, .Section = home});
 
     Fill(kCash);
@@ -207,11 +167,11 @@ TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGro
 
 TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 {
-    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
-    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
-    Add({.From = kCash, .Amount = Money(2000), .Description = "Bread", .Category = food, .Section = home});
-    Add({.From = kCash, .Amount = Money(1500), .Description = "Bread", .Category = food, .Section = home});
-    Add({.To = kCash, .Amount = Money(9000), .Description = "Salary", .Category = food});
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
+    Add({.From = kCash, .Amount = Cents(2000), .Description = "Bread", .Category = food, .Section = home});
+    Add({.From = kCash, .Amount = Cents(1500), .Description = "Bread", .Category = food, .Section = home});
+    Add({.To = kCash, .Amount = Cents(9000), .Description = "Salary", .Category = food});
     GroupBy(false);
 
     Fill(kCash);
@@ -222,12 +182,12 @@ TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 
 TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLevel)
 {
-    const uint32_t home = AddSubType(SubTypeRoot::Section, "Home");
-    const uint32_t gone = AddSubType(SubTypeRoot::Expense, "Gone");
-    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
-    Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Money(300), .Description = "Milk", .Category = food,
+    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
+    const uint32_t gone = base.AddCategory(SubTypeRoot::Expense, "Gone");
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(300), .Description = "Milk", .Category = food,
          .Section = home});
-    Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Money(700), .Description = "Lost", .Category = gone,
+    Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(700), .Description = "Lost", .Category = gone,
          .Section = home});
     ASSERT_TRUE(base->DelSubType(gone, false));
 
@@ -239,13 +199,13 @@ TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLev
 
 TEST_F(TransactionTreeTest, CategoryParentsInACycleEndThePath)
 {
-    const uint32_t a = AddSubType(SubTypeRoot::Expense, "A");
-    const uint32_t b = AddSubType(a, "B");
+    const uint32_t a = base.AddCategory(SubTypeRoot::Expense, "A");
+    const uint32_t b = base.AddCategory(a, "B");
     SetParent(a, b);  // A below B below A
-    const uint32_t self = AddSubType(SubTypeRoot::Expense, "Self");
+    const uint32_t self = base.AddCategory(SubTypeRoot::Expense, "Self");
     SetParent(self, self);
-    Add({.From = kCash, .Amount = Money(100), .Description = "x", .Category = a});
-    Add({.From = kCash, .Amount = Money(200), .Description = "y", .Category = self});
+    Add({.From = kCash, .Amount = Cents(100), .Description = "x", .Category = a});
+    Add({.From = kCash, .Amount = Cents(200), .Description = "y", .Category = self});
 
     Fill(kCash);
 
@@ -254,11 +214,11 @@ TEST_F(TransactionTreeTest, CategoryParentsInACycleEndThePath)
 
 TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
 {
-    const uint32_t car = AddSubType(SubTypeRoot::Expense, "Car");
-    AddSubType(car, "Fuel");
-    AddSubType(car, "Repairs");
-    AddSubType(SubTypeRoot::Expense, "Rent");
-    AddSubType(SubTypeRoot::Income, "Salary");
+    const uint32_t car = base.AddCategory(SubTypeRoot::Expense, "Car");
+    base.AddCategory(car, "Fuel");
+    base.AddCategory(car, "Repairs");
+    base.AddCategory(SubTypeRoot::Expense, "Rent");
+    base.AddCategory(SubTypeRoot::Income, "Salary");
 
     Fill(kCash, true, true);
 
@@ -270,8 +230,8 @@ TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
 
 TEST_F(TransactionTreeTest, NamesAreKnownWithoutPaintingAndFollowARename)
 {
-    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
-    Add({.From = kCash, .Amount = Money(100), .Description = "Bread", .Category = food});
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    Add({.From = kCash, .Amount = Cents(100), .Description = "Bread", .Category = food});
     Fill(kCash);
     CTransactionNode& category = Node(*tree.Expenses(), food);
     EXPECT_EQ(category.Text, "Food");
@@ -289,8 +249,8 @@ TEST_F(TransactionTreeTest, NamesAreKnownWithoutPaintingAndFollowARename)
 TEST_F(TransactionTreeTest, PlannedTransactionsArePlacedByTheirTemplate)
 {
     const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t rent = AddPlanned({.From = card, .Amount = Money(50000), .Description = "Rent"});
-    AddPlanned({.From = kCash, .Amount = Money(100), .Description = "Other account"});
+    const uint32_t rent = AddPlanned({.From = card, .Amount = Cents(50000), .Description = "Rent"});
+    AddPlanned({.From = kCash, .Amount = Cents(100), .Description = "Other account"});
 
     TPlnTransactionInterval::const_iterator first;
     TPlnTransactionInterval::const_iterator last;
@@ -307,8 +267,8 @@ TEST_F(TransactionTreeTest, PlannedTransactionsArePlacedByTheirTemplate)
 TEST_F(TransactionTreeTest, TransfersFollowTheShowTransfersSetting)
 {
     const uint32_t card = base.AddAccount("Card", kDollar);
-    Add({.From = kCash, .To = card, .Amount = Money(3000), .Description = "To card"});
-    Add({.From = card, .To = kCash, .Amount = Money(1000), .Description = "Back"});
+    Add({.From = kCash, .To = card, .Amount = Cents(3000), .Description = "To card"});
+    Add({.From = card, .To = kCash, .Amount = Cents(1000), .Description = "Back"});
     struct Case {
         bool showTransfers;
         uint32_t account;
@@ -340,10 +300,10 @@ TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersO
     const uint32_t euros = base.AddAccount("Euros", kEuro);
     ASSERT_TRUE(base->SetExchangeRate(kEuro, kDollar, 1.23456));  // taken as 1.2346
     const uint32_t groceries =
-        Add({.From = euros, .Amount = Money(1001), .Description = "Groceries"});  // 10.01 x 1.2346 = 12.358346
+        Add({.From = euros, .Amount = Cents(1001), .Description = "Groceries"});  // 10.01 x 1.2346 = 12.358346
     const uint32_t fortune = Add({.To = euros, .Amount = Currency::FromUnits(100'000'000'000), .Description = "Fortune"});
-    Add({.From = kCash, .Amount = Money(250), .Description = "Coffee"});
-    Add({.From = kCash, .To = euros, .Amount = Money(999), .Description = "Exchange"});
+    Add({.From = kCash, .Amount = Cents(250), .Description = "Coffee"});
+    Add({.From = kCash, .To = euros, .Amount = Cents(999), .Description = "Exchange"});
 
     FillAll(kDollar);
 
@@ -355,7 +315,7 @@ TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersO
     EXPECT_EQ(tree.Expenses()->Children.size(), 2u);
 
     // The planned all-accounts tree builds its top nodes as for one account: Transfers shows, empty.
-    AddPlanned({.From = kCash, .To = euros, .Amount = Money(100), .Description = "Planned exchange"});
+    AddPlanned({.From = kCash, .To = euros, .Amount = Cents(100), .Description = "Planned exchange"});
     TPlnTransactionInterval::const_iterator first;
     TPlnTransactionInterval::const_iterator last;
     ASSERT_TRUE(base->GetPlnTransactionItems(first, last));
@@ -416,19 +376,19 @@ TEST_F(TransactionTreeTest, ZeroTotalsGiveZeroPercentagesAndMixedSignsSaturate)
 {
     SetShowTransfers(true);
     const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t out = Add({.From = kCash, .To = card, .Amount = Money(10000), .Description = "Out"});
-    const uint32_t in = Add({.From = card, .To = kCash, .Amount = Money(10000), .Description = "In"});
+    const uint32_t out = Add({.From = kCash, .To = card, .Amount = Cents(10000), .Description = "Out"});
+    const uint32_t in = Add({.From = card, .To = kCash, .Amount = Cents(10000), .Description = "In"});
     Fill(kCash);
     EXPECT_EQ(tree.Transfers()->Total.Raw, 0);
     EXPECT_EQ(Node(*tree.Transfers(), out).Percent, 0);
     EXPECT_EQ(Node(*tree.Transfers(), in).Percent, 0);
 
-    const uint32_t more = Add({.From = card, .To = kCash, .Amount = Money(20000), .Description = "More"});
+    const uint32_t more = Add({.From = card, .To = kCash, .Amount = Cents(20000), .Description = "More"});
     Fill(kCash);  // -100 + 100 + 200 = 200
     EXPECT_EQ(Node(*tree.Transfers(), out).Percent, -49);
     EXPECT_EQ(Node(*tree.Transfers(), more).Percent, 100);
-    Add({.From = card, .To = kCash, .Amount = Money(20000), .Description = "Again"});
-    Add({.From = kCash, .To = card, .Amount = Money(35000), .Description = "Most"});
+    Add({.From = card, .To = kCash, .Amount = Cents(20000), .Description = "Again"});
+    Add({.From = kCash, .To = card, .Amount = Cents(35000), .Description = "Most"});
     Fill(kCash);  // 200 + 200 - 350 = 50: "More" is 400 %
     EXPECT_EQ(Node(*tree.Transfers(), more).Percent, 127);
 }
@@ -437,12 +397,12 @@ TEST_F(TransactionTreeTest, ZeroTotalsGiveZeroPercentagesAndMixedSignsSaturate)
 
 TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
 {
-    const uint32_t food = AddSubType(SubTypeRoot::Expense, "Food");
-    const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Money(100), .Description = "Tea",
+    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(100), .Description = "Tea",
                                 .Category = food});
-    const uint32_t second = Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Money(200), .Description = "Tea",
+    const uint32_t second = Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(200), .Description = "Tea",
                                  .Category = food});
-    const uint32_t third = Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Money(400), .Description = "Tea",
+    const uint32_t third = Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(400), .Description = "Tea",
                                 .Category = food});
     Fill(kCash);
     CTransactionNode& category = Node(*tree.Expenses(), food);
@@ -481,7 +441,7 @@ TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
 
 TEST_F(TransactionTreeTest, RefillFromNothingMakesNewItems)
 {
-    const uint32_t tea = Add({.From = kCash, .Amount = Money(100), .Description = "Tea"});
+    const uint32_t tea = Add({.From = kCash, .Amount = Cents(100), .Description = "Tea"});
     Fill(kCash);
     view.Select(Node(*tree.Expenses(), tea).Item);
     Fill(kCash, true);
@@ -494,8 +454,8 @@ TEST_F(TransactionTreeTest, RefillFromNothingMakesNewItems)
 // prune, recalculate.
 TEST_F(TransactionTreeTest, EditedFirstTransactionOfAGroupLeavesTheGroupWhole)
 {
-    const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Money(2000), .Description = "Bread"});
-    Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Money(1500), .Description = "Bread"});
+    const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(2000), .Description = "Bread"});
+    Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(1500), .Description = "Bread"});
     Fill(kCash);
     CTransactionNode& group = Node(*tree.Expenses(), first);
 
@@ -514,8 +474,8 @@ TEST_F(TransactionTreeTest, EditedFirstTransactionOfAGroupLeavesTheGroupWhole)
 
 TEST_F(TransactionTreeTest, ItemsDeletedByTheViewAreNotDeletedTwice)
 {
-    const uint32_t tea = Add({.From = kCash, .Amount = Money(100), .Description = "Tea"});
-    Add({.From = kCash, .Amount = Money(200), .Description = "Coffee"});
+    const uint32_t tea = Add({.From = kCash, .Amount = Cents(100), .Description = "Tea"});
+    Add({.From = kCash, .Amount = Cents(200), .Description = "Coffee"});
     Fill(kCash);
 
     // Deleting a transaction: the main window removes the item, then prunes the model.
@@ -536,7 +496,7 @@ TEST_F(TransactionTreeTest, ItemsDeletedByTheViewAreNotDeletedTwice)
 
 TEST_F(TransactionTreeTest, TreeAndViewMayGoInEitherOrder)
 {
-    Add({.From = kCash, .Amount = Money(100), .Description = "Tea"});
+    Add({.From = kCash, .Amount = Cents(100), .Description = "Tea"});
     {
         auto shortView = std::make_unique<TTreeView>();
         CTransactionsTree shortTree(shortView.get(), &base.Base(), "In", "Out", "Moved");

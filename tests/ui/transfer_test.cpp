@@ -195,8 +195,8 @@ TEST_F(TransferTest, QuantityIsStoredAsShown)
     ASSERT_EQ(saved.Kind, kPlain);
     const CTransactionItem stored = base->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.Quantity, 1.2345);
-    EXPECT_EQ(stored.Body.FromAmount, Money(1235));
-    EXPECT_EQ(stored.Body.ToAmount, Money(1235));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(1235));
+    EXPECT_EQ(stored.Body.ToAmount, Cents(1235));
     EXPECT_EQ(stored.Body.FromAccountId, kCash);
     EXPECT_EQ(stored.Body.ToAccountId, 0u);
 
@@ -236,8 +236,8 @@ TEST_F(TransferTest, SameCurrencyTransferFollowsTheSourceSumAndStoresEqualAmount
     const CTransactionItem stored = base->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.FromAccountId, kCash);
     EXPECT_EQ(stored.Body.ToAccountId, card);
-    EXPECT_EQ(stored.Body.FromAmount, Money(2500));
-    EXPECT_EQ(stored.Body.ToAmount, Money(2500));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(2500));
+    EXPECT_EQ(stored.Body.ToAmount, Cents(2500));
     EXPECT_EQ(stored.Body.Quantity, 1.0);
 }
 
@@ -247,8 +247,8 @@ TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTarg
     CTransactionItem item;
     item.Body.FromAccountId = kCash;
     item.Body.ToAccountId = card;
-    item.Body.FromAmount = Money(1000);
-    item.Body.ToAmount = Money(1200);
+    item.Body.FromAmount = Cents(1000);
+    item.Body.ToAmount = Cents(1200);
     item.Body.Quantity = 2.0;
     const uint32_t id = base->AddTransaction(item);
 
@@ -262,8 +262,8 @@ TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTarg
     ASSERT_EQ(saved.Kind, kPlain);
     EXPECT_EQ(saved.Id, id);
     const CTransactionItem stored = base->GetTransaction(id);
-    EXPECT_EQ(stored.Body.FromAmount, Money(1000));
-    EXPECT_EQ(stored.Body.ToAmount, Money(1000));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(1000));
+    EXPECT_EQ(stored.Body.ToAmount, Cents(1000));
     EXPECT_EQ(stored.Body.Quantity, 1.0);
 }
 
@@ -272,7 +272,7 @@ TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
     const uint32_t card = base.AddAccount("Card", kDollar);
     const uint32_t euros = base.AddAccount("Euro card", kEuro);
     ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.5));
-    const uint32_t id = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Money(5000));
+    const uint32_t id = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
     const Outcome saved = RunOpen(id, false, kPlain, [](TFormTransfer& f) {
         ASSERT_EQ(f.TabTransaction->TabCount(), 0);
         ChooseRow(f.CBToAccount, 2);  // Card, Cash, Euro card
@@ -283,8 +283,8 @@ TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
     });
     const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
     EXPECT_EQ(stored.ToAccountId, euros);
-    EXPECT_EQ(stored.FromAmount, Money(5000));
-    EXPECT_EQ(stored.ToAmount, Money(2500));
+    EXPECT_EQ(stored.FromAmount, Cents(5000));
+    EXPECT_EQ(stored.ToAmount, Cents(2500));
 }
 
 TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
@@ -313,8 +313,8 @@ TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
     });
     const CTransactionItem stored = base->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.ToAccountId, euros);
-    EXPECT_EQ(stored.Body.FromAmount, Money(10000));
-    EXPECT_EQ(stored.Body.ToAmount, Money(8000));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(10000));
+    EXPECT_EQ(stored.Body.ToAmount, Cents(8000));
     EXPECT_EQ(stored.Body.Quantity, 1.0);
 }
 
@@ -350,11 +350,11 @@ TEST_F(TransferTest, LeavingTheTransferTabPutsBackTheQuantityTheOtherTabsHad)
         });
         ASSERT_EQ(saved.Kind, kPlain);
         const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
-        EXPECT_EQ(stored.FromAmount, Money(c.Quantity ? 3000 : 1000));
+        EXPECT_EQ(stored.FromAmount, Cents(c.Quantity ? 3000 : 1000));
         EXPECT_EQ(stored.Quantity, c.Quantity ? 3.0 : 1.0);
     }
     // A copy of a transfer opens on the transfer tab: leaving it gives the quantity 1.
-    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, euros, Money(5000));
+    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, euros, Cents(5000));
     RunOpen(transfer, true, kPlain, [](TFormTransfer& f) {
         ClickTab(*f.TabTransaction, 0);
         EXPECT_EQ(Shown(f.EdQuantity), "1");
@@ -456,8 +456,8 @@ TEST_F(TransferTest, NewOpensOnTheTabOfThePresetCategorysRoot)
                                               : base->GetPlnTransaction(editor.WorkingRecord.Id).Body.Template;
         EXPECT_EQ(stored.FromAccountId, c.Tab == 1 ? 0u : kCash);
         EXPECT_EQ(stored.ToAccountId, c.Tab == 0 ? 0u : c.Tab == 1 ? kCash : card);
-        EXPECT_EQ(stored.FromAmount, Money(1200));
-        EXPECT_EQ(stored.ToAmount, Money(1200));
+        EXPECT_EQ(stored.FromAmount, Cents(1200));
+        EXPECT_EQ(stored.ToAmount, Cents(1200));
         EXPECT_EQ(stored.CategoryId, c.Given == garden || c.Given == anna ? 0u : c.Given);
     }
 }
@@ -501,7 +501,7 @@ TEST_F(TransferTest, NewExpenseShowsTheGivenAccountAndTheWorkingDate)
     EXPECT_EQ(stored.Description, "Bread");
     EXPECT_EQ(stored.Body.Date, EncodeDate(2024, 3, 3));
     EXPECT_EQ(stored.Body.FromAccountId, card);
-    EXPECT_EQ(stored.Body.FromAmount, Money(320));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(320));
     EXPECT_EQ(stored.Body.Quantity, 1.0);
     EXPECT_EQ(stored.Body.BookedFromPlanned, 0);
 }
@@ -522,8 +522,8 @@ TEST_F(TransferTest, IncomeShowsOnlyTheTargetAccountAndClearsTheCategory)
     const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
     EXPECT_EQ(stored.FromAccountId, 0u);
     EXPECT_EQ(stored.ToAccountId, kCash);
-    EXPECT_EQ(stored.FromAmount, Money(150000));
-    EXPECT_EQ(stored.ToAmount, Money(150000));
+    EXPECT_EQ(stored.FromAmount, Cents(150000));
+    EXPECT_EQ(stored.ToAmount, Cents(150000));
     EXPECT_EQ(stored.CategoryId, 0u);
 }
 
@@ -561,7 +561,7 @@ TEST_F(TransferTest, NewPlannedTransactionShowsAndStoresItsRule)
     EXPECT_EQ(stored.Id, saved.Id);
     EXPECT_EQ(stored.Body.Schedule.PeriodKind, PeriodKind::NotSet);
     EXPECT_EQ(stored.Body.Schedule.ReferenceDate, kToday);
-    EXPECT_EQ(stored.Body.Template.FromAmount, Money(4000));
+    EXPECT_EQ(stored.Body.Template.FromAmount, Cents(4000));
     EXPECT_EQ(stored.Body.Template.BookedFromPlanned, 0);
     EXPECT_EQ(TransactionCount(), 0u);
 }
@@ -605,7 +605,7 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglish
 
 TEST_F(TransferTest, EditingAnExpenseShowsItsTitleAndNoTabsAndKeepsItsId)
 {
-    const uint32_t id = StoreExpense(kCash, Money(3000), 3.0, "Tea");
+    const uint32_t id = StoreExpense(kCash, Cents(3000), 3.0, "Tea");
     const Outcome saved = RunOpen(id, false, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Edit"));
         EXPECT_EQ(f.TabTransaction->TabCount(), 0);
@@ -626,7 +626,7 @@ TEST_F(TransferTest, EditingAnExpenseShowsItsTitleAndNoTabsAndKeepsItsId)
     EXPECT_EQ(saved.Id, id);
     EXPECT_EQ(TransactionCount(), 1u);
     const CTransactionItem stored = base->GetTransaction(id);
-    EXPECT_EQ(stored.Body.FromAmount, Money(4000));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(4000));
     EXPECT_EQ(stored.Body.Quantity, 4.0);
     EXPECT_EQ(stored.Description, "Tea");
 }
@@ -646,10 +646,10 @@ TEST_F(TransferTest, LoadedFieldsOfUnusualRecords)
     };
     const uint32_t euros = base.AddAccount("Euro card", kEuro);
     const Case cases[] = {
-        {"expense of quantity 0", kCash, 0, Money(500), Money(500), 0.0, "0", "0", "5.00"},
-        {"income of quantity 0.3333", 0, kCash, Money(100), Money(100), 0.3333, "3.00", "0.3333", "1.00"},
-        {"transfer from nothing", kCash, euros, Money(0), Money(700), 1.0, "0.00", "0", "7.00"},
-        {"transfer across currencies", kCash, euros, Money(1000), Money(852), 1.0, "10.00", "0.852", "8.52"},
+        {"expense of quantity 0", kCash, 0, Cents(500), Cents(500), 0.0, "0", "0", "5.00"},
+        {"income of quantity 0.3333", 0, kCash, Cents(100), Cents(100), 0.3333, "3.00", "0.3333", "1.00"},
+        {"transfer from nothing", kCash, euros, Cents(0), Cents(700), 1.0, "0.00", "0", "7.00"},
+        {"transfer across currencies", kCash, euros, Cents(1000), Cents(852), 1.0, "10.00", "0.852", "8.52"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,7 +671,7 @@ TEST_F(TransferTest, LoadedFieldsOfUnusualRecords)
 
 TEST_F(TransferTest, CopyOpensAsANewRecordOfQuantityOneOnTheWorkingDate)
 {
-    const uint32_t id = StoreExpense(kCash, Money(3000), 3.0, "Tea");
+    const uint32_t id = StoreExpense(kCash, Cents(3000), 3.0, "Tea");
     settings.Store().SetWorkingDate(EncodeDate(2024, 6, 1));
     const Outcome saved = RunOpen(id, true, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("New"));
@@ -688,18 +688,18 @@ TEST_F(TransferTest, CopyOpensAsANewRecordOfQuantityOneOnTheWorkingDate)
     ASSERT_EQ(saved.Kind, kPlain);
     EXPECT_NE(saved.Id, id);
     const CTransactionItem copy = base->GetTransaction(saved.Id);
-    EXPECT_EQ(copy.Body.FromAmount, Money(1000));
+    EXPECT_EQ(copy.Body.FromAmount, Cents(1000));
     EXPECT_EQ(copy.Body.Quantity, 1.0);
     EXPECT_EQ(copy.Body.Date, EncodeDate(2024, 6, 1));
     EXPECT_EQ(copy.Description, "Tea");
-    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Money(3000));  // the original stays
+    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Cents(3000));  // the original stays
 }
 
 TEST_F(TransferTest, CopyOfATransferAndOfAnIncomeOpenOnTheirTabs)
 {
     const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Money(5000));
-    const uint32_t income = base.AddTransaction(EncodeDate(2024, 5, 3), 0, card, Money(7000));
+    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
+    const uint32_t income = base.AddTransaction(EncodeDate(2024, 5, 3), 0, card, Cents(7000));
     RunOpen(transfer, true, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.TabTransaction->TabIndex(), 2);
         EXPECT_EQ(Shown(f.EdQuantity), "1.0000");  // the rate of one currency, not the quantity 1
@@ -721,8 +721,8 @@ TEST_F(TransferTest, EditingAPlannedTransactionKeepsItsRuleAndTheWorkingDate)
     item.Body.Schedule.PeriodKind = PeriodKind::DayOfMonth;
     item.Body.Schedule.PeriodCode = 165;
     item.Body.Template.FromAccountId = kCash;
-    item.Body.Template.FromAmount = Money(50000);
-    item.Body.Template.ToAmount = Money(50000);
+    item.Body.Template.FromAmount = Cents(50000);
+    item.Body.Template.ToAmount = Cents(50000);
     const uint32_t id = base->AddPlnTransaction(item);
     const Outcome saved = RunOpen(id, false, kPlanned, [](TFormTransfer& f) {
         EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every day of month(s). Month: 3 day: 15");
@@ -735,7 +735,7 @@ TEST_F(TransferTest, EditingAPlannedTransactionKeepsItsRuleAndTheWorkingDate)
     EXPECT_EQ(PlannedCount(), 1u);
     const CPlnTransactionItem stored = base->GetPlnTransaction(id);
     EXPECT_EQ(stored.Body.Schedule.PeriodCode, 165);
-    EXPECT_EQ(stored.Body.Template.FromAmount, Money(55000));
+    EXPECT_EQ(stored.Body.Template.FromAmount, Cents(55000));
     EXPECT_EQ(stored.Body.Template.BookedFromPlanned, 1);  // as the record held it
     EXPECT_EQ(stored.Description, "Rent");
     EXPECT_EQ(settings.Store().GetWorkingDate(), kToday);
@@ -761,7 +761,7 @@ TEST_F(TransferTest, HiddenPanelKeepsFamilyMemberSectionAndComment)
     EXPECT_EQ(stored.Body.MemberId, anna);
     EXPECT_EQ(stored.Body.SectionId, garden);
     EXPECT_EQ(stored.Comment, "seeds");
-    EXPECT_EQ(stored.Body.FromAmount, Money(200));
+    EXPECT_EQ(stored.Body.FromAmount, Cents(200));
 }
 
 TEST_F(TransferTest, MoreFieldsShowsTheLowerPanelAndIsRemembered)
@@ -810,7 +810,7 @@ TEST_F(TransferTest, MoreFieldsShowsTheLowerPanelAndIsRemembered)
 
 TEST_F(TransferTest, CancelEscapeAndTheCloseBoxStoreNothing)
 {
-    const uint32_t id = StoreExpense(kCash, Money(3000), 3.0, "Tea");
+    const uint32_t id = StoreExpense(kCash, Cents(3000), 3.0, "Tea");
     const std::pair<const char*, std::function<void(TFormTransfer&)>> ways[] = {
         {"Cancel", [](TFormTransfer& f) { Click(f.BtCancel); }},
         {"Escape", [](TFormTransfer& f) { PressEscape(f); }},
@@ -830,7 +830,7 @@ TEST_F(TransferTest, CancelEscapeAndTheCloseBoxStoreNothing)
     }
     EXPECT_EQ(TransactionCount(), 1u);
     EXPECT_EQ(PlannedCount(), 0u);
-    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Money(3000));
+    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Cents(3000));
     EXPECT_EQ(settings.Store().GetWorkingDate(), kToday);
 }
 
@@ -854,7 +854,7 @@ TEST_F(TransferTest, MissingBaseSkinOrRecordGiveZeroWithoutShowingAnything)
 TEST_F(TransferTest, UnknownRecordKindIsLoggedAndStoresNothing)
 {
     const LogCapture log;
-    const uint32_t id = StoreExpense(kCash, Money(100), 1.0);
+    const uint32_t id = StoreExpense(kCash, Cents(100), 1.0);
     EXPECT_EQ(RunOpen(id, false, 3, [](TFormTransfer& f) { Click(f.BtOk); }).Kind, 0);
     EXPECT_TRUE(log.Contains("[FormTransafer.Open] Unknown Type: 3"));
     EXPECT_EQ(TransactionCount(), 1u);
@@ -899,11 +899,11 @@ TEST_F(TransferTest, DescriptionsAreSuggestedFromTheAccountsAndCategory)
 {
     const uint32_t card = base.AddAccount("Card", kDollar);
     const uint32_t food = base.AddCategory(2, "Food");
-    base.AddTransaction(Day(2024, 6, 1), kCash, 0, Money(100), "milk");
-    base.AddTransaction(Day(2024, 6, 2), kCash, 0, Money(100), "Bread");
-    base.AddTransaction(Day(2024, 6, 3), kCash, 0, Money(100), "Bread");
-    base.AddTransaction(Day(2024, 6, 4), kCash, card, Money(100), "To the card");
-    base.AddTransaction(Day(2024, 6, 5), 0, kCash, Money(100), "Salary");
+    base.AddTransaction(Day(2024, 6, 1), kCash, 0, Cents(100), "milk");
+    base.AddTransaction(Day(2024, 6, 2), kCash, 0, Cents(100), "Bread");
+    base.AddTransaction(Day(2024, 6, 3), kCash, 0, Cents(100), "Bread");
+    base.AddTransaction(Day(2024, 6, 4), kCash, card, Cents(100), "To the card");
+    base.AddTransaction(Day(2024, 6, 5), 0, kCash, Cents(100), "Salary");
     CTransactionItem cheese;
     cheese.Body.FromAccountId = kCash;
     cheese.Body.CategoryId = food;

@@ -58,7 +58,7 @@ TEST_F(UnwritableBaseWindowTest, PaintingShowsNoMessageAndEachChangeTellsOnce)
         CTransactionItem item;
         item.Body.Date = Day(2025, 3, day);
         item.Body.FromAccountId = day % 2 ? card : kCash;
-        item.Body.FromAmount = Money(100 * day);
+        item.Body.FromAmount = Cents(100 * day);
         item.Body.CategoryId = food;
         item.Description = "Groceries " + IntToStr(day);
         ASSERT_NE(base->AddTransaction(item), 0u);
