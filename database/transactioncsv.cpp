@@ -531,6 +531,11 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
                 skip("the quantity " + Quoted(quantityText) + " cannot be read");
                 continue;
             }
+            // The transaction editor holds no quantity below zero: it would store another.
+            if (*read < 0) {
+                skip("the quantity " + Quoted(quantityText) + " is below zero");
+                continue;
+            }
             quantity = *read;
         }
 

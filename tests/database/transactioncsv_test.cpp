@@ -383,6 +383,11 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
          {{1, "the date \"Date\" cannot be read"}}},
         {"a quantity that cannot be read", "2024-03-05;1;many\n", ";", 1, {C::Date, C::Sum, C::Quantity},
          TImportKind::Expense, DayMonth, {}, {{1, "the quantity \"many\" cannot be read"}}},
+        // The transaction editor holds no quantity below zero: it would store another.
+        {"a quantity below zero", "2024-03-06;1;-2\n2024-03-07;1;(3)\n2024-03-08;1;0\n", ";", 1,
+         {C::Date, C::Sum, C::Quantity}, TImportKind::Expense, DayMonth,
+         {With(Expense("2024-03-08", "1.00"), [](TSeen& s) { s.Quantity = 0; })},
+         {{1, "the quantity \"-2\" is below zero"}, {2, "the quantity \"(3)\" is below zero"}}},
         {"a binary file books nothing", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00;\xFF\xFE\n", 14), ";", 1,
          {C::Date, C::Sum}, TImportKind::Auto, DayMonth, {}, {{1, "the date \"?ELF??????\" cannot be read"}}},
         {"a long value is shown cut short", "2024-03-05;" + std::string(100, '9') + "\n", ";", 1, {C::Date, C::Sum},
