@@ -589,18 +589,27 @@ TEST_F(PrintingTest, APrintedPdfIsItsOwnersAlone)
     testing_support::WriteFileBytes(kept, "old");
     ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
     const mode_t previous = ::umask(022);
-    for (const std::string& pdf : {Pdf("new.pdf"), kept}) {
+    // Printed, or printed from the preview.
+    const std::pair<std::string, TButton* TPrintWizardForm::*> prints[] = {
+        {Pdf("new.pdf"), &TPrintWizardForm::BtPrint},
+        {kept, &TPrintWizardForm::BtPrint},
+        {Pdf("previewed.pdf"), &TPrintWizardForm::BtPreview},
+    };
+    for (const auto& [pdf, button] : prints) {
         Run(
-            kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); }, [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+            kCash, [button = button](TPrintWizardForm& f) { Click(f.*button); },
+            [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
         EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Rent March"))) << pdf;
     }
     ::umask(previous);
     struct stat info {};
-    ASSERT_EQ(::stat(Pdf("new.pdf").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    for (const std::string& made : {Pdf("new.pdf"), Pdf("previewed.pdf")}) {
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << made;
+    }
     ASSERT_EQ(::stat(kept.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(ListFiles(files.Path(), ""), (std::vector<AnsiString>{"kept.pdf", "new.pdf"}));
+    EXPECT_EQ(ListFiles(files.Path(), ""), (std::vector<AnsiString>{"kept.pdf", "new.pdf", "previewed.pdf"}));
 }
 
 TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersOfListsAreOff)

@@ -1,6 +1,7 @@
 #include "ui/dialogs/unitprintwizard.h"
 
 #include <QDir>
+#include <QPaintEngine>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <algorithm>
@@ -352,27 +353,7 @@ void TPrintWizardForm::BtPrintClick()
     if (!list || !PrintDialog1.Execute(this))
         return;
     PageSetupDialog1.FromPrinter();
-    if (Printer.outputFormat() != QPrinter::PdfFormat) {
-        if (PaintList(*list, Printer) == TPrintResult::Failed)
-            ReportPrintFailure();
-        return;
-    }
-    // A PDF file takes its place only once the whole list is in it: a list stopped or failed half
-    // way leaves the file that was there as it was (half a list is no list), and a new file is
-    // its owner's alone.
-    const QString fileName = Printer.outputFileName();
-    TFileReplacement file(ToAnsi(fileName));
-    if (!file.Ready()) {
-        ReportPrintFailure(file.Error());
-        return;
-    }
-    Printer.setOutputFileName(ToQString(file.TemporaryPath()));
-    const TPrintResult result = PaintList(*list, Printer);
-    Printer.setOutputFileName(fileName);
-    if (result == TPrintResult::Failed)
-        ReportPrintFailure();
-    else if (result == TPrintResult::Printed && !file.Commit())
-        ReportPrintFailure(file.Error());
+    PrintOn(*list, Printer);
 }
 
 void TPrintWizardForm::BtPreviewClick()
@@ -384,11 +365,41 @@ void TPrintWizardForm::BtPreviewClick()
     Printer.setFromTo(0, 0);
     bool failed = false;
     PreviewDialog1.Execute(this, [&](QPrinter& printer) {
-        failed = PaintList(*list, printer) == TPrintResult::Failed || failed;
+        // The pages the preview shows; or, printed from it to a PDF file, that file.
+        const QPaintEngine* engine = printer.paintEngine();
+        if (printer.outputFormat() == QPrinter::PdfFormat && engine && engine->type() == QPaintEngine::Pdf)
+            PrintOn(*list, printer);
+        else
+            failed = PaintList(*list, printer) == TPrintResult::Failed || failed;
     });
     PageSetupDialog1.FromPrinter();
     if (failed)
-        ReportPrintFailure();
+        ReportPrintFailure(Printer);
+}
+
+// A PDF file takes its place only once the whole list is in it: a list stopped or failed half way
+// leaves the file that was there as it was (half a list is no list), and a new file is its
+// owner's alone.
+void TPrintWizardForm::PrintOn(const TPrintList& list, QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat) {
+        if (PaintList(list, printer) == TPrintResult::Failed)
+            ReportPrintFailure(printer);
+        return;
+    }
+    const QString fileName = printer.outputFileName();
+    TFileReplacement file(ToAnsi(fileName));
+    if (!file.Ready()) {
+        ReportPrintFailure(printer, file.Error());
+        return;
+    }
+    printer.setOutputFileName(ToQString(file.TemporaryPath()));
+    const TPrintResult result = PaintList(list, printer);
+    printer.setOutputFileName(fileName);
+    if (result == TPrintResult::Failed)
+        ReportPrintFailure(printer);
+    else if (result == TPrintResult::Printed && !file.Commit())
+        ReportPrintFailure(printer, file.Error());
 }
 
 // A long list shows how far it got and can be stopped.
@@ -409,11 +420,11 @@ TPrintResult TPrintWizardForm::PaintList(const TPrintList& list, QPrinter& print
     });
 }
 
-void TPrintWizardForm::ReportPrintFailure(const AnsiString& cause)
+void TPrintWizardForm::ReportPrintFailure(const QPrinter& printer, const AnsiString& cause)
 {
     AnsiString text = "The list could not be printed.";
-    if (Printer.outputFormat() == QPrinter::PdfFormat) {
-        const AnsiString file = ToAnsi(Printer.outputFileName());
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const AnsiString file = ToAnsi(printer.outputFileName());
         text += "\nThe file \"" + file + "\" cannot be written.";
         if (!cause.empty())
             text += "\n" + cause;

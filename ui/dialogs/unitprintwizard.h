@@ -92,8 +92,10 @@ private:
     // The list to print; nothing, after telling the user why, when there is none.
     std::optional<TPrintList> ListToPrint();
     TPrintResult PaintList(const TPrintList& list, QPrinter& printer);
+    // Prints the list on the printer, a PDF file as a TFileReplacement, and tells a failure.
+    void PrintOn(const TPrintList& list, QPrinter& printer);
     // cause: why the file was not written, when known.
-    void ReportPrintFailure(const AnsiString& cause = "");
+    void ReportPrintFailure(const QPrinter& printer, const AnsiString& cause = "");
 
     CDataBase* db_ = nullptr;
     const QPixmap* skin_ = nullptr;
