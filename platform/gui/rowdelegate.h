@@ -26,6 +26,10 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (rowHeight_ > 0)
             size.setHeight(rowHeight_);
+        // An owner-drawn row is as wide as the list: the handler fits its texts into it, and a
+        // long item text (which it may not even draw) never makes the list scroll sideways.
+        if (paint_)
+            size.setWidth(1);
         return size;
     }
 

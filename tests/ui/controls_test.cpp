@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -249,6 +250,18 @@ TEST_F(ListBoxTest, OwnerDrawPaintsFixedRowsWithTheirState)
     ASSERT_EQ(painted.size(), 3u);
     EXPECT_EQ(painted[0].second & odSelected, 0u);
     EXPECT_NE(painted[1].second & odSelected, 0u);
+}
+
+// The handler fits its texts into the row: an item text wider than the list neither widens the
+// rows beyond it nor makes it scroll sideways.
+TEST_F(ListBoxTest, OwnerDrawnRowsAreAsWideAsTheListWhateverTheirTexts)
+{
+    list.SetOwnerDraw(20, [](QPainter&, int, const QRect&, unsigned) {});
+    list.AddItem(AnsiString(200, 'W'));  // the last item is the one a list of uniform rows measures
+    list.doItemsLayout();
+    for (int row = 0; row < list.count(); ++row)
+        EXPECT_LE(list.visualItemRect(list.item(row)).right(), list.viewport()->width()) << row;
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(AnchorsTest, ControlsFollowTheAnchoredEdges)

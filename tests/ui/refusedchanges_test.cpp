@@ -295,6 +295,40 @@ TEST_F(RefusedChangesTest, DirectoriesTellADeleteTheBaseRefuses)
     }
 }
 
+// A drop the base refuses leaves the entry where it was and says why; moving and deleting each
+// tell it in a text of their own.
+TEST_F(RefusedChangesTest, TheCategoriesDirectoryTellsAMoveAndADeleteTheBaseRefusesEachInItsOwnWords)
+{
+    const LanguageScope language(IdTexts({7050, 7051}));
+    const uint32_t food = base.AddCategory(SubTypeRoot::Income, "Food");
+    base.AddCategory(SubTypeRoot::Income, "Gifts");
+    UiScript script;
+    script
+        .OnForm<TFormTypes>([&](TFormTypes& f) {
+            TTreeView& tree = *f.SubTypeTree;
+            ASSERT_EQ(tree.TopCount(), 2);
+            TTreeNode* foodItem = tree.Top(0);
+            TTreeNode* giftsItem = tree.Top(1);
+            ASSERT_TRUE(f.SubTypeTreeDragOver(giftsItem, foodItem));
+            files.State.Full = true;
+            f.SubTypeTreeEndDrag(giftsItem, foodItem);
+            files.State.Full = false;
+            ASSERT_EQ(tree.TopCount(), 2);  // Gifts stays beside Food
+            EXPECT_EQ(tree.Top(0)->Count(), 0);
+            EXPECT_EQ(base->GetSubTypeItems(SubTypeRoot::Income).size(), 2u);
+
+            f.SubTypeTree->Select(tree.Top(0));
+            ASSERT_TRUE(base->DelSubType(food, false));
+            Click(f.BtDelete);
+        })
+        .OnMessage(mrOk)
+        .OnMessage(mrOk)
+        .OnMessage(mrOk);
+    TFormTypes().Execute(&base.Base(), &skin, 0);
+    EXPECT_EQ(script.MessageTexts(),
+              (std::vector<AnsiString>{"#7050\n" + kFull, "Delete item \"Food\"?", "#7051\n" + kGone}));
+}
+
 TEST_F(RefusedChangesTest, ExchangeRateTheBaseRefusesIsTold)
 {
     UiScript script;

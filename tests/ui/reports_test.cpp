@@ -16,6 +16,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -460,6 +461,27 @@ TEST_F(ReportsTest, CardsShowTheBalanceAndTheFlowsOfTheReportsInterval)
         const auto february = paint(0);
         EXPECT_NE(february->TextOf("1,700.00 $"), nullptr);
         EXPECT_NE(february->TextOf("800.00 $"), nullptr);
+    });
+}
+
+// A card is as wide as the list, whatever the length of its account's name: its balance stays in
+// sight and the list never scrolls sideways.
+TEST_F(ReportsTest, CardsFitTheListWhateverTheirNames)
+{
+    base->EditAccount([&] {
+        CAccountItem account = base->GetAccount(card);
+        account.Name = "Visa card with a name much longer than the list of accounts is wide";
+        return account;
+    }());
+    RunForm(Day(2025, 3, 1), Day(2025, 3, 31), All(), [&](TFormReports& f) {
+        TListBox& list = *f.AccountsList;
+        ASSERT_EQ(list.count(), 3);
+        list.doItemsLayout();  // as a paint would
+        const int width = list.viewport()->width();
+        for (int row = 0; row < list.count(); ++row)
+            EXPECT_LE(list.visualItemRect(list.item(row)).right(), width) << row;
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
     });
 }
 

@@ -17,7 +17,6 @@
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
-#include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitedittype.h"
 
 namespace {
@@ -200,7 +199,7 @@ void TFormTypes::TranslateTexts()
     deleteOnlyItem_ = Translate(7008, "Delete only item");
     deleteWithSubItems_ = Translate(7009, "or delete it with all sub items?");
     notMoved_ = Translate(7050, "The entry was not moved.");
-    notDeleted_ = Translate(7050, "The entry was not deleted.");
+    notDeleted_ = Translate(7051, "The entry was not deleted.");
 }
 
 void TFormTypes::Execute(CDataBase* db, const QPixmap* skin, int tab)
