@@ -3,7 +3,7 @@
 #include <bit>
 #include <initializer_list>
 
-namespace db_test {
+namespace testing_support {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::set<uint32_t> AllIds(const CDataBase& base, std::vector<uint32_t>* duplicat
     return ids;
 }
 
-}  // namespace db_test
+}  // namespace testing_support

@@ -9,7 +9,7 @@
 
 #include "database/plinqdb.h"
 
-namespace db_test {
+namespace testing_support {
 
 // "transaction 123" to the record's fields.
 using TDescription = std::map<std::string, std::string>;
@@ -33,4 +33,4 @@ TDescription DescribeBase(CDataBase& base, bool withBookings = true);
 // Every record id of the base; ids met in two kinds go to duplicates.
 std::set<uint32_t> AllIds(const CDataBase& base, std::vector<uint32_t>* duplicates = nullptr);
 
-}  // namespace db_test
+}  // namespace testing_support

@@ -8,7 +8,7 @@
 #include "financefixture.h"
 #include "platform/filestream.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

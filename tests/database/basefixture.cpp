@@ -3,9 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace db_test {
-
-using testing_support::TFaultyStream;
+namespace testing_support {
 
 namespace {
 
@@ -24,55 +22,6 @@ uint64_t LittleEndianAt(const std::string& bytes, size_t offset, size_t width)
         value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes.at(offset + i))) << (8 * i);
     return value;
 }
-
-class CFaultyStream final : public TStream {
-public:
-    CFaultyStream(std::unique_ptr<TStream> inner, CStreamFaults& faults, CStreamActivity& activity)
-        : inner_(std::move(inner)), faults_(faults), activity_(activity)
-    {
-    }
-
-    int64_t Read(void* buffer, int64_t count) override
-    {
-        ++activity_.Reads;
-        return inner_->Read(buffer, count);
-    }
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return inner_->Seek(offset, origin); }
-    int64_t Size() override { return faults_.ReportedSize ? *faults_.ReportedSize : inner_->Size(); }
-    void SetSize(int64_t size) override
-    {
-        ++activity_.WritesSinceSync;
-        if (faults_.FailWrites)
-            throw EWriteError("injected failure");
-        inner_->SetSize(size);
-    }
-    void Sync() override
-    {
-        if (faults_.FailSyncs)
-            throw EWriteError("injected sync failure");
-        ++activity_.Syncs;
-        activity_.WritesSinceSync = 0;
-    }
-
-    int64_t Write(const void* buffer, int64_t count) override
-    {
-        ++activity_.WritesSinceSync;
-        if (faults_.BeforeWrite)
-            faults_.BeforeWrite(inner_->Position(), count);
-        if (faults_.FailWrites)
-            return 0;
-        if (!faults_.WritableBytes)
-            return inner_->Write(buffer, count);
-        const int64_t allowed = std::min(count, *faults_.WritableBytes);
-        *faults_.WritableBytes -= allowed;
-        return inner_->Write(buffer, allowed);
-    }
-
-private:
-    std::unique_ptr<TStream> inner_;
-    CStreamFaults& faults_;
-    CStreamActivity& activity_;
-};
 
 }  // namespace
 
@@ -180,18 +129,6 @@ void CTestEngine::Close()
     LastStringId = 100;
 }
 
-CFaultInjector::CFaultInjector()
-{
-    SetStreamOpener([this](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
-        return std::make_unique<CFaultyStream>(std::make_unique<TFileStream>(path, mode), Faults, Activity);
-    });
-}
-
-CFaultInjector::~CFaultInjector()
-{
-    SetStreamOpener({});
-}
-
 CFaultyFiles::CFaultyFiles()
 {
     Faults.PassSyncs = false;
@@ -213,7 +150,7 @@ void CFaultyFiles::FailFromNow(TWriteFaults::TKind kind)
 
 void BaseFileTest::OpenBase(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
 {
-    testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
+    WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
     ASSERT_TRUE(Engine.Open(Path));
     Log.Clear();
 }
@@ -233,4 +170,4 @@ void BaseFileTest::Reopen()
     Log.Clear();
 }
 
-}  // namespace db_test
+}  // namespace testing_support

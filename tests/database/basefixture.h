@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,9 +13,7 @@
 #include "support/faultystream.h"
 #include "support/testsupport.h"
 
-namespace db_test {
-
-using testing_support::TWriteFaults;
+namespace testing_support {
 
 // ---- little-endian bytes -------------------------------------------------------------------
 
@@ -78,33 +74,6 @@ public:
 
 // ---- streams that fail on request ------------------------------------------------------------
 
-struct CStreamFaults {
-    bool FailWrites = false;                   // every write writes nothing
-    std::optional<int64_t> WritableBytes;      // writes stop after this many more bytes
-    std::optional<int64_t> ReportedSize;       // what Size() claims
-    std::function<void(int64_t position, int64_t count)> BeforeWrite;
-    bool FailSyncs = false;                    // every sync raises
-};
-
-// What the streams were asked to do. Their syncs are counted, not passed on: the tests need no disk.
-struct CStreamActivity {
-    int Reads = 0;
-    int Syncs = 0;
-    int WritesSinceSync = 0;  // writes and size changes after the last sync
-};
-
-// While it lives, every stream opened through OpenFileStream obeys its faults.
-class CFaultInjector {
-public:
-    CFaultInjector();
-    ~CFaultInjector();
-    CFaultInjector(const CFaultInjector&) = delete;
-    CFaultInjector& operator=(const CFaultInjector&) = delete;
-
-    CStreamFaults Faults;
-    CStreamActivity Activity;
-};
-
 // While it lives, every stream opened through OpenFileStream is a TFaultyStream,
 // failing as Faults say. Syncs are counted, not passed on: the tests need no disk.
 class CFaultyFiles {
@@ -127,16 +96,15 @@ public:
 // the first entry on, the log is the test's.
 class BaseFileFixture : public ::testing::Test {
 protected:
-    void ClearFaults() { Faults = CStreamFaults(); }
-    std::string Bytes() const { return testing_support::ReadFileBytes(Path); }
+    void ClearFaults() { Faults.Clear(); }
+    std::string Bytes() const { return ReadFileBytes(Path); }
 
-    testing_support::TempDir Dir;
+    TempDir Dir;
     std::string Path = Dir.File("base.qbk");
-    testing_support::LogCapture Log;
-    testing_support::MessageRecorder Messages;
-    CFaultInjector Injector;
-    CStreamFaults& Faults = Injector.Faults;
-    CStreamActivity& Activity = Injector.Activity;
+    LogCapture Log;
+    MessageRecorder Messages;
+    CFaultyFiles Files;
+    TWriteFaults& Faults = Files.Faults;
 };
 
 class BaseFileTest : public BaseFileFixture {
@@ -153,4 +121,4 @@ protected:
     CTestEngine Engine;
 };
 
-}  // namespace db_test
+}  // namespace testing_support

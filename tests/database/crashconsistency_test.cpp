@@ -14,7 +14,7 @@
 #include "basedescription.h"
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

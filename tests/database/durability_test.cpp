@@ -6,7 +6,7 @@
 
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         category.Name = "Food";
         category.Body.ParentId = 2;
         Category = Base.AddSubType(category);
-        Activity = CStreamActivity();
+        Faults.ResetCounts();
     }
 
     struct CChange {
@@ -66,10 +66,10 @@ TEST_F(DurabilityTest, EveryChangeIsSyncedOnceAfterItsLastWrite)
         {"DelAccount", [&] { return Base.DelAccount(Account); }},
     };
     for (const CChange& change : changes) {
-        Activity = CStreamActivity();
+        Faults.ResetCounts();
         EXPECT_TRUE(change.Run()) << change.Name;
-        EXPECT_EQ(Activity.Syncs, 1) << change.Name;
-        EXPECT_EQ(Activity.WritesSinceSync, 0) << change.Name;
+        EXPECT_EQ(Faults.Syncs, 1) << change.Name;
+        EXPECT_EQ(Faults.WritesSinceSync, 0) << change.Name;
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(DurabilityTest, ReadsAndChangesThatChangeNothingWaitForNoSync)
     };
     for (const CChange& read : reads) {
         EXPECT_TRUE(read.Run()) << read.Name;
-        EXPECT_EQ(Activity.Syncs, 0) << read.Name;
+        EXPECT_EQ(Faults.Syncs, 0) << read.Name;
     }
 }
 
@@ -101,34 +101,34 @@ TEST_F(DurabilityTest, OccurrencesBookedTogetherAreSyncedOnce)
     daily.Body.Template.FromAccountId = Account;
     daily.Description = "Coffee";
     Base.AddPlnTransaction(daily);
-    Activity = CStreamActivity();
+    Faults.ResetCounts();
 
     TTransactionRefs::const_iterator first;
     TTransactionRefs::const_iterator last;
     ASSERT_TRUE(Base.GetTransactionIndex(first, last));
     EXPECT_EQ(Base.TransactionIndexes.size(), 6u);  // the 10th to the 14th booked
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
 }
 
 TEST_F(DurabilityTest, TheIntervalReachesTheDiskWithTheNextChangeOrTheClose)
 {
     ASSERT_TRUE(Base.SetInterval(Day(2024, 1, 1), Day(2024, 1, 31)));
-    EXPECT_EQ(Activity.Syncs, 0);
-    EXPECT_GT(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 0);
+    EXPECT_GT(Faults.WritesSinceSync, 0);
     TTransactionRefs::const_iterator first;
     TTransactionRefs::const_iterator last;
     ASSERT_TRUE(Base.GetTransactionIndex(first, last));
-    EXPECT_EQ(Activity.Syncs, 0);  // a read does not wait for it
+    EXPECT_EQ(Faults.Syncs, 0);  // a read does not wait for it
 
     AddTransaction(Day(2024, 1, 5), Account, 0, Units(1));
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
 
     ASSERT_TRUE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)));
     Base.Close();
-    EXPECT_EQ(Activity.Syncs, 2);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 2);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
     EXPECT_EQ(F64At(Bytes(), 264), Day(2024, 3, 1));
 }
 
@@ -136,16 +136,16 @@ TEST_F(DurabilityTest, NewBaseSyncsOnceAndOpeningACleanBaseNever)
 {
     Base.Close();
     const std::string other = Dir.File("other.qbk");
-    Activity = CStreamActivity();
+    Faults.ResetCounts();
     Base.NewBase(other);
     ASSERT_TRUE(Base.CheckOpened("test"));
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 1);  // the open check's probe rewrites what the file holds
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 1);  // the open check's probe rewrites what the file holds
 
     Base.Close();
-    Activity = CStreamActivity();
+    Faults.ResetCounts();
     ASSERT_TRUE(Base.Open(other));
-    EXPECT_EQ(Activity.Syncs, 0);
+    EXPECT_EQ(Faults.Syncs, 0);
 }
 
 TEST_F(DurabilityTest, ABatchAroundManyChangesSyncsOnceWhenItEnds)
@@ -154,19 +154,19 @@ TEST_F(DurabilityTest, ABatchAroundManyChangesSyncsOnceWhenItEnds)
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(AddTransaction(Day(2024, 2, 1 + i), Account, 0, Units(1), "Tea"), 0u);
     ASSERT_TRUE(Base.DelTransaction(Transaction));
-    EXPECT_EQ(Activity.Syncs, 0);
+    EXPECT_EQ(Faults.Syncs, 0);
     EXPECT_TRUE(batch.End());
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
     EXPECT_TRUE(batch.End());  // ended once only
-    EXPECT_EQ(Activity.Syncs, 1);
+    EXPECT_EQ(Faults.Syncs, 1);
 }
 
 TEST_F(DurabilityTest, AFailedSyncFailsTheChangeAndGivesTheBaseUp)
 {
     Faults.FailSyncs = true;
     EXPECT_EQ(AddTransaction(Day(2024, 2, 11), Account, 0, Units(2), "Milk"), 0u);
-    EXPECT_TRUE(Log.Contains("[Sync] Can't write the base to disk, base closed. injected sync failure"));
+    EXPECT_TRUE(Log.Contains("[Sync] Can't write the base to disk, base closed. Cannot flush: injected fault"));
     EXPECT_FALSE(Base.CheckOpened("test"));
     EXPECT_FALSE(Base.DelTransaction(Transaction));
 
@@ -183,9 +183,9 @@ TEST_F(DurabilityTest, OpeningSyncsTheConversionOfOldRecordsOnce)
     header.replace(4, 4, U32(220));
     testing_support::WriteFileBytes(Path, header + Record(0, 201, 105, 48, oldRecord) +
                                               Record(0, 200, 106, 48, oldRecord));
-    Activity = CStreamActivity();
+    Faults.ResetCounts();
     ASSERT_TRUE(Base.Open(Path));
     EXPECT_EQ(Base.TransactionIndexes.size(), 2u);
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
 }

@@ -5,7 +5,7 @@
 
 #include "basefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace db_test {
+namespace testing_support {
 
 void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& date,
                                       const CPlnTransactionRecord& body, TPlnSummaries& summaries)
@@ -47,18 +47,18 @@ int FinanceTest::TextState(uint32_t textId) const
 
 uint32_t FinanceTest::AddAccount(const AnsiString& name, uint32_t currencyId)
 {
-    return Base.AddAccount(testing_support::AccountItem(name, currencyId));
+    return Base.AddAccount(AccountItem(name, currencyId));
 }
 
 uint32_t FinanceTest::AddCategory(uint32_t parentId, const AnsiString& name)
 {
-    return Base.AddSubType(testing_support::CategoryItem(parentId, name));
+    return Base.AddSubType(CategoryItem(parentId, name));
 }
 
 uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                                      const AnsiString& description)
 {
-    CTransactionItem item = testing_support::TransactionItem(
+    CTransactionItem item = TransactionItem(
         {.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
     item.Body.FromAmount = amount;
     item.Body.ToAmount = amount;
@@ -73,4 +73,4 @@ std::vector<TDateTime> FinanceTest::TransactionDates()
     return dates;
 }
 
-}  // namespace db_test
+}  // namespace testing_support

@@ -12,11 +12,7 @@
 #include "support/builders.h"
 #include "support/recordbuilders.h"
 
-namespace db_test {
-
-using testing_support::Cents;
-using testing_support::Day;
-using testing_support::Units;
+namespace testing_support {
 
 // Records the date of every occurrence handed to AddPlnSummary, counted or not.
 class CObservedDataBase : public CDataBase {
@@ -53,8 +49,8 @@ protected:
     // The dates of the transactions, in id order.
     std::vector<TDateTime> TransactionDates();
 
-    testing_support::FixedClock Clock{Day(2024, 2, 14) + 0.5};
+    FixedClock Clock{Day(2024, 2, 14) + 0.5};
     CObservedDataBase Base;
 };
 
-}  // namespace db_test
+}  // namespace testing_support

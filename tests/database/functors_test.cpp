@@ -3,7 +3,7 @@
 #include "basefixture.h"
 #include "database/functors.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "financefixture.h"
 #include "tools/genbase/genbase.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "basefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 
@@ -263,13 +263,13 @@ TEST_F(LoadScanTest, MigrationsAndRepairsAreSyncedOnceAtTheEndOfTheScan)
     OpenBase(Record(0, 101, 150, 16, Old101()) + Record(0, 200, 151, 48, OldOneAccount(105, 1, 1.0f)) +
                  Record(0, 100, 152, 12, Zeros(4)),
              152);
-    EXPECT_EQ(Activity.Syncs, 1);
-    EXPECT_EQ(Activity.WritesSinceSync, 0);
+    EXPECT_EQ(Faults.Syncs, 1);
+    EXPECT_EQ(Faults.WritesSinceSync, 0);
 
     Engine.Close();
-    Activity = CStreamActivity();
+    Faults.ResetCounts();
     ASSERT_TRUE(Engine.Open(Path));  // nothing left to migrate or repair
-    EXPECT_EQ(Activity.Syncs, 0);
+    EXPECT_EQ(Faults.Syncs, 0);
 }
 
 TEST_F(LoadScanTest, FreeOldRecordBecomesFreeFillerWithoutCopy)

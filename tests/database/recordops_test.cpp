@@ -4,7 +4,7 @@
 
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

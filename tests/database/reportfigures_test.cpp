@@ -10,7 +10,7 @@
 #include "database/reportfigures.h"
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

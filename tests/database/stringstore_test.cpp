@@ -4,7 +4,7 @@
 
 #include "basefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 
@@ -230,17 +230,17 @@ TEST_F(StringStoreTest, AShortTextIsReadFromTheFileOnceALongOneAtEveryLookup)
     OpenBase(StringRecord(0, 2, 101, "Old Town Bakery") + StringRecord(0, 3, 102, std::string(70, 'l')), 100, 102);
     for (const uint32_t id : {101u, 102u}) {
         SCOPED_TRACE(id);
-        const int readsBefore = Activity.Reads;
+        const int readsBefore = Faults.Reads;
         const std::string first = Engine.GetString(id);
-        const int readsOfFirst = Activity.Reads - readsBefore;
+        const int readsOfFirst = Faults.Reads - readsBefore;
         EXPECT_EQ(Engine.GetString(id), first);
         EXPECT_GT(readsOfFirst, 0);
-        EXPECT_EQ(Activity.Reads - readsBefore, id == 101 ? readsOfFirst : 2 * readsOfFirst);
+        EXPECT_EQ(Faults.Reads - readsBefore, id == 101 ? readsOfFirst : 2 * readsOfFirst);
     }
-    const int readsBefore = Activity.Reads;
+    const int readsBefore = Faults.Reads;
     const uint32_t added = Engine.AddString("Milk");
     EXPECT_EQ(Engine.GetString(added), "Milk");  // stored, so known without reading
-    EXPECT_EQ(Activity.Reads, readsBefore);
+    EXPECT_EQ(Faults.Reads, readsBefore);
 }
 
 TEST_F(StringStoreTest, TextsHeldInMemoryFollowEditsDeletesAndReusedSlots)

@@ -16,7 +16,7 @@
 
 using namespace TransactionCsv;
 
-namespace db_test {
+namespace testing_support {
 namespace {
 
 using enum TField;
@@ -218,7 +218,7 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
         for (const bool sameBase : {true, false}) {
             SCOPED_TRACE(sameBase ? "into the same base" : "into a new base");
             CDataBase* target = &Base;
-            testing_support::TempDir folder;
+            TempDir folder;
             CDataBase fresh;
             if (!sameBase) {
                 fresh.NewBase(folder.File("new.qbk"));
@@ -592,10 +592,7 @@ TEST_F(TransactionCsvTest, HeaderRowsOfThisProgramsTitles)
 }
 
 // A disk that takes no more: the rows are not booked, and the report says so.
-class TransactionCsvFullDiskTest : public TransactionCsvTest {
-protected:
-    CFaultyFiles Files;  // made before the base is
-};
+using TransactionCsvFullDiskTest = TransactionCsvTest;
 
 TEST_F(TransactionCsvFullDiskTest, ABaseThatCannotBeWrittenStopsTheImport)
 {
@@ -634,4 +631,4 @@ TEST_F(TransactionCsvTest, ARowTheBaseRefusesStopsTheImportAndTheReportSaysWhy)
 }
 
 }  // namespace
-}  // namespace db_test
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "financefixture.h"
 
-using namespace db_test;
+using namespace testing_support;
 
 namespace {
 
@@ -71,7 +71,6 @@ protected:
 
     int Told() const { return static_cast<int>(Messages.Messages().size()); }
 
-    CFaultyFiles Files;  // every stream of the base from SetUp on
     uint32_t Account = 0;
     uint32_t Bread = 0;
 };

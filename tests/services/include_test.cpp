@@ -9,11 +9,11 @@
 #include "servicescopes.h"
 #include "support/testsupport.h"
 
-using services_testing::ServicesScope;
 using testing_support::EnvironmentScope;
 using testing_support::FormatScope;
 using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
+using testing_support::ServicesScope;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 

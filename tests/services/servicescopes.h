@@ -1,10 +1,9 @@
 #pragma once
 // Scopes that set process-wide state of the services for one test and put it back afterwards.
-// The user's formats and environment variables: testing_support::FormatScope and
-// EnvironmentScope.
+// The user's formats and environment variables: FormatScope and EnvironmentScope.
 #include "services/include.h"
 
-namespace services_testing {
+namespace testing_support {
 
 // Deletes the process-wide settings store and localisation kit at the end.
 struct ServicesScope {
@@ -18,4 +17,4 @@ struct ServicesScope {
     ServicesScope& operator=(const ServicesScope&) = delete;
 };
 
-}  // namespace services_testing
+}  // namespace testing_support

@@ -5,6 +5,26 @@
 
 namespace testing_support {
 
+void TWriteFaults::Clear()
+{
+    Kind = TKind::None;
+    FailFrom = 0;
+    TornBytes = 0;
+    FailWrites = false;
+    WritableBytes.reset();
+    ReportedSize.reset();
+    BeforeWrite = {};
+    FailSyncs = false;
+}
+
+void TWriteFaults::ResetCounts()
+{
+    Writes = 0;
+    Syncs = 0;
+    Reads = 0;
+    WritesSinceSync = 0;
+}
+
 TFaultyStream::TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults)
     : inner_(std::move(inner)), faults_(faults)
 {
@@ -13,6 +33,7 @@ TFaultyStream::TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& fault
 bool TFaultyStream::NextWriteFails()
 {
     ++faults_.Writes;
+    ++faults_.WritesSinceSync;
     return faults_.Kind != TWriteFaults::TKind::None && faults_.Writes >= faults_.FailFrom;
 }
 
@@ -23,13 +44,24 @@ bool TFaultyStream::CutOff() const
 
 int64_t TFaultyStream::Read(void* buffer, int64_t count)
 {
+    ++faults_.Reads;
     return inner_->Read(buffer, count);
 }
 
 int64_t TFaultyStream::Write(const void* buffer, int64_t count)
 {
-    if (!NextWriteFails())
-        return inner_->Write(buffer, count);
+    const bool fails = NextWriteFails();
+    if (faults_.BeforeWrite)
+        faults_.BeforeWrite(inner_->Position(), count);
+    if (faults_.FailWrites)
+        return 0;
+    if (!fails) {
+        if (!faults_.WritableBytes)
+            return inner_->Write(buffer, count);
+        const int64_t allowed = std::min(count, *faults_.WritableBytes);
+        *faults_.WritableBytes -= allowed;
+        return inner_->Write(buffer, allowed);
+    }
     int64_t landing = 0;
     if (faults_.Kind == TWriteFaults::TKind::Cut) {
         landing = faults_.Writes == faults_.FailFrom ? std::clamp<int64_t>(faults_.TornBytes, 0, count) : 0;
@@ -46,23 +78,25 @@ int64_t TFaultyStream::Seek(int64_t offset, TSeekOrigin origin)
 
 int64_t TFaultyStream::Size()
 {
-    return inner_->Size();
+    return faults_.ReportedSize ? *faults_.ReportedSize : inner_->Size();
 }
 
 void TFaultyStream::SetSize(int64_t size)
 {
-    if (NextWriteFails() && (faults_.Kind == TWriteFaults::TKind::Cut || size > inner_->Size()))
+    const bool fails = NextWriteFails();
+    if (faults_.FailWrites || (fails && (faults_.Kind == TWriteFaults::TKind::Cut || size > inner_->Size())))
         throw EWriteError("Cannot set the size: injected fault", WriteFailure());
     inner_->SetSize(size);
 }
 
 void TFaultyStream::Sync()
 {
-    if (CutOff())
+    if (faults_.FailSyncs || CutOff())
         throw EWriteError("Cannot flush: injected fault");
     if (faults_.PassSyncs)
         inner_->Sync();
     ++faults_.Syncs;
+    faults_.WritesSinceSync = 0;
 }
 
 bool TFaultyStream::IsAtPath()

@@ -1,15 +1,18 @@
 #pragma once
-// A stream that fails its writes on purpose, for tests that cut a session short or fill the disk.
-// Put it in place of the real files with SetStreamOpener.
+// A stream that fails on purpose, for tests that cut a session short, fill the disk or refuse a
+// write or a sync. Put it in place of the real files with SetStreamOpener.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/filestream.h"
 
 namespace testing_support {
 
 // What a TFaultyStream does wrong, and what it has counted. One of them is shared by every stream
-// opened with it, so that the writes of a whole session are counted across reopens.
+// opened with it, so that the writes of a whole session are counted across reopens. Faults of
+// both kinds can be set at once; the defaults let everything pass.
 struct TWriteFaults {
     enum class TKind {
         None,      // everything passes
@@ -22,12 +25,25 @@ struct TWriteFaults {
     int64_t TornBytes = 0;  // Cut: the bytes of the first failing write that still land
     bool PassSyncs = true;  // false: syncs are counted only (a test that needs no disk)
 
-    int64_t Writes = 0;  // writes and size changes so far
-    int64_t Syncs = 0;   // syncs that succeeded
+    bool FailWrites = false;               // every write writes nothing, every size change raises
+    std::optional<int64_t> WritableBytes;  // writes stop after this many more bytes
+    std::optional<int64_t> ReportedSize;   // what Size() claims
+    std::function<void(int64_t position, int64_t count)> BeforeWrite;  // called before each write
+    bool FailSyncs = false;                                             // every sync raises
+
+    int64_t Writes = 0;           // writes and size changes so far
+    int64_t Syncs = 0;            // syncs that succeeded
+    int64_t Reads = 0;            // reads so far
+    int64_t WritesSinceSync = 0;  // writes and size changes after the last sync that succeeded
+
+    // From now on everything passes; the counts stay.
+    void Clear();
+    // The counts start again from zero; the faults stay.
+    void ResetCounts();
 };
 
-// Wraps a stream and fails its writes as the faults say. A write counts as one however many
-// bytes it carries; a size change counts as a write. Reads always pass.
+// Wraps a stream and fails its writes and syncs as the faults say. A write counts as one however
+// many bytes it carries; a size change counts as a write. Reads always pass.
 class TFaultyStream final : public TStream {
 public:
     TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults);

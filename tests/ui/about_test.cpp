@@ -7,7 +7,7 @@
 #include "ui/dialogscopes.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 TEST(AboutBoxTest, ShowsTheProductItsVersionAndOurLinks)
 {

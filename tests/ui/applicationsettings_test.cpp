@@ -7,10 +7,8 @@
 #include "ui/dialogscopes.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 using Settings::TColumnKinds;
-using testing_support::TempDir;
-using testing_support::WriteFileBytes;
 
 namespace {
 

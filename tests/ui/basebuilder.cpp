@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ui_testing {
+namespace testing_support {
 
 BaseBuilder::BaseBuilder() : path_(dir_.File("base.qbk"))
 {
@@ -33,14 +33,14 @@ uint32_t BaseBuilder::AddCurrency(const AnsiString& shortName, const AnsiString&
 uint32_t BaseBuilder::AddAccount(const AnsiString& name, uint32_t currencyId, uint32_t iconIndex,
                                  const AnsiString& comment)
 {
-    const uint32_t id = base_.AddAccount(testing_support::AccountItem(name, currencyId, iconIndex, comment));
+    const uint32_t id = base_.AddAccount(AccountItem(name, currencyId, iconIndex, comment));
     EXPECT_NE(id, 0u);
     return id;
 }
 
 uint32_t BaseBuilder::AddCategory(uint32_t parentId, const AnsiString& name, bool showQuantity)
 {
-    const uint32_t id = base_.AddSubType(testing_support::CategoryItem(parentId, name, showQuantity));
+    const uint32_t id = base_.AddSubType(CategoryItem(parentId, name, showQuantity));
     EXPECT_NE(id, 0u);
     return id;
 }
@@ -53,7 +53,7 @@ uint32_t BaseBuilder::AddTransaction(TDateTime date, uint32_t from, uint32_t to,
 
 uint32_t BaseBuilder::AddTransaction(const TransactionEntry& entry)
 {
-    const uint32_t id = base_.AddTransaction(testing_support::TransactionItem(entry));
+    const uint32_t id = base_.AddTransaction(TransactionItem(entry));
     EXPECT_NE(id, 0u);
     return id;
 }
@@ -64,4 +64,4 @@ void BaseBuilder::Reopen()
     EXPECT_TRUE(base_.Open(path_));
 }
 
-}  // namespace ui_testing
+}  // namespace testing_support

@@ -14,16 +14,13 @@
 #include "support/recordbuilders.h"
 #include "support/testsupport.h"
 
-namespace ui_testing {
+namespace testing_support {
 
 // What NewBase puts into every new base.
 constexpr uint32_t kDollar = 101;
 constexpr uint32_t kEuro = 102;
 constexpr uint32_t kCash = 103;
 
-using testing_support::Cents;
-using testing_support::Day;
-using testing_support::TransactionEntry;
 
 class BaseBuilder {
 public:
@@ -55,9 +52,9 @@ public:
     void Reopen();
 
 private:
-    testing_support::TempDir dir_;
+    TempDir dir_;
     std::string path_;
     CDataBase base_;
 };
 
-}  // namespace ui_testing
+}  // namespace testing_support

@@ -8,7 +8,7 @@
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 namespace {
 

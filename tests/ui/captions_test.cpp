@@ -48,9 +48,7 @@
 #include "ui/paintrecorder.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::ReadFileBytes;
-using testing_support::WriteFileBytes;
+using namespace testing_support;
 
 namespace {
 

@@ -19,8 +19,7 @@
 #include "ui/main/subtypenode.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::LogCapture;
+using namespace testing_support;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/gui/drawing.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 TEST(EditTest, ChangeRunsForTypedAndProgrammaticText)
 {

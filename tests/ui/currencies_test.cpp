@@ -15,9 +15,7 @@
 #include "ui/paintrecorder.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::LogCapture;
-using testing_support::ReadFileBytes;
+using namespace testing_support;
 
 namespace {
 

@@ -15,14 +15,14 @@
 
 namespace {
 
+using testing_support::Click;
+using testing_support::ClickRow;
+using testing_support::DoubleClickRow;
+using testing_support::PressEscape;
 using testing_support::ReadFileBytes;
+using testing_support::Rows;
+using testing_support::UiScript;
 using testing_support::WriteFileBytes;
-using ui_testing::Click;
-using ui_testing::ClickRow;
-using ui_testing::DoubleClickRow;
-using ui_testing::PressEscape;
-using ui_testing::Rows;
-using ui_testing::UiScript;
 
 // ---- CommitBase -------------------------------------------------------------------------------
 
@@ -130,7 +130,7 @@ TEST_F(DBManagerTest, CloseEscapeAndTheCloseBoxChooseNothing)
         },
         [](TFormDBManager& f) {
             ClickRow(f.LBFiles, 0);
-            ui_testing::CloseBox(f);
+            testing_support::CloseBox(f);
         },
     };
     for (const auto& way : ways) {
@@ -343,7 +343,8 @@ TEST_F(DBManagerTest, WithoutADatabaseItLogsAndChoosesNothing)
 
 TEST_F(DBManagerTest, CaptionsComeFromTheFormsTexts)
 {
-    const ui_testing::LanguageScope language(ui_testing::IdTexts({3, 6, 8, 11, 14000, 14001, 14002, 14003, 14004}));
+    const testing_support::LanguageScope language(
+        testing_support::IdTexts({3, 6, 8, 11, 14000, 14001, 14002, 14003, 14004}));
     TFormDBManager translated;
     EXPECT_EQ(translated.windowTitle(), "#14000");
     EXPECT_EQ(translated.GBWorkFolder->title(), "#14001");

@@ -13,9 +13,9 @@
 
 namespace {
 
-using ui_testing::Click;
-using ui_testing::TypeText;
-using ui_testing::UiScript;
+using testing_support::Click;
+using testing_support::TypeText;
+using testing_support::UiScript;
 
 class DBSettingsTest : public testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         TypeText(form.EdConfirm, confirm);
     }
 
-    ui_testing::BaseBuilder base;
+    testing_support::BaseBuilder base;
     TFormDBSettings form;
 };
 
@@ -143,7 +143,7 @@ TEST_F(DBSettingsTest, APasswordTheBaseCannotStoreIsReported)
             Enter(f, unstorable, unstorable);
             Click(f.BtOK);
             EXPECT_TRUE(f.isVisible());
-            ui_testing::PressEscape(f);
+            testing_support::PressEscape(f);
         })
         .OnMessage(mrOk);
     EXPECT_FALSE(form.Execute(&base.Base()));
@@ -162,8 +162,8 @@ TEST_F(DBSettingsTest, WithoutADatabaseItLogsAndStoresNothing)
 
 TEST_F(DBSettingsTest, CaptionsComeFromTheFormsTexts)
 {
-    const ui_testing::LanguageScope language(
-        ui_testing::IdTexts({1, 2, 16000, 16001, 16002, 16003, 16004, 16005, 16006}));
+    const testing_support::LanguageScope language(
+        testing_support::IdTexts({1, 2, 16000, 16001, 16002, 16003, 16004, 16005, 16006}));
     TFormDBSettings translated;
     EXPECT_EQ(translated.windowTitle(), "#16000");
     EXPECT_EQ(translated.PageControl1->tabText(0), "#16001");

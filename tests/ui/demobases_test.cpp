@@ -10,7 +10,7 @@
 #include "tools/demobases/demobases.h"
 #include "ui/basebuilder.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 using demobases::THouseholdTexts;
 
 namespace {

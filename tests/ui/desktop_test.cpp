@@ -17,7 +17,7 @@
 #include "ui/dialogs/unitpasswordcheck.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
 {

@@ -9,7 +9,7 @@
 #include "services/settingsstorage.h"
 #include "support/testsupport.h"
 
-namespace ui_testing {
+namespace testing_support {
 
 // A settings store in an ini file of its own, the process-wide one while it lives.
 class SettingsScope {
@@ -21,10 +21,10 @@ public:
 
     Settings::CSettingsStorage& Store() { return *GetSettings(); }
     // The whole ini file as it stands on disk.
-    std::string File() const { return testing_support::ReadFileBytes(path_); }
+    std::string File() const { return ReadFileBytes(path_); }
 
 private:
-    testing_support::TempDir dir_;
+    TempDir dir_;
     std::string path_ = dir_.File("tallybrook.ini");
 };
 
@@ -36,7 +36,7 @@ public:
         std::string lines;
         for (const auto& [id, text] : texts)
             lines += std::to_string(id) + " = \"" + text + "\"\n";
-        testing_support::WriteFileBytes(path_, lines);
+        WriteFileBytes(path_, lines);
         InitLocalization(path_);
     }
     ~LanguageScope() { DoneLocalization(""); }
@@ -44,7 +44,7 @@ public:
     LanguageScope& operator=(const LanguageScope&) = delete;
 
 private:
-    testing_support::TempDir dir_;
+    TempDir dir_;
     std::string path_ = dir_.File("language.txt");
 };
 
@@ -57,4 +57,4 @@ inline std::map<uint32_t, std::string> IdTexts(std::initializer_list<uint32_t> i
     return texts;
 }
 
-}  // namespace ui_testing
+}  // namespace testing_support

@@ -9,7 +9,7 @@
 #include "platform/gui/form.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 namespace {
 

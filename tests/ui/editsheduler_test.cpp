@@ -7,9 +7,7 @@
 #include "ui/dialogscopes.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
-using testing_support::FormatScope;
+using namespace testing_support;
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "ui/paintrecorder.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 namespace {
 

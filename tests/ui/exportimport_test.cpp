@@ -10,7 +10,7 @@
 #include "ui/dialogs/unitimport.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -31,10 +31,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::ReadFileBytes;
-using testing_support::TempDir;
-using testing_support::WriteFileBytes;
+using namespace testing_support;
 using TransactionCsv::TColumnType;
 
 namespace {

@@ -34,6 +34,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ApplyApplicationStyle(application);
     testing::InitGoogleTest(&argc, argv);
-    const ui_testing::StrictDesktop strict;
+    const testing_support::StrictDesktop strict;
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include "ui/basebuilder.h"
 #include "ui/main/interval.h"
 
-using ui_testing::Day;
+using testing_support::Day;
 
 namespace {
 

@@ -26,8 +26,7 @@
 
 #include <QCalendarWidget>
 
-using namespace ui_testing;
-using testing_support::ReadFileBytes;
+using namespace testing_support;
 
 namespace {
 

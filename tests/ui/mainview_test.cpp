@@ -18,7 +18,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/paintrecorder.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -33,10 +33,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::EnvironmentScope;
-using testing_support::ReadFileBytes;
-using testing_support::WriteFileBytes;
+using namespace testing_support;
 
 namespace {
 

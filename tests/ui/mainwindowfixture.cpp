@@ -5,7 +5,7 @@
 #include "services/settingsstorage.h"
 #include "ui/main/unitmain.h"
 
-namespace ui_testing {
+namespace testing_support {
 
 MainWindowFixture::MainWindowFixture()
 {
@@ -56,4 +56,4 @@ void MainWindowFixture::MakeBase(const std::string& path, const AnsiString& acco
     }
 }
 
-}  // namespace ui_testing
+}  // namespace testing_support

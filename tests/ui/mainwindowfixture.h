@@ -3,7 +3,7 @@
 // folder (log and settings) and the documents folder with the work folder of base files. The clock
 // stands still on Today(), so the window shows that month.
 //
-//   class MyTest : public ui_testing::MainWindowFixture {};
+//   class MyTest : public testing_support::MainWindowFixture {};
 //   TEST_F(MyTest, Something) {
 //       BaseBuilder base;                  // made on Today()'s month
 //       base.AddAccount("Card", kDollar);
@@ -21,7 +21,7 @@
 
 class TFormMain;
 
-namespace ui_testing {
+namespace testing_support {
 
 class MainWindowFixture : public testing::Test {
 protected:
@@ -41,13 +41,13 @@ protected:
     // base it is.
     static void MakeBase(const std::string& path, const AnsiString& accountName = "");
 
-    testing_support::TempDir install_;  // the program's folder: Lang/ and Data/
-    testing_support::TempDir appData_;
-    testing_support::TempDir documents_;
-    testing_support::EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
-    testing_support::EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
-    testing_support::EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
-    testing_support::FixedClock clock_{Today()};
+    TempDir install_;  // the program's folder: Lang/ and Data/
+    TempDir appData_;
+    TempDir documents_;
+    EnvironmentScope appDataPath_{"U3_APP_DATA_PATH", appData_.Path()};
+    EnvironmentScope documentPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
+    EnvironmentScope serial_{"U3_DEVICE_SERIAL", std::nullopt};
+    FixedClock clock_{Today()};
 };
 
-}  // namespace ui_testing
+}  // namespace testing_support

@@ -21,9 +21,7 @@
 #include "ui/main/localeformats.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
-using testing_support::FormatScope;
+using namespace testing_support;
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include "support/testsupport.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FormatScope;
+using namespace testing_support;
 
 TEST(CheckListBoxTest, RowsStartUncheckedAndTheUserTogglesThem)
 {

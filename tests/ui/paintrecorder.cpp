@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <climits>
 
-namespace ui_testing {
+namespace testing_support {
 
 class PaintRecorder::Engine : public QPaintEngine {
 public:
@@ -105,4 +105,4 @@ int PaintRecorder::metric(PaintDeviceMetric metric) const
     }
 }
 
-}  // namespace ui_testing
+}  // namespace testing_support

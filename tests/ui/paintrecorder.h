@@ -16,7 +16,7 @@
 
 class QPixmap;
 
-namespace ui_testing {
+namespace testing_support {
 
 class PaintRecorder : public QPaintDevice {
 public:
@@ -64,4 +64,4 @@ private:
     std::vector<Fill> fills_;
 };
 
-}  // namespace ui_testing
+}  // namespace testing_support

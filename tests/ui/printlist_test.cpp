@@ -10,9 +10,7 @@
 #include "ui/basebuilder.h"
 #include "ui/dialogs/printlist.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
-using testing_support::FormatScope;
+using namespace testing_support;
 
 namespace {
 

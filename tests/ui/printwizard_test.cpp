@@ -26,9 +26,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
-using testing_support::TempDir;
+using namespace testing_support;
 
 namespace {
 

@@ -25,8 +25,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
+using namespace testing_support;
 
 namespace {
 

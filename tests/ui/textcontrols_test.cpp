@@ -10,7 +10,7 @@
 #include "platform/gui/controls.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
+using namespace testing_support;
 
 TEST(LabeledEditTest, LabelSitsAboveTheEditAndFollowsIt)
 {

@@ -15,13 +15,13 @@
 
 namespace {
 
-using ui_testing::BaseBuilder;
-using ui_testing::Cents;
-using ui_testing::Day;
-using ui_testing::kCash;
-using ui_testing::kDollar;
-using ui_testing::kEuro;
-using ui_testing::TransactionEntry;
+using testing_support::BaseBuilder;
+using testing_support::Cents;
+using testing_support::Day;
+using testing_support::kCash;
+using testing_support::kDollar;
+using testing_support::kEuro;
+using testing_support::TransactionEntry;
 
 std::string Amount(Currency value)
 {
@@ -107,7 +107,7 @@ protected:
 
     CTransactionNode& Node(CTransactionNode& parent, uint32_t key) { return *parent.Children.at(key); }
 
-    ui_testing::SettingsScope settings;
+    testing_support::SettingsScope settings;
     BaseBuilder base;
     TTreeView view;
     CTransactionsTree tree{&view, &base.Base(), "Incomings", "Expenses", "Transfers"};

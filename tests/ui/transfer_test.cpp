@@ -12,9 +12,7 @@
 #include "ui/dialogscopes.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::FixedClock;
-using testing_support::LogCapture;
+using namespace testing_support;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/convert.h"
 
-namespace ui_testing {
+namespace testing_support {
 
 namespace {
 
@@ -322,4 +322,4 @@ QAction* MenuItem(QMenu& menu, const QString& caption)
     return nullptr;
 }
 
-}  // namespace ui_testing
+}  // namespace testing_support

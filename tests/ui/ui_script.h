@@ -33,7 +33,7 @@ class TEdit;
 class TListBox;
 class TTabControl;
 
-namespace ui_testing {
+namespace testing_support {
 
 class UiScript {
 public:
@@ -144,4 +144,4 @@ std::vector<AnsiString> Rows(const TListBox* list);
 // The item of a menu with that caption ("&" ignored); nullptr when there is none.
 QAction* MenuItem(QMenu& menu, const QString& caption);
 
-}  // namespace ui_testing
+}  // namespace testing_support

@@ -13,9 +13,7 @@
 #include "ui/mainwindowfixture.h"
 #include "ui/ui_script.h"
 
-using namespace ui_testing;
-using testing_support::TFaultyStream;
-using testing_support::TWriteFaults;
+using namespace testing_support;
 
 namespace {
 
