@@ -976,3 +976,57 @@ TEST_F(TransferTest, ChosenCategoryFiltersTheSuggestionsAndIsStored)
     EXPECT_EQ(stored.Body.CategoryId, food);
     EXPECT_EQ(stored.Description, "Gouda");
 }
+
+// Entries deleted in the directory leave their ids in the records that named them; the editor
+// shows them as none and must store them as none, whether the record is edited or copied.
+TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
+{
+    const uint32_t food = base.AddCategory(2, "Food");
+    const uint32_t anna = base.AddCategory(6, "Anna");
+    const uint32_t garden = base.AddCategory(5, "Garden");
+    const uint32_t gone[] = {base.AddCategory(2, "Old"), base.AddCategory(6, "Bob"), base.AddCategory(5, "Shed")};
+    CTransactionRecord body;
+    body.FromAccountId = kCash;
+    body.FromAmount = body.ToAmount = Cents(500);
+    CTransactionItem plain;
+    plain.Body = body;
+    CPlnTransactionItem planned;
+    planned.Body.Template = body;
+    for (const uint32_t id : gone)
+        ASSERT_TRUE(base->DelSubType(id, false));
+
+    struct Case {
+        const char* name;
+        uint32_t category, member, section;  // as the record holds them
+    };
+    const Case cases[] = {
+        {"all three gone", gone[0], gone[1], gone[2]},
+        {"category gone", gone[0], anna, garden},
+        {"member and section gone", food, gone[1], gone[2]},
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t kind : {kPlain, kPlanned}) {
+            for (const bool copy : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (kind == kPlain ? ", transaction" : ", planned") +
+                             (copy ? ", copy" : ", edit"));
+                CTransactionRecord& record = kind == kPlain ? plain.Body : planned.Body.Template;
+                record.CategoryId = c.category;
+                record.MemberId = c.member;
+                record.SectionId = c.section;
+                const uint32_t id = kind == kPlain ? base->AddTransaction(plain) : base->AddPlnTransaction(planned);
+                ASSERT_NE(id, 0u);
+                const Outcome saved = RunOpen(id, copy, kind, [](TFormTransfer& f) {
+                    Retype(f.EdSumm, "6");
+                    Click(f.BtOk);
+                });
+                ASSERT_EQ(saved.Kind, kind);
+                const CTransactionRecord stored = kind == kPlain ? base->GetTransaction(saved.Id).Body
+                                                                 : base->GetPlnTransaction(saved.Id).Body.Template;
+                EXPECT_EQ(stored.FromAmount, Cents(600));
+                EXPECT_EQ(stored.CategoryId, c.category == food ? food : 0u);
+                EXPECT_EQ(stored.MemberId, c.member == anna ? anna : 0u);
+                EXPECT_EQ(stored.SectionId, c.section == garden ? garden : 0u);
+            }
+        }
+    }
+}

@@ -784,6 +784,10 @@ bool TFormTransfer::Apply()
     WorkingRecord.Description = EdDescription->Text();
     WorkingRecord.Comment = MComment->Text();
     StoreMoneyFields();
+    // An entry deleted before the record was opened, or while it was, is stored as none.
+    CTransactionRecord& body = WorkingRecord.Body;
+    for (uint32_t* id : {&body.CategoryId, &body.MemberId, &body.SectionId})
+        *id = LiveSubTypeId(*db_, *id);
 
     if (RecordKind == RecordType::Transaction) {
         GetSettings()->SetWorkingDate(EDDate->Date());
