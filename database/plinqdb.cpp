@@ -317,6 +317,7 @@ void CDataBase::ResetToClosed()
     ClearRecords();
     ExchangeRates.clear();
     PlnTransactionItems = TPlnTransactionInterval();
+    BookingRefusal.clear();
     Version = kBaseVersion;
     HeaderSize = kBaseHeaderSize;
     IntervalBegin = 0.0;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "database/records.h"
@@ -83,6 +84,10 @@ public:
     // Stores the planned body's transaction as a transaction of date's day, with copies of its
     // texts and the booked-from-planned mark. The rule is not changed. False when it is not stored.
     virtual bool BookPlnTransaction(const TDateTime& date, const CPlnTransactionRecord& body);
+    // Why the last booking walk left a due occurrence unbooked because the base refused it (its
+    // file would pass 4 GiB, it has no id left), once; "" when it did not. A write that failed has
+    // been told by the base itself and is not kept here.
+    AnsiString TakeBookingRefusal() { return std::exchange(BookingRefusal, AnsiString()); }
 
     // ---- Header texts and the password -------------------------------------------------------
 
@@ -242,6 +247,7 @@ private:
     uint32_t SelectedAccountIndex = 0;
     uint32_t SelectedCurrencyRow = 0;
     TExchangeRateItems ExchangeRates;
+    AnsiString BookingRefusal;  // see TakeBookingRefusal
 
     // The list results handed out by reference or by range.
     TCurrencyItems CurrencyItems;

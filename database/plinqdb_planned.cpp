@@ -77,8 +77,12 @@ void CDataBase::BookRule(uint32_t id, const CPlnTransactionRecord& stored, int64
         HoldCounters = true;
         const bool booked = BookPlnTransaction(static_cast<TDateTime>(day), advanced);
         HoldCounters = false;
-        if (!booked)
+        if (!booked) {
+            const CRefusal& refusal = LastRefusal();
+            if (!refusal.Told && refusal.Reason != kCannotWriteText)  // a failed write is told by the base
+                BookingRefusal = refusal.Reason.empty() ? AnsiString("The base did not take it.") : refusal.Reason;
             return false;
+        }
         const bool ruleStored = EditItem(id, advanced);
         WriteCounters();
         if (!ruleStored) {

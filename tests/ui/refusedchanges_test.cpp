@@ -410,3 +410,48 @@ TEST_F(RefusedMainWindowTest, DeleteAndApplyNowTellWhatTheBaseRefused)
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The planned transaction was not booked.\n" + kFull});
     }
 }
+
+// Occurrences that fall due while the base refuses new records stay due: the window says so once
+// (it books what is due at every view), and books them once the base takes them again.
+TEST_F(RefusedMainWindowTest, DueOccurrencesTheBaseRefusesAreToldOnceAndBookedLater)
+{
+    BaseBuilder base;
+    CPlnTransactionItem rent;
+    rent.Body.Schedule.PeriodKind = PeriodKind::Once;
+    rent.Body.Schedule.OnceDate = Today() + 1;
+    rent.Body.Schedule.ReferenceDate = Today();
+    rent.Body.Template.FromAccountId = kCash;
+    rent.Body.Template.FromAmount = Cents(30000);
+    rent.Body.Template.ToAmount = Cents(30000);
+    rent.Description = "Rent";
+    ASSERT_NE(base->AddPlnTransaction(rent), 0u);
+    const auto booked = [](TFormMain& w) {
+        TTreeNode* leaf = FirstLeaf(*w.FundsTree);
+        return leaf ? w.DataBase->GetTransaction(leaf->DataAs<CTransactionNode>()->TransactionId).Description
+                    : AnsiString();
+    };
+    auto window = MakeWindow();
+    Show(*window, base);  // nothing due yet
+    EXPECT_EQ(booked(*window), "");
+
+    // The rent falls due while the file is as large as a base file can be.
+    files.State.Full = true;
+    clock_.Set(Today() + 2);
+    {
+        UiScript script;
+        script.OnMessage(mrOk);
+        window->BuildTransactionsTree(false);
+        EXPECT_EQ(script.MessageTexts(),
+                  std::vector<AnsiString>{"Planned transactions that are due were not booked.\n" + kFull});
+    }
+    EXPECT_EQ(booked(*window), "");
+    {
+        UiScript quiet;  // told once
+        window->BuildTransactionsTree(false);
+        window->BtNextMonthClick();
+        window->BtPrevMonthClick();
+    }
+    files.State.Full = false;
+    window->BuildTransactionsTree(false);
+    EXPECT_EQ(booked(*window), "Rent");
+}

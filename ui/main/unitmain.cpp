@@ -634,6 +634,7 @@ void TFormMain::OpenBase(const AnsiString& path)
     if (!DataBase)
         return;
     DataBase->Close();
+    dueNotBookedTold_ = false;
     EnableControls(CommitBase(DataBase));
     BuildAccountsTree();
     BuildCurrenciesList();
@@ -842,6 +843,7 @@ void TFormMain::LocalizeForm()
     TranslateText(Texts.NotDeleted, 1150);
     TranslateText(Texts.PlannedNotDeleted, 1151);
     TranslateText(Texts.NotBooked, 1152);
+    TranslateText(Texts.DueNotBooked, 1153);
 
     setWindowTitle(QStringLiteral("Tallybrook ") + QString::fromLatin1(ProgramVersion));
     BtPrintWizard->setToolTip(BtMenuPrintWizard->text());

@@ -64,6 +64,7 @@ struct TMainTexts {
     AnsiString NotDeleted = "The transaction was not deleted.";                  // 1150
     AnsiString PlannedNotDeleted = "The planned transaction was not deleted.";   // 1151
     AnsiString NotBooked = "The planned transaction was not booked.";            // 1152
+    AnsiString DueNotBooked = "Planned transactions that are due were not booked.";  // 1153
 };
 
 // Whether row is one of the list's rows (a row of -1 stands for none).
@@ -349,6 +350,7 @@ private:
     AnsiString appDataFolder_;     // the log and the ini file
     bool storageWritable_ = true;  // the log could be created there
     bool activated_ = false;
+    bool dueNotBookedTold_ = false;  // since the base was opened
     std::unique_ptr<CBaseContainer> baseContainer_;
     std::unique_ptr<CLogger> log_;
 };

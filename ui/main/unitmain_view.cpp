@@ -309,6 +309,12 @@ void TFormMain::BuildTransactionsTree(bool clear)
     TTransactionRefs::const_iterator first, last;
     if (!DataBase->GetTransactionIndex(first, last))
         first = last = {};
+    // Asking for the transactions books what is due; what the base refused stays due and is tried
+    // again at every view, so it is told once.
+    if (const AnsiString refused = DataBase->TakeBookingRefusal(); !refused.empty() && !dueNotBookedTold_) {
+        dueNotBookedTold_ = true;
+        MessageDlg(Texts.DueNotBooked + "\n" + refused, TMsgDlgType::Warning, mbOK);
+    }
     TPlnTransactionInterval::const_iterator plannedFirst, plannedLast;
     if (!DataBase->GetPlnTransactionItems(plannedFirst, plannedLast))
         plannedFirst = plannedLast = {};
