@@ -12,6 +12,8 @@
 // object keeps its address from its insertion to its erasure, and knows its id when it has an Id.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +40,28 @@ inline void RunParts(unsigned count, const TRunParts& run, const std::function<v
     for (unsigned part = 0; part < count; ++part)
         work(part);
 }
+
+// Leaves the elements that a size given to the constructor or to resize makes room for
+// unconstructed, where a load writes each of them at once after, on the threads that move them:
+// the pages are then touched once, by those threads. The elements (ids, pointers, pairs of them)
+// are trivially copied and destroyed, so each lives as soon as it is written.
+template <typename T>
+struct TUnconstructed : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUnconstructed<U>;
+    };
+    template <typename U>
+    void construct(U* /*place*/) noexcept
+    {
+        static_assert(std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* place, TArgs&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
+    }
+};
 
 template <typename TValue>
 class TFlatIdMap {
@@ -220,7 +244,8 @@ public:
         if (!Unsorted)
             return;
         Unsorted = false;
-        SortById(parts, run);
+        if (!SortById(parts, run))
+            return;
         // Equal ids now stand in the order they were loaded.
         const auto twin = std::adjacent_find(Entries.begin(), Entries.end(),
                                              [](const value_type& a, const value_type& b) { return a.first == b.first; });
@@ -242,7 +267,7 @@ public:
 private:
     static bool IsHole(const value_type& entry) { return entry.second == TValue{}; }
 
-    typename std::vector<value_type>::iterator LowerBound(uint32_t id)
+    auto LowerBound(uint32_t id)
     {
         return Entries.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id));
     }
@@ -309,10 +334,14 @@ private:
                                    Entries.begin());
     }
 
-    // A stable radix sort over the span of the ids, 11 bits a pass: linear in the entries however
-    // they were ordered, and equal ids keep the order they were loaded in. Each part of the entries
-    // is counted and moved on its own, after the parts before it.
-    void SortById(unsigned parts, const TRunParts& run)
+    // Puts the entries in id order, in time linear in the entries however they were ordered; equal
+    // ids keep the order they were loaded in. Each part of the entries is counted and moved on its
+    // own. Returns false when no id is there twice.
+    //
+    // The ids of a file mostly lie close together and differ: a bit for each id of their span
+    // marks them, and an id's place is the count of marks below it. Ids met twice, or too far
+    // apart, are put in order by a stable radix sort, 11 bits a pass.
+    bool SortById(unsigned parts, const TRunParts& run)
     {
         constexpr size_t kLeastPerPart = 65536;
         const size_t count = Entries.size();
@@ -332,9 +361,11 @@ private:
             highest = std::max(highest, high);
         }
         const uint32_t span = count > 0 ? highest - base : 0;
+        if (uint64_t{span} < 64 * uint64_t{count} && SortByMarks(base, span, parts, run))
+            return false;
         constexpr unsigned kBits = 11;
         constexpr uint32_t kMask = (uint32_t{1} << kBits) - 1;
-        std::vector<value_type> sorted;
+        decltype(Entries) sorted;
         std::vector<std::array<size_t, kMask + 1>> next(parts);
         for (unsigned shift = 0; shift < 32 && (span >> shift) != 0; shift += kBits) {
             const auto digit = [&](const value_type& entry) { return ((entry.first - base) >> shift) & kMask; };
@@ -354,6 +385,73 @@ private:
             });
             Entries.swap(sorted);
         }
+        return true;
+    }
+
+    // False, and nothing moved, when an id is there twice.
+    bool SortByMarks(uint32_t base, uint32_t span, unsigned parts, const TRunParts& run)
+    {
+        const size_t count = Entries.size();
+        const auto first = [&](unsigned part) { return count * part / parts; };
+        std::vector<uint64_t> marks(uint64_t{span} / 64 + 1, 0);
+        std::atomic<bool> twice = false;
+        RunParts(parts, run, [&](unsigned part) {
+            for (size_t i = first(part); i < first(part + 1); ++i) {
+                const uint32_t at = Entries[i].first - base;
+                const uint64_t bit = uint64_t{1} << at % 64;
+                if ((std::atomic_ref<uint64_t>(marks[at / 64]).fetch_or(bit, std::memory_order_relaxed) & bit) != 0)
+                    twice.store(true, std::memory_order_relaxed);
+            }
+        });
+        if (twice)
+            return false;
+        std::vector<uint32_t> below(marks.size());  // marks in the words before
+        uint32_t counted = 0;
+        for (size_t word = 0; word < marks.size(); ++word) {
+            below[word] = counted;
+            counted += static_cast<uint32_t>(std::popcount(marks[word]));
+        }
+        const auto place = [&](uint32_t id) {
+            const uint32_t at = id - base;
+            return below[at / 64] + static_cast<uint32_t>(std::popcount(marks[at / 64] & ((uint64_t{1} << at % 64) - 1)));
+        };
+
+        // A file in id order but for slots reused under new ids: the entries after such a slot move
+        // towards the front, those of the new ids towards the end. The ones that move to the front
+        // go straight to their places, one after the other, as each place has been left by then;
+        // the others wait aside and go to the places left over.
+        std::vector<size_t> back(parts, 0);  // entries that move towards the end
+        RunParts(parts, run, [&](unsigned part) {
+            for (size_t i = first(part); i < first(part + 1); ++i)
+                back[part] += place(Entries[i].first) > i ? 1 : 0;
+        });
+        size_t aside = 0;
+        for (const size_t moving : back)
+            aside += moving;
+        if (aside <= count / 8) {
+            std::vector<value_type> waiting;
+            waiting.reserve(aside);
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t to = place(Entries[i].first);
+                if (to > i)
+                    waiting.push_back(std::move(Entries[i]));
+                else if (to < i)
+                    Entries[to] = std::move(Entries[i]);
+            }
+            for (value_type& entry : waiting) {
+                const uint32_t to = place(entry.first);
+                Entries[to] = std::move(entry);
+            }
+            return true;
+        }
+
+        decltype(Entries) sorted(count);
+        RunParts(parts, run, [&](unsigned part) {
+            for (size_t i = first(part); i < first(part + 1); ++i)
+                sorted[place(Entries[i].first)] = std::move(Entries[i]);
+        });
+        Entries.swap(sorted);
+        return true;
     }
 
     void Compact()
@@ -362,7 +460,7 @@ private:
         Holes = 0;
     }
 
-    std::vector<value_type> Entries;
+    std::vector<value_type, TUnconstructed<value_type>> Entries;
     size_t Holes = 0;
     bool Unsorted = false;  // while loading: an id came after one not below it
 };

@@ -158,6 +158,8 @@ void CTransactionDays::Reserve(size_t count)
     LoadedDays.reserve(count);
     // A row for every 32 transactions: rows for all days once a household's days hold that many.
     MostTableRows = count / 32;
+    Table.reserve(MostTableRows * kTableColumns);
+    ApartSums.reserve(count);  // a day's sums stand apart for every other transaction at most, in a household
 }
 
 // The days are only noted, in the order the map takes the transactions over: the days' lists are
@@ -225,7 +227,7 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
     for (uint32_t place = 0; place < byDay.size(); ++place)
         rank[byDay[place]] = place;
     PlaceIndexes(byDay, parts, run);
-    FinishSums(rank);
+    FinishSums(byDay, rank);
     LoadingDays = CKeyNumbers();
     DayCounts = decltype(DayCounts)();
     LoadingAccounts = CKeyNumbers();
@@ -235,8 +237,9 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 
 // The days' lists are made at their full length and the map's index objects counted into them,
 // each part of the loaded ones after the parts before, so that a day's objects stand in the order
-// they were loaded: by id, unless slots were reused under new ids. Each part notes where its ids
-// of a day fall out of order, and those days are sorted.
+// they were loaded: by id, unless slots were reused under new ids. Counting, each part also notes
+// where its ids of a day fall out of order; those days keep their ids aside as they are filled,
+// and are sorted by them.
 void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run)
 {
     const std::span<const TTransactionIndexes::value_type> loaded = Transactions.LoadingEntries();
@@ -260,89 +263,119 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
     const auto first = [&](unsigned part) { return count * part / parts; };
     std::vector<std::vector<CPlace>> places(parts, std::vector<CPlace>(lists.size()));
     runParts([&](unsigned part) {
-        for (size_t i = first(part); i < first(part + 1); ++i)
-            ++places[part][LoadedDays[i]].Next;
-    });
-    for (size_t number = 0; number < lists.size(); ++number) {
-        size_t place = 0;
-        for (unsigned part = 0; part < parts; ++part)
-            place += std::exchange(places[part][number].Next, place);
-    }
-    runParts([&](unsigned part) {
         std::vector<CPlace>& own = places[part];
         for (size_t i = first(part); i < first(part + 1); ++i) {
-            const auto& [id, index] = loaded[i];
             CPlace& place = own[LoadedDays[i]];
-            (*lists[LoadedDays[i]])[place.Next++] = index.get();
+            const uint32_t id = loaded[i].first;
+            ++place.Next;
             if (id < place.Highest)
                 place.Unsorted = true;
             place.Lowest = std::min(place.Lowest, id);
             place.Highest = std::max(place.Highest, id);
         }
     });
-    LoadedDays = decltype(LoadedDays)();
-
-    std::vector<TDay*> unsorted;
+    std::vector<std::vector<uint32_t>> asideIds;  // of the days out of order
+    std::vector<uint32_t*> aside(lists.size(), nullptr);  // by day number
     for (size_t number = 0; number < lists.size(); ++number) {
+        size_t place = 0;
         uint32_t highest = 0;
         bool sorted = true;
-        for (unsigned part = 0; part < parts && sorted; ++part) {
-            const CPlace& place = places[part][number];
-            if (place.Lowest == UINT32_MAX)
-                continue;  // the part has none of the day
-            sorted = !place.Unsorted && place.Lowest >= highest;
-            highest = place.Highest;
+        for (unsigned part = 0; part < parts; ++part) {
+            CPlace& own = places[part][number];
+            if (own.Lowest != UINT32_MAX) {  // the part has some of the day
+                sorted = sorted && !own.Unsorted && own.Lowest >= highest;
+                highest = own.Highest;
+            }
+            place += std::exchange(own.Next, place);
         }
         if (!sorted)
-            unsorted.push_back(lists[number]);
+            aside[number] = asideIds.emplace_back(lists[number]->size()).data();
     }
-    places = decltype(places)();
     runParts([&](unsigned part) {
-        for (size_t i = unsorted.size() * part / parts; i < unsorted.size() * (part + 1) / parts; ++i)
-            std::sort(unsorted[i]->begin(), unsorted[i]->end(),
-                      [](const CTransactionIndex* a, const CTransactionIndex* b) { return a->Id < b->Id; });
+        std::vector<CPlace>& own = places[part];
+        for (size_t i = first(part); i < first(part + 1); ++i) {
+            const uint32_t number = LoadedDays[i];
+            const size_t at = own[number].Next++;
+            (*lists[number])[at] = loaded[i].second.get();
+            if (aside[number] != nullptr)
+                aside[number][at] = loaded[i].first;
+        }
+    });
+    LoadedDays = decltype(LoadedDays)();
+    places = decltype(places)();
+
+    std::vector<std::pair<TDay*, uint32_t*>> unsorted;
+    for (size_t number = 0; number < lists.size(); ++number)
+        if (aside[number] != nullptr)
+            unsorted.emplace_back(lists[number], aside[number]);
+    runParts([&](unsigned part) {
+        std::vector<std::pair<uint32_t, CTransactionIndex*>> byId;
+        for (size_t i = unsorted.size() * part / parts; i < unsorted.size() * (part + 1) / parts; ++i) {
+            TDay& day = *unsorted[i].first;
+            byId.clear();
+            for (size_t at = 0; at < day.size(); ++at)
+                byId.emplace_back(unsorted[i].second[at], day[at]);
+            std::sort(byId.begin(), byId.end());
+            for (size_t at = 0; at < day.size(); ++at)
+                day[at] = byId[at].second;
+        }
     });
 }
 
-// Each account's sums of the days in order of the days: the table's joins those kept apart, and
-// all are put in order by counting, by day and then by account.
-void CTransactionDays::FinishSums(const std::vector<uint32_t>& rank)
+// Each account's sums of the days in order of the days. The table's rows are read in order of
+// their days, and the sums kept apart are counted into that order beside them.
+void CTransactionDays::FinishSums(const std::vector<uint32_t>& byDay, const std::vector<uint32_t>& rank)
 {
-    for (uint32_t row = 0; row < Table.size() / kTableColumns; ++row)
-        for (uint32_t column = 0; column < kTableColumns; ++column) {
-            const CSums& sums = Table[row * size_t{kTableColumns} + column];
-            if (sums.Sides != 0)
-                ApartSums.push_back({row, column, sums});
-        }
-    Table = decltype(Table)();
     const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
     const std::vector<int64_t>& accounts = LoadingAccounts.KeysByNumber();
-    std::vector<CApartSums> sorted(ApartSums.size());
-    const auto countInto = [](std::vector<CApartSums>& from, std::vector<CApartSums>& to, size_t keys, auto key) {
-        std::vector<size_t> next(keys + 1, 0);
-        for (const CApartSums& sums : from)
-            ++next[key(sums) + 1];
-        for (size_t at = 1; at <= keys; ++at)
-            next[at] += next[at - 1];
-        for (const CApartSums& sums : from)
-            to[next[key(sums)]++] = sums;
-    };
-    countInto(ApartSums, sorted, days.size(), [&](const CApartSums& sums) { return rank[sums.DayNumber]; });
-    countInto(sorted, ApartSums, accounts.size(), [](const CApartSums& sums) { return sums.AccountNumber; });
-    sorted = decltype(sorted)();
-    for (auto sums = ApartSums.begin(); sums != ApartSums.end();) {
-        std::vector<CDaySums>& account = AccountOf(static_cast<uint32_t>(accounts[sums->AccountNumber])).Days;
-        const uint32_t number = sums->AccountNumber;
-        while (sums != ApartSums.end() && sums->AccountNumber == number) {
-            CDaySums day{days[sums->DayNumber]};
-            for (const uint32_t dayNumber = sums->DayNumber;
-                 sums != ApartSums.end() && sums->AccountNumber == number && sums->DayNumber == dayNumber; ++sums) {
-                day.Net += sums->Sums.Net;
-                day.Taken += sums->Sums.Taken;
-                day.Sides += sums->Sums.Sides;
-            }
-            account.push_back(day);
+    const size_t rows = Table.size() / kTableColumns;
+
+    // Room for each account's days, taken in one go.
+    std::vector<size_t> counts(accounts.size(), 0);
+    for (size_t cell = 0; cell < Table.size(); ++cell)
+        if (Table[cell].Sides != 0)
+            ++counts[cell % kTableColumns];
+    for (const CApartSums& sums : ApartSums)
+        ++counts[sums.AccountNumber];
+    for (size_t number = 0; number < accounts.size(); ++number)
+        if (counts[number] != 0)
+            AccountOf(static_cast<uint32_t>(accounts[number]));
+    std::vector<std::vector<CDaySums>*> byNumber(accounts.size(), nullptr);
+    for (size_t number = 0; number < accounts.size(); ++number)
+        if (counts[number] != 0) {
+            byNumber[number] = &AccountOf(static_cast<uint32_t>(accounts[number])).Days;
+            byNumber[number]->reserve(counts[number]);
         }
+
+    // The sums kept apart, in order of their days.
+    std::vector<size_t> next(days.size() + 1, 0);
+    for (const CApartSums& sums : ApartSums)
+        ++next[rank[sums.DayNumber] + 1];
+    for (size_t place = 1; place <= days.size(); ++place)
+        next[place] += next[place - 1];
+    std::vector<uint32_t> apart(ApartSums.size());
+    for (uint32_t at = 0; at < ApartSums.size(); ++at)
+        apart[next[rank[ApartSums[at].DayNumber]]++] = at;
+    next = decltype(next)();
+
+    // A day's sums of an account stand in the table or apart, and apart maybe more than once.
+    const auto add = [&](std::vector<CDaySums>& to, int64_t day, const CSums& sums) {
+        if (to.empty() || to.back().Day != day)
+            to.push_back({day});
+        to.back().Net += sums.Net;
+        to.back().Taken += sums.Taken;
+        to.back().Sides += sums.Sides;
+    };
+    auto nextApart = apart.begin();
+    for (const uint32_t number : byDay) {
+        if (number < rows)
+            for (uint32_t column = 0; column < kTableColumns; ++column) {
+                const CSums& sums = Table[number * size_t{kTableColumns} + column];
+                if (sums.Sides != 0)
+                    add(*byNumber[column], days[number], sums);
+            }
+        for (; nextApart != apart.end() && ApartSums[*nextApart].DayNumber == number; ++nextApart)
+            add(*byNumber[ApartSums[*nextApart].AccountNumber], days[number], ApartSums[*nextApart].Sums);
     }
 }
 

@@ -151,9 +151,11 @@ private:
     CDaySums& SumsOf(uint32_t accountId, int64_t day);  // added when missing
     void DropEmpty(uint32_t accountId, int64_t day);
     void PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run);
-    void FinishSums(const std::vector<uint32_t>& rank);
+    void FinishSums(const std::vector<uint32_t>& byDay, const std::vector<uint32_t>& rank);
 
-    using TDay = std::vector<CTransactionIndex*>;  // by id
+    // A load makes a day's list at its full length and fills it at once, on the threads that place
+    // the transactions.
+    using TDay = std::vector<CTransactionIndex*, TUnconstructed<CTransactionIndex*>>;  // by id
 
     const TTransactionIndexes& Transactions;
     std::map<int64_t, TDay> Days;

@@ -304,3 +304,38 @@ TEST(FlatIdMapTest, LookupsFindEveryIdHoweverTheIdsAreSpread)
             ASSERT_EQ(map.contains(probe), expected.contains(probe)) << probe;
     }
 }
+
+// Ids that differ and lie close together, as a file's do, are put in order by marking them; a
+// part's entries land in their places whatever the parts' order, and a single id met twice still
+// keeps the first.
+TEST(FlatIdMapTest, ALoadOfDifferentIdsInAnyOrderEndsInOrder)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 500; id < 160500; ++id)
+        if (id % 7 != 0)  // gaps, as freed ids leave
+            ids.push_back(id);
+    std::mt19937 random(3);
+    std::shuffle(ids.begin(), ids.end(), random);
+    const TRunParts backwards = [](unsigned count, const std::function<void(unsigned)>& work) {
+        for (unsigned part = count; part-- > 0;)
+            work(part);
+    };
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice);
+        TFlatIdMap<CValue> map;
+        for (size_t i = 0; i < ids.size(); ++i)
+            map.Load(ids[i], {static_cast<int>(ids[i]) * 2});
+        if (twice)
+            map.Load(ids.front(), {1});
+        std::vector<uint32_t> dropped;
+        map.FinishLoading(
+            TFlatIdMap<CValue>::EKeep::First, [&](const auto& entry) { dropped.push_back(entry.first); }, 4,
+            backwards);
+        EXPECT_EQ(dropped, twice ? std::vector<uint32_t>{ids.front()} : std::vector<uint32_t>{});
+        std::vector<uint32_t> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(IdsOf(map), sorted);
+        for (const uint32_t id : ids)
+            ASSERT_EQ(map.at(id).Number, static_cast<int>(id) * 2);
+    }
+}
