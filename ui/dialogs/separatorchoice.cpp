@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "platform/gui/controls.h"
+#include "platform/gui/rows.h"
 
 void SetUpSeparatorChoice(QGroupBox* group, const std::array<QRadioButton*, 4>& buttons, TEdit* custom)
 {
@@ -28,7 +29,7 @@ int SeparatorIndex(const std::array<QRadioButton*, 4>& buttons)
 
 void SetSeparatorIndex(const std::array<QRadioButton*, 4>& buttons, TEdit* custom, int index)
 {
-    const size_t chosen = index >= 0 && index < static_cast<int>(buttons.size()) ? static_cast<size_t>(index) : 0;
+    const size_t chosen = HasRow(buttons, index) ? static_cast<size_t>(index) : 0;
     buttons[chosen]->setChecked(true);
     custom->setEnabled(chosen == buttons.size() - 1);
 }

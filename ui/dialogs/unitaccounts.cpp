@@ -7,6 +7,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
@@ -85,7 +86,7 @@ void TFormAccounts::Refresh()
 
 void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || !Icons || index < 0 || static_cast<size_t>(index) >= Accounts.size())
+    if (!Skin || !Icons || !HasRow(Accounts, index))
         return;
     const CAccountItem& account = Accounts[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;

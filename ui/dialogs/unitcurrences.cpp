@@ -9,6 +9,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
@@ -111,7 +112,7 @@ void TFormCurrences::Refresh()
 
 void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || index < 0 || static_cast<size_t>(index) >= Currences.size())
+    if (!Skin || !HasRow(Currences, index))
         return;
     const bool selected = (state & odSelected) != 0;
     DrawBand(painter, *Skin, SkinBand(ListRowBand(index, selected)), rect, kRowCap);

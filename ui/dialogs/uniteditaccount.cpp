@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "ui/dialogs/moneyfield.h"
 #include "ui/dialogs/refusal.h"
@@ -156,7 +157,7 @@ void TFormEditAccount::BtOkClick()
     if (IconsList->ItemIndex() >= 0)
         Item.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
     const int currencyRow = CBCurrency->ItemIndex();
-    if (currencyRow >= 0 && static_cast<size_t>(currencyRow) < Currencies.size())
+    if (HasRow(Currencies, currencyRow))
         Item.Body.CurrencyId = Currencies[static_cast<size_t>(currencyRow)].Id;
     StoreBudget(Item);
     if (Item.Id > kLastReservedId)
@@ -175,7 +176,7 @@ void TFormEditAccount::BtOkClick()
 bool TFormEditAccount::ConfirmCurrencyChange()
 {
     const int row = CBCurrency->ItemIndex();
-    if (Item.Id <= kLastReservedId || row < 0 || static_cast<size_t>(row) >= Currencies.size())
+    if (Item.Id <= kLastReservedId || !HasRow(Currencies, row))
         return true;
     const uint32_t stored = Base->GetAccount(Item.Id).Body.CurrencyId;
     const CCurrencyItem& chosen = Currencies[static_cast<size_t>(row)];

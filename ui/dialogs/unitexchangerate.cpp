@@ -6,6 +6,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/moneyfield.h"
@@ -96,7 +97,7 @@ void TFormExchangeRate::CurrenciesList2DrawItem(QPainter& painter, int index, co
 
 void TFormExchangeRate::DrawCurrencyRow(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || index < 0 || static_cast<size_t>(index) >= Currencies.size())
+    if (!Skin || !HasRow(Currencies, index))
         return;
     const bool selected = (state & odSelected) != 0;
     painter.drawPixmap(rect, *Skin, SkinBand(ListRowBand(index, selected)));
@@ -108,7 +109,7 @@ void TFormExchangeRate::DrawCurrencyRow(QPainter& painter, int index, const QRec
 uint32_t TFormExchangeRate::SelectedCurrency(const TListBox* list) const
 {
     const int row = list->ItemIndex();
-    if (row < 0 || static_cast<size_t>(row) >= Currencies.size())
+    if (!HasRow(Currencies, row))
         return 0;
     return Currencies[static_cast<size_t>(row)].Id;
 }

@@ -10,6 +10,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/drawing.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/dialogs/glyphs.h"
@@ -288,7 +289,7 @@ AnsiString TFormExport::Separator() const
 uint32_t TFormExport::ChosenAccountId() const
 {
     const int row = CBAccounts->ItemIndex();
-    return row >= 0 && static_cast<size_t>(row) < accountIds_.size() ? accountIds_[static_cast<size_t>(row)] : 0;
+    return HasRow(accountIds_, row) ? accountIds_[static_cast<size_t>(row)] : 0;
 }
 
 // The categories of the kind exported; with all kinds, the user first picks income, expense or

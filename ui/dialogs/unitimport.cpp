@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/dialogs/separatorchoice.h"
@@ -272,8 +273,7 @@ size_t TFormImport::FirstRow() const
 QString TFormImport::ColumnTitle(int column) const
 {
     const TColumnType type =
-        column >= 0 && static_cast<size_t>(column) < columnTypes_.size() ? columnTypes_[static_cast<size_t>(column)]
-                                                                         : TColumnType::None;
+        HasRow(columnTypes_, column) ? columnTypes_[static_cast<size_t>(column)] : TColumnType::None;
     return type == TColumnType::None ? QString::number(column + 1)
                                      : QString::fromLatin1(kColumnTypes[static_cast<size_t>(type)]);
 }
@@ -291,7 +291,7 @@ void TFormImport::BtImportClick()
     if (!db_)
         return;
     const int account = CBAccounts->ItemIndex();
-    if (account < 0 || static_cast<size_t>(account) >= accountIds_.size()) {
+    if (!HasRow(accountIds_, account)) {
         MessageDlg("Choose the account to book the rows into on the page \"Account\".", TMsgDlgType::Warning, mbOK);
         return;
     }
@@ -344,7 +344,7 @@ void TFormImport::BtImportClick()
 
 void TFormImport::PreviewGridSelectCell(int column, int)
 {
-    if (column >= 0 && static_cast<size_t>(column) < columnTypes_.size())
+    if (HasRow(columnTypes_, column))
         CBType->SetItemIndex(static_cast<int>(columnTypes_[static_cast<size_t>(column)]));
 }
 
@@ -353,7 +353,7 @@ void TFormImport::CBTypeChange()
 {
     const int column = PreviewGrid->currentColumn();
     const int type = CBType->ItemIndex();
-    if (column < 0 || static_cast<size_t>(column) >= columnTypes_.size() || type < 0)
+    if (!HasRow(columnTypes_, column) || type < 0)
         return;
     const auto chosen = static_cast<TColumnType>(type);
     if (chosen != TColumnType::None)

@@ -11,6 +11,7 @@
 #include "platform/formatsettings.h"
 #include "platform/files.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/printpages.h"
@@ -50,7 +51,7 @@ QString DefaultPdfFile()
 
 uint32_t IdAt(const std::vector<uint32_t>& ids, int row)
 {
-    return row >= 0 && static_cast<size_t>(row) < ids.size() ? ids[static_cast<size_t>(row)] : 0;
+    return HasRow(ids, row) ? ids[static_cast<size_t>(row)] : 0;
 }
 
 }  // namespace

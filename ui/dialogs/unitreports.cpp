@@ -18,6 +18,7 @@
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "ui/dialogs/glyphs.h"
 #include "ui/dialogs/reportcharts.h"
@@ -238,12 +239,12 @@ void TFormReports::RefreshAccounts()
 
 bool TFormReports::Ticked(int row) const
 {
-    return row >= 0 && static_cast<size_t>(row) < ticked_.size() && ticked_[static_cast<size_t>(row)];
+    return HasRow(ticked_, row) && ticked_[static_cast<size_t>(row)];
 }
 
 void TFormReports::SetTicked(int row, bool ticked)
 {
-    if (row < 0 || static_cast<size_t>(row) >= ticked_.size())
+    if (!HasRow(ticked_, row))
         return;
     ticked_[static_cast<size_t>(row)] = ticked;
     AccountsList->viewport()->update();
@@ -282,7 +283,7 @@ bool TFormReports::eventFilter(QObject* watched, QEvent* event)
 // A ticked card is drawn as the main window draws its chosen account.
 void TFormReports::AccountsListDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!skin_ || !bar_ || !icons_ || index < 0 || static_cast<size_t>(index) >= accounts_.size())
+    if (!skin_ || !bar_ || !icons_ || !HasRow(accounts_, index))
         return;
     const size_t row = static_cast<size_t>(index);
     const CAccountItem& account = accounts_[row];

@@ -7,6 +7,7 @@
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "services/settingsstorage.h"
 #include "ui/dialogs/glyphs.h"
@@ -455,7 +456,7 @@ void TFormTransfer::SelectAccountRow(TComboBox* box, uint32_t accountId)
 const CAccountItem* TFormTransfer::SelectedAccount(const TComboBox* box) const
 {
     const int row = box->ItemIndex();
-    return row >= 0 && static_cast<size_t>(row) < Accounts.size() ? &Accounts[static_cast<size_t>(row)] : nullptr;
+    return HasRow(Accounts, row) ? &Accounts[static_cast<size_t>(row)] : nullptr;
 }
 
 uint32_t TFormTransfer::SelectedAccountId(const TComboBox* box) const

@@ -14,6 +14,7 @@
 #include "platform/gui/convert.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/drawing.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
@@ -96,7 +97,7 @@ QPixmap TabImage(int tab)
 
 uint32_t RootOfTab(int tab)
 {
-    return tab >= 0 && static_cast<size_t>(tab) < kTabRoots.size() ? kTabRoots[static_cast<size_t>(tab)] : 0;
+    return HasRow(kTabRoots, tab) ? kTabRoots[static_cast<size_t>(tab)] : 0;
 }
 
 int TabOfRoot(uint32_t rootId)

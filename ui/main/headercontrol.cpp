@@ -3,6 +3,8 @@
 #include <QStandardItemModel>
 #include <algorithm>
 
+#include "platform/gui/rows.h"
+
 THeaderControl::THeaderControl(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), captions_(new QStandardItemModel(this))
 {
@@ -43,13 +45,13 @@ QString THeaderControl::SectionCaption(int index) const
 
 void THeaderControl::SetSectionWidth(int index, int width)
 {
-    if (index >= 0 && index < SectionCount())
+    if (HasRow(minWidths_, index))
         resizeSection(index, std::max(width, minWidths_[static_cast<size_t>(index)]));
 }
 
 void THeaderControl::Resized(int index, int newWidth)
 {
-    if (index < 0 || static_cast<size_t>(index) >= minWidths_.size())
+    if (!HasRow(minWidths_, index))
         return;
     const int minWidth = minWidths_[static_cast<size_t>(index)];
     if (newWidth < minWidth)

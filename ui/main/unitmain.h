@@ -67,13 +67,6 @@ struct TMainTexts {
     AnsiString DueNotBooked = "Planned transactions that are due were not booked.";  // 1153
 };
 
-// Whether row is one of the list's rows (a row of -1 stands for none).
-template <typename List>
-bool HasRow(const List& list, intptr_t row)
-{
-    return row >= 0 && static_cast<size_t>(row) < list.size();
-}
-
 class TFormMain : public QMainWindow {
     Q_OBJECT
 

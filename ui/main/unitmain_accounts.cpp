@@ -10,6 +10,7 @@
 
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "ui/dialogs/uniteditaccount.h"
 #include "ui/dialogs/unitexchangerate.h"

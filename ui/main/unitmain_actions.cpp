@@ -6,6 +6,7 @@
 
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "ui/dialogs/refusal.h"
 #include "ui/dialogs/unitaccounts.h"

@@ -3,6 +3,7 @@
 // pages, the about box and the settings dialogs, and the horizontal scrolling of the transactions
 // table.
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "services/include.h"
 #include "services/weblinks.h"
 #include "ui/dialogs/unitabout.h"

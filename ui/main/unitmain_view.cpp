@@ -9,6 +9,7 @@
 
 #include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
+#include "platform/gui/rows.h"
 #include "platform/gui/skin.h"
 #include "services/include.h"
 #include "ui/main/commitbase.h"
