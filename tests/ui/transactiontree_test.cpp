@@ -323,6 +323,30 @@ TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersO
     EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 0.00, Transfers 0.00");
 }
 
+// A deleted account leaves its records behind; the view of all accounts has no currency to count
+// them in and shows them in none.
+TEST_F(TransactionTreeTest, AllAccountsLeaveOutTheRecordsOfADeletedAccount)
+{
+    const uint32_t gone = base.AddAccount("Gone", kEuro);
+    Add({.From = gone, .Amount = Cents(7000), .Description = "Old rent"});
+    Add({.To = gone, .Amount = Cents(9000), .Description = "Old salary"});
+    const uint32_t coffee = Add({.From = kCash, .Amount = Cents(250), .Description = "Coffee"});
+    AddPlanned({.From = gone, .Amount = Cents(100), .Description = "Old plan"});
+    ASSERT_TRUE(base->DelAccount(gone));
+
+    for (const uint32_t currency : {kDollar, kEuro}) {
+        SCOPED_TRACE(currency);
+        FillAll(currency);
+        EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 2.50 {Coffee 2.50}");
+        EXPECT_EQ(tree.Expenses()->Children.count(coffee), 1u);
+        TPlnTransactionInterval::const_iterator first;
+        TPlnTransactionInterval::const_iterator last;
+        ASSERT_TRUE(base->GetPlnTransactionItems(first, last));
+        tree.FillAllPln(first, last, currency, &base.Base(), true, false);
+        EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 0.00");
+    }
+}
+
 // ---- Totals and percentages -------------------------------------------------------------------
 
 TEST(TransactionNodeTest, PercentagesRoundHalfUpAndSaturate)

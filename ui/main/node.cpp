@@ -304,8 +304,12 @@ void CTransactionsTree::AddTransaction(const CTransactionRecord& body, uint32_t 
         return;
     const uint32_t account = expense ? from : to;
     CDataBase* rates = dataBase ? dataBase : DataBase;
-    const Currency rate =
-        Currency::FromDoubleSaturated(rates->GetExchangeRate(rates->GetAccountCurrency(account), currencyId));
+    // The records of a deleted account stay in the base; counted at the rate of no currency, they
+    // would swell the totals of every currency.
+    const uint32_t accountCurrency = rates->GetAccountCurrency(account);
+    if (accountCurrency == 0)
+        return;
+    const Currency rate = Currency::FromDoubleSaturated(rates->GetExchangeRate(accountCurrency, currencyId));
     const Currency amount = expense ? body.FromAmount : body.ToAmount;
     const Currency converted = Currency::FromRaw(MulDivTrunc(amount.Raw, rate.Raw, Currency::Scale));
     PlaceLeaf(expense ? NodeKind::Expenses : NodeKind::Incomings, body, id, converted, account);
