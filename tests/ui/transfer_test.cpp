@@ -1030,3 +1030,83 @@ TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
         }
     }
 }
+
+// A deleted account leaves the transfers it took part in behind, in the other account's list. Put
+// in its place, the other account would send the money to itself and its balance would change
+// behind the user's back: the side shows no account, and OK asks for one.
+TEST_F(TransferTest, TransferWhoseAccountWasDeletedAsksForAnAccountInsteadOfTakingAnother)
+{
+    const uint32_t card = base.AddAccount("Card", kDollar);
+    struct Case {
+        const char* name;
+        bool fromGone;  // else the target side is gone
+        uint8_t kind;
+        bool copy;
+    };
+    const Case cases[] = {
+        {"source gone", true, kPlain, false},
+        {"target gone", false, kPlain, false},
+        {"source gone, copy", true, kPlain, true},
+        {"target gone, planned", false, kPlanned, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t gone = base.AddAccount("Old", kEuro);
+        CTransactionRecord body;
+        body.Date = EncodeDate(2024, 5, 20);
+        body.FromAccountId = c.fromGone ? gone : kCash;
+        body.ToAccountId = c.fromGone ? kCash : gone;
+        body.FromAmount = Cents(1000);
+        body.ToAmount = Cents(1200);
+        body.Quantity = 1.0;
+        uint32_t id = 0;
+        if (c.kind == kPlain) {
+            CTransactionItem item;
+            item.Body = body;
+            id = base->AddTransaction(item);
+        } else {
+            CPlnTransactionItem item;
+            item.Body.Template = body;
+            id = base->AddPlnTransaction(item);
+        }
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(base->DelAccount(gone));
+        const auto stored = [&](uint32_t recordId) {
+            return c.kind == kPlain ? base->GetTransaction(recordId).Body
+                                    : base->GetPlnTransaction(recordId).Body.Template;
+        };
+
+        // Cancelled after the refusal: nothing changes.
+        TFormTransfer cancelled;
+        UiScript script;
+        script.OnForm<TFormTransfer>([&](TFormTransfer& f) {
+            TComboBox* goneSide = c.fromGone ? f.CBFromAccount : f.CBToAccount;
+            TComboBox* kept = c.fromGone ? f.CBToAccount : f.CBFromAccount;
+            EXPECT_EQ(goneSide->ItemIndex(), -1);
+            EXPECT_EQ(kept->ItemIndex(), 1);  // Card, Cash
+            EXPECT_EQ(Shown(f.EdPrice), "10.00");
+            EXPECT_EQ(Shown(f.EdSumm), "12.00");
+            Click(f.BtOk);
+            EXPECT_TRUE(f.isVisible());
+            Click(f.BtCancel);
+        });
+        script.OnMessage(mrOk);
+        EXPECT_EQ(cancelled.Open(&base.Base(), id, c.copy, c.kind, &skin), 0);
+        EXPECT_EQ(script.MessageTexts(),
+                  std::vector<AnsiString>{"The account of this record no longer exists. Choose an account."});
+        const CTransactionRecord unchanged = stored(id);
+        EXPECT_EQ(unchanged.FromAccountId, body.FromAccountId);
+        EXPECT_EQ(unchanged.ToAccountId, body.ToAccountId);
+        EXPECT_EQ(unchanged.ToAmount, Cents(1200));
+
+        // An account chosen by the user is stored.
+        const Outcome saved = RunOpen(id, c.copy, c.kind, [&](TFormTransfer& f) {
+            ChooseRow(c.fromGone ? f.CBFromAccount : f.CBToAccount, 0);
+            Click(f.BtOk);
+        });
+        ASSERT_EQ(saved.Kind, c.kind);
+        const CTransactionRecord chosen = stored(saved.Id);
+        EXPECT_EQ(chosen.FromAccountId, c.fromGone ? card : kCash);
+        EXPECT_EQ(chosen.ToAccountId, c.fromGone ? kCash : card);
+    }
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/dialogs.h"
 #include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
@@ -206,6 +207,7 @@ void TFormTransfer::TranslateTexts()
     texts_.MoreFields = Translate(2038, "More fields -->");
     texts_.NotSaved = Translate(2049, "The transaction was not saved.");
     texts_.PlannedNotSaved = Translate(2050, "The planned transaction was not saved.");
+    texts_.AccountGone = Translate(2051, "The account of this record no longer exists. Choose an account.");
     BtSheduler->setToolTip(ToQString(Translate(2039, "Edit Schedule")));
     LbShedule->setText(ToQString(Translate(2040, "Schedule")));
     const char* const phrases[SchedulePhraseCount] = {
@@ -424,7 +426,8 @@ void TFormTransfer::LoadMoneyFields()
 }
 
 // Both lists show every account; the record's accounts are selected, a missing side takes the
-// other side's account or the first one.
+// other side's account or the first one. A side whose account was deleted selects nothing: put in
+// its place, another account would take the record's money without the user knowing.
 void TFormTransfer::FillAccounts()
 {
     CBFromAccount->clear();
@@ -436,12 +439,26 @@ void TFormTransfer::FillAccounts()
     }
     CBFromAccount->SetItemIndex(-1);
     CBToAccount->SetItemIndex(-1);
-    SelectAccountRow(CBFromAccount, WorkingRecord.Body.FromAccountId);
-    SelectAccountRow(CBToAccount, WorkingRecord.Body.ToAccountId);
-    if (CBFromAccount->ItemIndex() < 0)
+    const uint32_t from = WorkingRecord.Body.FromAccountId;
+    const uint32_t to = WorkingRecord.Body.ToAccountId;
+    SelectAccountRow(CBFromAccount, from);
+    SelectAccountRow(CBToAccount, to);
+    if (CBFromAccount->ItemIndex() < 0 && !IsRecordId(from))
         CBFromAccount->SetItemIndex(CBToAccount->ItemIndex() >= 0 ? CBToAccount->ItemIndex() : 0);
-    if (CBToAccount->ItemIndex() < 0)
+    if (CBToAccount->ItemIndex() < 0 && !IsRecordId(to))
         CBToAccount->SetItemIndex(CBFromAccount->ItemIndex());
+}
+
+// The account list of a side the tab shows that has no account selected; none when each has one.
+TComboBox* TFormTransfer::SideWithoutAccount() const
+{
+    if (Accounts.empty())
+        return nullptr;
+    if (TransactionKind != kIncome && CBFromAccount->ItemIndex() < 0)
+        return CBFromAccount;
+    if (TransactionKind != kExpense && CBToAccount->ItemIndex() < 0)
+        return CBToAccount;
+    return nullptr;
 }
 
 // Selects the row of the account; the selection stays when the account is not listed.
@@ -672,6 +689,12 @@ void TFormTransfer::Recalculate(EFieldType edited)
 // A record the base does not take keeps the editor open with what was typed.
 void TFormTransfer::BtOkClick()
 {
+    if (TComboBox* side = SideWithoutAccount()) {
+        SetModalResult(mrNone);
+        MessageDlg(texts_.AccountGone, TMsgDlgType::Warning, mbOK);
+        side->setFocus();
+        return;
+    }
     if (Apply())
         return;
     const bool planned = RecordKind == RecordType::PlnTransaction;

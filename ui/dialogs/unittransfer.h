@@ -136,6 +136,7 @@ private:
         AnsiString MoreFields;
         AnsiString NotSaved;         // a transaction the base did not take
         AnsiString PlannedNotSaved;  // a planned one
+        AnsiString AccountGone;      // a side whose account was deleted
         TSchedulePhrases Phrases;
         TWeekdayNames Weekdays;
     };
@@ -160,6 +161,7 @@ private:
     void SelectAccountRow(TComboBox* box, uint32_t accountId);
     const CAccountItem* SelectedAccount(const TComboBox* box) const;
     uint32_t SelectedAccountId(const TComboBox* box) const;
+    TComboBox* SideWithoutAccount() const;
     bool SameCurrency() const;
     void AccountChanged();
     void ShowExchangeRate();
