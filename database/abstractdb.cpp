@@ -219,7 +219,7 @@ bool CAbstractDB::WriteCounters()
 // ---------------------------------------------------------------------------------------------
 // Writing and durability
 
-CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : Base(&base)
+CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : base_(&base)
 {
     if (base.BatchDepth++ == 0) {
         base.BatchStartCount = base.ChangeCount;
@@ -234,9 +234,9 @@ CAbstractDB::CWriteBatch::~CWriteBatch()
 
 bool CAbstractDB::CWriteBatch::End()
 {
-    if (Base == nullptr)
+    if (base_ == nullptr)
         return true;
-    CAbstractDB& base = *std::exchange(Base, nullptr);
+    CAbstractDB& base = *std::exchange(base_, nullptr);
     if (--base.BatchDepth > 0)
         return true;  // the outermost batch syncs and tells
     // Nothing written: nothing to wait for.

@@ -70,7 +70,7 @@ public:
         bool End();
 
     private:
-        CAbstractDB* Base;  // null once ended
+        CAbstractDB* base_;  // null once ended
     };
 
 protected:

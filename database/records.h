@@ -114,30 +114,30 @@ public:
 template <size_t N>
 class TFieldReader {
 public:
-    explicit TFieldReader(const TBytes<N>& bytes) : Bytes(bytes) {}
+    explicit TFieldReader(const TBytes<N>& bytes) : bytes_(bytes) {}
     template <size_t Offset, typename T>
     void Field(T& value) const
     {
-        GetField<Offset>(Bytes, value);
+        GetField<Offset>(bytes_, value);
     }
 
 private:
-    const TBytes<N>& Bytes;
+    const TBytes<N>& bytes_;
 };
 
 // Runs a nested form's list against the enclosing form, shifted to where the nested form starts.
 template <size_t Start, typename IO>
 class TNestedFields {
 public:
-    explicit TNestedFields(IO& outer) : Outer(outer) {}
+    explicit TNestedFields(IO& outer) : outer_(outer) {}
     template <size_t Offset, typename T>
     void Field(T& value)
     {
-        Outer.template Field<Start + Offset>(value);
+        outer_.template Field<Start + Offset>(value);
     }
 
 private:
-    IO& Outer;
+    IO& outer_;
 };
 
 template <size_t Offset, typename IO, typename T>

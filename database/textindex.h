@@ -46,13 +46,13 @@ public:
 
     std::string_view HeldText(const CTextEntry& entry) const
     {
-        return {Blocks[entry.HeldStart / kBlockSize].get() + entry.HeldStart % kBlockSize, entry.HeldLength};
+        return {blocks_[entry.HeldStart / kBlockSize].get() + entry.HeldStart % kBlockSize, entry.HeldLength};
     }
     void clear()
     {
         TFlatIdMap::clear();
-        Blocks = decltype(Blocks)();
-        UsedInLastBlock = kBlockSize;
+        blocks_ = decltype(blocks_)();
+        usedInLastBlock_ = kBlockSize;
     }
 
 private:
@@ -64,16 +64,16 @@ private:
     {
         if (text.size() > kHeldLimit)
             return CTextEntry{offset};
-        if (Blocks.empty() || UsedInLastBlock + text.size() > kBlockSize) {  // an empty text needs a block too
-            Blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-            UsedInLastBlock = 0;
+        if (blocks_.empty() || usedInLastBlock_ + text.size() > kBlockSize) {  // an empty text needs a block too
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+            usedInLastBlock_ = 0;
         }
-        const auto start = static_cast<uint32_t>((Blocks.size() - 1) * kBlockSize + UsedInLastBlock);
-        std::copy(text.begin(), text.end(), Blocks.back().get() + UsedInLastBlock);
-        UsedInLastBlock += static_cast<uint32_t>(text.size());
+        const auto start = static_cast<uint32_t>((blocks_.size() - 1) * kBlockSize + usedInLastBlock_);
+        std::copy(text.begin(), text.end(), blocks_.back().get() + usedInLastBlock_);
+        usedInLastBlock_ += static_cast<uint32_t>(text.size());
         return CTextEntry{offset, start, static_cast<uint8_t>(text.size()), true};
     }
 
-    std::vector<std::unique_ptr<char[]>> Blocks;
-    uint32_t UsedInLastBlock = kBlockSize;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    uint32_t usedInLastBlock_ = kBlockSize;
 };

@@ -166,7 +166,7 @@ TDateTime WholeDay(TDateTime date)
 
 uint64_t CRandom::Next()
 {
-    uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
@@ -182,34 +182,34 @@ double CRandom::Unit()
     return static_cast<double>(Next() >> 11) * 0x1.0p-53;
 }
 
-CZipf::CZipf(size_t n) : Cumulative(n)
+CZipf::CZipf(size_t n) : cumulative_(n)
 {
     double sum = 0.0;
     for (size_t rank = 0; rank < n; ++rank)
-        Cumulative[rank] = sum += 1.0 / static_cast<double>(rank + 1);
+        cumulative_[rank] = sum += 1.0 / static_cast<double>(rank + 1);
 }
 
 size_t CZipf::Pick(CRandom& random) const
 {
-    const double target = random.Unit() * Cumulative.back();
-    const auto found = std::upper_bound(Cumulative.begin(), Cumulative.end(), target);
-    return std::min(static_cast<size_t>(found - Cumulative.begin()), Cumulative.size() - 1);
+    const double target = random.Unit() * cumulative_.back();
+    const auto found = std::upper_bound(cumulative_.begin(), cumulative_.end(), target);
+    return std::min(static_cast<size_t>(found - cumulative_.begin()), cumulative_.size() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The household
 
 CHousehold::CHousehold(uint64_t seed, TDateTime today)
-    : Rand(seed), TodayDay(WholeDay(today)), DescriptionRanks(kDescriptionCount)
+    : rand_(seed), todayDay_(WholeDay(today)), descriptionRanks_(kDescriptionCount)
 {
     int year = 0;
     int month = 0;
     int day = 0;
-    DecodeDate(TodayDay, year, month, day);
+    DecodeDate(todayDay_, year, month, day);
     TDateTime first = 0.0;
     if (!TryEncodeDate(year - kYears, month, day, first))  // February 29th
         first = EncodeDate(year - kYears, month, day - 1);
-    First = first + 1;
+    first_ = first + 1;
 }
 
 bool CHousehold::Build(CDataBase& base)
@@ -224,34 +224,34 @@ bool CHousehold::AddCurrencies(CDataBase& base)
 {
     // The new base holds the dollar and the euro; the pound makes three.
     for (const CCurrencyItem& currency : base.GetCurrencyItems())
-        CurrencyIds.push_back(currency.Id);
-    std::sort(CurrencyIds.begin(), CurrencyIds.end());
+        currencyIds_.push_back(currency.Id);
+    std::sort(currencyIds_.begin(), currencyIds_.end());
     CCurrencyItem pound;
     pound.Name = "\xC2\xA3";
     pound.FullName = "Pound";
     const uint32_t poundId = base.AddCurrency(pound);
-    if (CurrencyIds.size() != 2 || poundId == 0)
+    if (currencyIds_.size() != 2 || poundId == 0)
         return false;
-    CurrencyIds.push_back(poundId);
-    Rates = {1.0, 0.92, 0.79};
-    return base.SetExchangeRate(CurrencyIds[0], CurrencyIds[1], Rates[1]) &&
-           base.SetExchangeRate(CurrencyIds[0], CurrencyIds[2], Rates[2]) &&
-           base.SetExchangeRate(CurrencyIds[1], CurrencyIds[2], Rates[2] / Rates[1]);
+    currencyIds_.push_back(poundId);
+    rates_ = {1.0, 0.92, 0.79};
+    return base.SetExchangeRate(currencyIds_[0], currencyIds_[1], rates_[1]) &&
+           base.SetExchangeRate(currencyIds_[0], currencyIds_[2], rates_[2]) &&
+           base.SetExchangeRate(currencyIds_[1], currencyIds_[2], rates_[2] / rates_[1]);
 }
 
 bool CHousehold::AddAccounts(CDataBase& base)
 {
     for (const auto& [id, index] : base.AccountIndexes)
-        Accounts.push_back({id, index->Body.CurrencyId, kCashWeight});
+        accounts_.push_back({id, index->Body.CurrencyId, kCashWeight});
     int year = 0;
     int month = 0;
     int day = 0;
-    DecodeDate(TodayDay, year, month, day);
+    DecodeDate(todayDay_, year, month, day);
     for (const CNewAccount& wanted : kNewAccounts) {
         CAccountItem account;
         account.Name = AnsiString(wanted.Name);
-        account.Body.CurrencyId = CurrencyIds[wanted.Currency];
-        account.Body.IconIndex = Rand.Below(12);
+        account.Body.CurrencyId = currencyIds_[wanted.Currency];
+        account.Body.IconIndex = rand_.Below(12);
         if (wanted.Budget) {
             account.Body.BudgetEnabled = 1;
             account.Body.BudgetBegin = EncodeDate(year, 1, 1);
@@ -262,10 +262,10 @@ bool CHousehold::AddAccounts(CDataBase& base)
         const uint32_t id = base.AddAccount(account);
         if (id == 0)
             return false;
-        Accounts.push_back({id, account.Body.CurrencyId, wanted.Weight});
+        accounts_.push_back({id, account.Body.CurrencyId, wanted.Weight});
     }
-    for (const CAccount& account : Accounts)
-        AccountWeights += account.Weight;
+    for (const CAccount& account : accounts_)
+        accountWeights_ += account.Weight;
     return true;
 }
 
@@ -283,7 +283,7 @@ bool CHousehold::AddCategories(CDataBase& base)
                 CSubTypeItem category;
                 category.Name = AnsiString(path.substr(start, slash - start));
                 category.Body.ParentId = parent;
-                category.Body.ShowTotalQuantity = Rand.Chance(0.1) ? 1 : 0;
+                category.Body.ShowTotalQuantity = rand_.Chance(0.1) ? 1 : 0;
                 found = made.emplace(key, base.AddSubType(category)).first;
             }
             parent = found->second;
@@ -297,9 +297,9 @@ bool CHousehold::AddCategories(CDataBase& base)
             leaves.push_back(addPath(root, path));
         return std::find(leaves.begin(), leaves.end(), 0u) == leaves.end();
     };
-    return addAll(SubTypeRoot::Expense, kExpensePaths, ExpenseCategories) &&
-           addAll(SubTypeRoot::Income, kIncomePaths, IncomeCategories) &&
-           addAll(SubTypeRoot::Transfer, kTransferPaths, TransferCategories);
+    return addAll(SubTypeRoot::Expense, kExpensePaths, expenseCategories_) &&
+           addAll(SubTypeRoot::Income, kIncomePaths, incomeCategories_) &&
+           addAll(SubTypeRoot::Transfer, kTransferPaths, transferCategories_);
 }
 
 bool CHousehold::AddPeople(CDataBase& base)
@@ -316,7 +316,7 @@ bool CHousehold::AddPeople(CDataBase& base)
         }
         return true;
     };
-    return addUnder(SubTypeRoot::Member, kMembers, Members) && addUnder(SubTypeRoot::Section, kSections, Sections);
+    return addUnder(SubTypeRoot::Member, kMembers, members_) && addUnder(SubTypeRoot::Section, kSections, sections_);
 }
 
 // The everyday texts first, then shop names in an order of the seed.
@@ -327,53 +327,53 @@ void CHousehold::MakeDescriptions()
         return static_cast<size_t>(found - std::begin(kExpensePaths));
     };
     for (const CUsualText& usual : kEverydayTexts)
-        Descriptions.push_back({AnsiString(usual.Text), ExpenseCategories[categoryOf(usual.Category)],
+        descriptions_.push_back({AnsiString(usual.Text), expenseCategories_[categoryOf(usual.Category)],
                                 usual.TypicalAmount});
     std::vector<uint32_t> shops(std::size(kPlaceWords) * std::size(kShopKinds));
     std::iota(shops.begin(), shops.end(), 0u);
     for (size_t i = shops.size() - 1; i > 0; --i)
-        std::swap(shops[i], shops[Rand.Below(static_cast<uint32_t>(i + 1))]);
-    for (size_t i = 0; Descriptions.size() < kDescriptionCount; ++i) {
+        std::swap(shops[i], shops[rand_.Below(static_cast<uint32_t>(i + 1))]);
+    for (size_t i = 0; descriptions_.size() < kDescriptionCount; ++i) {
         const CShopKind& kind = kShopKinds[shops[i] % std::size(kShopKinds)];
         const std::string_view place = kPlaceWords[shops[i] / std::size(kShopKinds)];
-        Descriptions.push_back({AnsiString(place) + " " + AnsiString(kind.Name),
-                                ExpenseCategories[categoryOf(kind.Category)], kind.TypicalAmount});
+        descriptions_.push_back({AnsiString(place) + " " + AnsiString(kind.Name),
+                                expenseCategories_[categoryOf(kind.Category)], kind.TypicalAmount});
     }
 }
 
 const CHousehold::CAccount& CHousehold::PayingAccount()
 {
-    uint32_t pick = Rand.Below(AccountWeights);
-    for (const CAccount& account : Accounts) {
+    uint32_t pick = rand_.Below(accountWeights_);
+    for (const CAccount& account : accounts_) {
         if (pick < account.Weight)
             return account;
         pick -= account.Weight;
     }
-    return Accounts.front();
+    return accounts_.front();
 }
 
 const CHousehold::CAccount& CHousehold::AccountInCurrency(uint32_t currencyId, uint32_t otherThan)
 {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const CAccount& account = Accounts[Rand.Below(static_cast<uint32_t>(Accounts.size()))];
+        const CAccount& account = accounts_[rand_.Below(static_cast<uint32_t>(accounts_.size()))];
         if (account.CurrencyId == currencyId && account.Id != otherThan)
             return account;
     }
-    return Accounts.front().Id != otherThan ? Accounts.front() : Accounts.back();
+    return accounts_.front().Id != otherThan ? accounts_.front() : accounts_.back();
 }
 
 // Around the typical sum, in cents.
 Currency CHousehold::Amount(double typical)
 {
-    const double value = typical * (0.4 + 1.2 * Rand.Unit());
+    const double value = typical * (0.4 + 1.2 * rand_.Unit());
     return Currency::FromRaw(std::max<int64_t>(1, std::llround(value * 100.0)) * (Currency::Scale / 100));
 }
 
 AnsiString CHousehold::Comment()
 {
-    AnsiString comment(kComments[Rand.Below(std::size(kComments))]);
-    if (Rand.Chance(0.3))
-        comment += ", no. " + IntToStr(1000 + Rand.Below(9000));
+    AnsiString comment(kComments[rand_.Below(std::size(kComments))]);
+    if (rand_.Chance(0.3))
+        comment += ", no. " + IntToStr(1000 + rand_.Below(9000));
     return comment;
 }
 
@@ -381,64 +381,64 @@ CTransactionItem CHousehold::MakeTransaction(TDateTime date)
 {
     CTransactionItem item;
     item.Body.Date = WholeDay(date);
-    const double kind = Rand.Unit();
+    const double kind = rand_.Unit();
     if (kind < 0.02)
         FillTransfer(item);
     else if (kind < 0.07)
         FillIncome(item);
     else
         FillExpense(item);
-    if (Rand.Chance(0.1))
+    if (rand_.Chance(0.1))
         item.Comment = Comment();
     return item;
 }
 
 void CHousehold::FillExpense(CTransactionItem& item)
 {
-    const CDescription& description = Descriptions[DescriptionRanks.Pick(Rand)];
+    const CDescription& description = descriptions_[descriptionRanks_.Pick(rand_)];
     const CAccount& account = PayingAccount();
     const size_t currency = static_cast<size_t>(
-        std::find(CurrencyIds.begin(), CurrencyIds.end(), account.CurrencyId) - CurrencyIds.begin());
+        std::find(currencyIds_.begin(), currencyIds_.end(), account.CurrencyId) - currencyIds_.begin());
     item.Description = description.Text;
     item.Body.FromAccountId = account.Id;
-    item.Body.FromAmount = Amount(description.TypicalAmount * Rates[std::min(currency, Rates.size() - 1)]);
+    item.Body.FromAmount = Amount(description.TypicalAmount * rates_[std::min(currency, rates_.size() - 1)]);
     item.Body.ToAmount = item.Body.FromAmount;
     item.Body.CategoryId = description.CategoryId;
-    if (Rand.Chance(0.15))
-        item.Body.Quantity = Rand.Chance(0.5) ? 2.0 + Rand.Below(5) : std::round(Rand.Unit() * 3000.0) / 1000.0 + 0.1;
-    if (Rand.Chance(0.7))
-        item.Body.MemberId = Members[Rand.Below(static_cast<uint32_t>(Members.size()))];
-    if (Rand.Chance(0.4))
-        item.Body.SectionId = Sections[Rand.Below(static_cast<uint32_t>(Sections.size()))];
+    if (rand_.Chance(0.15))
+        item.Body.Quantity = rand_.Chance(0.5) ? 2.0 + rand_.Below(5) : std::round(rand_.Unit() * 3000.0) / 1000.0 + 0.1;
+    if (rand_.Chance(0.7))
+        item.Body.MemberId = members_[rand_.Below(static_cast<uint32_t>(members_.size()))];
+    if (rand_.Chance(0.4))
+        item.Body.SectionId = sections_[rand_.Below(static_cast<uint32_t>(sections_.size()))];
 }
 
 void CHousehold::FillIncome(CTransactionItem& item)
 {
-    const size_t pick = Rand.Below(std::size(kIncomeTexts));
+    const size_t pick = rand_.Below(std::size(kIncomeTexts));
     const CUsualText& income = kIncomeTexts[pick];
-    const CAccount& checking = Accounts[1];  // the first account added after "Cash"
-    const CAccount& account = Rand.Chance(0.7) ? checking : PayingAccount();
+    const CAccount& checking = accounts_[1];  // the first account added after "Cash"
+    const CAccount& account = rand_.Chance(0.7) ? checking : PayingAccount();
     item.Description = AnsiString(income.Text);
     item.Body.ToAccountId = account.Id;
     item.Body.ToAmount = Amount(income.TypicalAmount);
     item.Body.FromAmount = item.Body.ToAmount;
-    item.Body.CategoryId = IncomeCategories[static_cast<size_t>(
+    item.Body.CategoryId = incomeCategories_[static_cast<size_t>(
         std::find(std::begin(kIncomePaths), std::end(kIncomePaths), income.Category) - std::begin(kIncomePaths))];
     item.Body.BookedFromPlanned = pick < 2 ? 1 : 0;  // the salaries come from a plan
-    item.Body.MemberId = Members[Rand.Below(static_cast<uint32_t>(Members.size()))];
+    item.Body.MemberId = members_[rand_.Below(static_cast<uint32_t>(members_.size()))];
 }
 
 void CHousehold::FillTransfer(CTransactionItem& item)
 {
-    const CUsualText& transfer = kTransferTexts[Rand.Below(std::size(kTransferTexts))];
+    const CUsualText& transfer = kTransferTexts[rand_.Below(std::size(kTransferTexts))];
     const CAccount& from = PayingAccount();
-    const bool abroad = Rand.Chance(0.3);
-    const uint32_t toCurrency = abroad ? CurrencyIds[Rand.Below(static_cast<uint32_t>(CurrencyIds.size()))]
+    const bool abroad = rand_.Chance(0.3);
+    const uint32_t toCurrency = abroad ? currencyIds_[rand_.Below(static_cast<uint32_t>(currencyIds_.size()))]
                                        : from.CurrencyId;
     const CAccount& to = AccountInCurrency(toCurrency, from.Id);
     const auto rateOf = [&](uint32_t currencyId) {
-        return Rates[static_cast<size_t>(std::find(CurrencyIds.begin(), CurrencyIds.end(), currencyId) -
-                                         CurrencyIds.begin())];
+        return rates_[static_cast<size_t>(std::find(currencyIds_.begin(), currencyIds_.end(), currencyId) -
+                                         currencyIds_.begin())];
     };
     const double rate = rateOf(to.CurrencyId) / rateOf(from.CurrencyId);
     item.Description = AnsiString(transfer.Text);
@@ -449,17 +449,17 @@ void CHousehold::FillTransfer(CTransactionItem& item)
     item.Body.ToAmount = Currency::FromRaw(std::llround(toCents) * 100);
     if (to.CurrencyId != from.CurrencyId)
         item.Body.Quantity = rate;
-    item.Body.CategoryId = TransferCategories[Rand.Below(static_cast<uint32_t>(TransferCategories.size()))];
+    item.Body.CategoryId = transferCategories_[rand_.Below(static_cast<uint32_t>(transferCategories_.size()))];
 }
 
 bool CHousehold::AddTransactions(CDataBase& base, uint32_t count, bool shuffle)
 {
-    const int64_t firstDay = DayOf(First);
-    const int64_t days = DayOf(TodayDay) - firstDay + 1;
+    const int64_t firstDay = DayOf(first_);
+    const int64_t days = DayOf(todayDay_) - firstDay + 1;
     const auto dayOf = [&](uint32_t i) {
         int64_t day = firstDay + static_cast<int64_t>(i) * days / std::max<uint32_t>(count, 1);
-        if (Rand.Chance(0.05))  // entered late
-            day = std::max(firstDay, day - 1 - Rand.Below(14));
+        if (rand_.Chance(0.05))  // entered late
+            day = std::max(firstDay, day - 1 - rand_.Below(14));
         return day;
     };
     if (!shuffle) {
@@ -472,7 +472,7 @@ bool CHousehold::AddTransactions(CDataBase& base, uint32_t count, bool shuffle)
     std::vector<int64_t> order(count);
     for (uint32_t i = 0; i < count; ++i)
         order[i] = dayOf(i);
-    CRandom shuffler(Rand.Next());
+    CRandom shuffler(rand_.Next());
     for (size_t i = order.size(); i > 1; --i)
         std::swap(order[i - 1], order[shuffler.Below(static_cast<uint32_t>(i))]);
     for (const int64_t day : order)
@@ -489,24 +489,24 @@ bool CHousehold::ReplaceTransactions(CDataBase& base, uint32_t percent)
         ids.push_back(entry.first);
     const auto count = static_cast<uint32_t>(uint64_t{ids.size()} * std::min<uint32_t>(percent, 100) / 100);
     for (uint32_t i = 0; i < count; ++i) {
-        std::swap(ids[i], ids[i + Rand.Below(static_cast<uint32_t>(ids.size()) - i)]);
+        std::swap(ids[i], ids[i + rand_.Below(static_cast<uint32_t>(ids.size()) - i)]);
         if (!base.DelTransaction(ids[i]))
             return false;
     }
-    const int64_t firstDay = DayOf(First);
-    const auto days = static_cast<uint32_t>(DayOf(TodayDay) - firstDay + 1);
+    const int64_t firstDay = DayOf(first_);
+    const auto days = static_cast<uint32_t>(DayOf(todayDay_) - firstDay + 1);
     for (uint32_t i = 0; i < count; ++i)
-        if (base.AddTransaction(MakeTransaction(static_cast<TDateTime>(firstDay + Rand.Below(days)))) == 0)
+        if (base.AddTransaction(MakeTransaction(static_cast<TDateTime>(firstDay + rand_.Below(days)))) == 0)
             return false;
     return true;
 }
 
 bool CHousehold::AddPlannedTransactions(CDataBase& base)
 {
-    const int64_t today = DayOf(TodayDay);
+    const int64_t today = DayOf(todayDay_);
     for (uint8_t kind = PeriodKind::NotSet; kind <= PeriodKind::DayOfMonth; ++kind) {
         for (int i = 0; i < kPlannedPerKind; ++i) {
-            const CTransactionItem pattern = MakeTransaction(TodayDay);
+            const CTransactionItem pattern = MakeTransaction(todayDay_);
             CPlnTransactionItem planned;
             planned.Description = pattern.Description;
             planned.Comment = pattern.Comment;
@@ -514,24 +514,24 @@ bool CHousehold::AddPlannedTransactions(CDataBase& base)
             planned.Body.Template.BookedFromPlanned = 1;
             CPlnSchedule& rule = planned.Body.Schedule;
             rule.PeriodKind = kind;
-            rule.ReferenceDate = TodayDay;
+            rule.ReferenceDate = todayDay_;
             switch (kind) {
-            case PeriodKind::Once: rule.OnceDate = static_cast<TDateTime>(today + 5 + Rand.Below(300)); break;
+            case PeriodKind::Once: rule.OnceDate = static_cast<TDateTime>(today + 5 + rand_.Below(300)); break;
             case PeriodKind::EveryNDays: {
                 static constexpr uint16_t kPeriods[] = {1, 7, 14, 30, 90};
-                rule.PeriodCode = kPeriods[Rand.Below(std::size(kPeriods))];
+                rule.PeriodCode = kPeriods[rand_.Below(std::size(kPeriods))];
                 // The first occurrence falls on a day after today, as the schedule editor arranges.
-                rule.ReferenceDate = static_cast<TDateTime>(today + 1 + Rand.Below(rule.PeriodCode) - rule.PeriodCode);
+                rule.ReferenceDate = static_cast<TDateTime>(today + 1 + rand_.Below(rule.PeriodCode) - rule.PeriodCode);
                 break;
             }
             case PeriodKind::Weekdays:
-                rule.Weekdays[Rand.Below(7)] = 1;
-                rule.Weekdays[Rand.Below(7)] = 1;
+                rule.Weekdays[rand_.Below(7)] = 1;
+                rule.Weekdays[rand_.Below(7)] = 1;
                 break;
             case PeriodKind::DayOfMonth: {
                 static constexpr uint16_t kMonths[] = {1, 1, 1, 2, 3, 12};
-                const uint16_t dayOfMonth = i == 0 ? 31 : static_cast<uint16_t>(1 + Rand.Below(28));
-                rule.PeriodCode = MonthlyPeriodCode(kMonths[Rand.Below(std::size(kMonths))], dayOfMonth);
+                const uint16_t dayOfMonth = i == 0 ? 31 : static_cast<uint16_t>(1 + rand_.Below(28));
+                rule.PeriodCode = MonthlyPeriodCode(kMonths[rand_.Below(std::size(kMonths))], dayOfMonth);
                 break;
             }
             default: break;

@@ -17,7 +17,7 @@ namespace genbase {
 // SplitMix64: small, fast and the same on every platform (the standard distributions are not).
 class CRandom {
 public:
-    explicit CRandom(uint64_t seed) : State(seed) {}
+    explicit CRandom(uint64_t seed) : state_(seed) {}
     uint64_t Next();
     // Uniform in [0, bound); bound must be above 0.
     uint32_t Below(uint32_t bound);
@@ -26,7 +26,7 @@ public:
     bool Chance(double probability) { return Unit() < probability; }
 
 private:
-    uint64_t State;
+    uint64_t state_;
 };
 
 // Picks ranks 0 .. n-1 with a probability proportional to 1 / (rank + 1): the first few are met
@@ -37,7 +37,7 @@ public:
     size_t Pick(CRandom& random) const;
 
 private:
-    std::vector<double> Cumulative;
+    std::vector<double> cumulative_;
 };
 
 struct CGenerateOptions {
@@ -73,9 +73,9 @@ public:
     // 8 planned transactions of each period kind, none of them due before tomorrow.
     bool AddPlannedTransactions(CDataBase& base);
 
-    TDateTime Today() const { return TodayDay; }
-    TDateTime FirstDay() const { return First; }
-    CRandom& Random() { return Rand; }
+    TDateTime Today() const { return todayDay_; }
+    TDateTime FirstDay() const { return first_; }
+    CRandom& Random() { return rand_; }
 
 private:
     struct CAccount {
@@ -102,20 +102,20 @@ private:
     void FillIncome(CTransactionItem& item);
     void FillTransfer(CTransactionItem& item);
 
-    CRandom Rand;
-    TDateTime TodayDay = 0.0;
-    TDateTime First = 0.0;
-    std::vector<uint32_t> CurrencyIds;
-    std::vector<CAccount> Accounts;
-    uint32_t AccountWeights = 0;
-    std::vector<uint32_t> ExpenseCategories;  // the leaves
-    std::vector<uint32_t> IncomeCategories;
-    std::vector<uint32_t> TransferCategories;
-    std::vector<uint32_t> Members;
-    std::vector<uint32_t> Sections;
-    std::vector<CDescription> Descriptions;  // by rank: the first are the most frequent
-    CZipf DescriptionRanks;
-    std::vector<double> Rates;  // units of the currency per dollar, by position in CurrencyIds
+    CRandom rand_;
+    TDateTime todayDay_ = 0.0;
+    TDateTime first_ = 0.0;
+    std::vector<uint32_t> currencyIds_;
+    std::vector<CAccount> accounts_;
+    uint32_t accountWeights_ = 0;
+    std::vector<uint32_t> expenseCategories_;  // the leaves
+    std::vector<uint32_t> incomeCategories_;
+    std::vector<uint32_t> transferCategories_;
+    std::vector<uint32_t> members_;
+    std::vector<uint32_t> sections_;
+    std::vector<CDescription> descriptions_;  // by rank: the first are the most frequent
+    CZipf descriptionRanks_;
+    std::vector<double> rates_;  // units of the currency per dollar, by position in currencyIds_
 };
 
 // Creates the base at path (a file there is replaced), fills it and leaves it open in base. The
