@@ -384,6 +384,9 @@ TExportText ExportTransactions(CDataBase& base, const TExportOptions& options)
         for (const TSide& side : SidesOf(body)) {
             if (options.AccountId != 0 && side.AccountId != options.AccountId)
                 continue;
+            // A deleted account leaves its records behind: the household no longer has them.
+            if (accountName(side.AccountId).empty() && base.GetAccount(side.AccountId).Id != side.AccountId)
+                continue;
             Csv::TRow row;
             for (const TField field : options.Fields) {
                 switch (field) {

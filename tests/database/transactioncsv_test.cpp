@@ -196,6 +196,19 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
 }
 
 // What an export of each account's interval gives back when imported into an empty account.
+// A deleted account leaves its records behind; an export of every account writes the sides of the
+// accounts the household still has, and no row without an account.
+TEST_F(TransactionCsvTest, ExportLeavesOutTheSidesOfADeletedAccount)
+{
+    const uint32_t old = AddAccount("Old");
+    Add(Day(2024, 3, 12), old, 0, 7000, "Old rent");
+    Add(Day(2024, 3, 13), 0, old, 9000, "Old salary");
+    Add(Day(2024, 3, 14), old, kCash, 5000, "From old");
+    ASSERT_TRUE(Base.DelAccount(old));
+    EXPECT_EQ(ExportTransactions(Base, March(TExportKind::All, {Description, Sum, Account})).Text,
+              "Description;Sum;Account\r\nFrom old;50.00;Cash\r\n");
+}
+
 TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {
     Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);

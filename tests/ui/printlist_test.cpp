@@ -283,6 +283,26 @@ TEST_F(PrintListTest, TotalsAddUpEachKindAndTheChangeOfMoney)
     EXPECT_EQ(List([](TPrintListOptions& o) { o.Begin = o.End + 1; }).Totals, (Rows{"Total (0): 0.00"}));
 }
 
+// A deleted account leaves its records behind; the household's list has no place for them (they
+// would be added up in a currency of none), but a transfer into a kept account is still its own.
+TEST_F(PrintListTest, RecordsOfADeletedAccountAreLeftOut)
+{
+    const uint32_t old = base.AddAccount("Old", kEuro);
+    Add(Day(2024, 3, 12), old, 0, 7000, 0, "Old rent", rent);
+    Add(Day(2024, 3, 13), 0, old, 0, 9000, "Old salary", salary);
+    Add(Day(2024, 3, 14), old, kCash, 5000, 5500, "From old");
+    ASSERT_TRUE(base->DelAccount(old));
+
+    const TPrintList all = List();
+    for (const char* gone : {"Old rent", "Old salary"})
+        EXPECT_EQ(std::count(all.Rows.begin(), all.Rows.end(), Rows{gone}), 0) << gone;
+    EXPECT_EQ(std::count(all.Rows.begin(), all.Rows.end(), Rows{"From old"}), 1);
+    EXPECT_EQ(all.Totals, (Rows{"Incomes (1): 2,000.00 $", "Expenses (5): -850.70 $, -60.00 \u20ac",
+                                "Transfers (2): 155.00 $", "Total (6): 1,149.30 $, -60.00 \u20ac"}));
+    const TPrintList cash = List([](TPrintListOptions& o) { o.AccountId = kCash; });
+    EXPECT_EQ(std::count(cash.Rows.begin(), cash.Rows.end(), Rows{"From old"}), 1);
+}
+
 TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
 {
     const auto plan = [&](const AnsiString& description, const CPlnSchedule& rule, uint32_t from, uint32_t to) {

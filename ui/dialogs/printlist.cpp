@@ -177,13 +177,18 @@ std::optional<TEntry> TListBuilder::EntryOf(uint32_t id, const CTransactionRecor
     TEntry entry;
     entry.Id = id;
     entry.Body = body;
+    // A deleted account leaves its records behind: the household no longer has them.
+    const bool fromLive = IsAccount(from) && Account(from).Id == from;
+    const bool toLive = IsAccount(to) && Account(to).Id == to;
     if (IsAccount(from) && IsAccount(to)) {
+        if (!fromLive && !toLive)
+            return std::nullopt;
         entry.Kind = TPrintKind::Transfer;
         entry.AccountText = Account(from).Name + " \u2192 " + Account(to).Name;
         entry.Amount = body.FromAmount;
         if (AllAccounts(options_)) {
-            entry.Sum = body.FromAmount;
-            entry.CurrencyId = Account(from).Body.CurrencyId;
+            entry.Sum = fromLive ? body.FromAmount : body.ToAmount;
+            entry.CurrencyId = Account(fromLive ? from : to).Body.CurrencyId;
             entry.CountsInTotal = false;
         } else if (from == account || to == account) {
             // A transfer of an account to itself gives back what it takes.
@@ -201,7 +206,7 @@ std::optional<TEntry> TListBuilder::EntryOf(uint32_t id, const CTransactionRecor
         return entry;
     }
     if (IsAccount(from)) {
-        if (!AllAccounts(options_) && from != account)
+        if (!fromLive || (!AllAccounts(options_) && from != account))
             return std::nullopt;
         entry.Kind = TPrintKind::Expense;
         entry.Amount = body.FromAmount;
@@ -211,7 +216,7 @@ std::optional<TEntry> TListBuilder::EntryOf(uint32_t id, const CTransactionRecor
         return entry;
     }
     if (IsAccount(to)) {
-        if (!AllAccounts(options_) && to != account)
+        if (!toLive || (!AllAccounts(options_) && to != account))
             return std::nullopt;
         entry.Kind = TPrintKind::Income;
         entry.Amount = body.ToAmount;
