@@ -138,3 +138,37 @@ private:
 
     TTransactionRefs TransactionsByDay;  // the run GetItemsInterval hands out positions in
 };
+
+template <RecordBody TBody>
+auto& CVDBEngine::IndexesOf()
+{
+    if constexpr (std::is_same_v<TBody, CCurrencyRecord>)
+        return CurrencyIndexes;
+    else if constexpr (std::is_same_v<TBody, CAccountRecord>)
+        return AccountIndexes;
+    else if constexpr (std::is_same_v<TBody, CSubTypeRecord>)
+        return SubTypeIndexes;
+    else if constexpr (std::is_same_v<TBody, CExchangeRateRecord>)
+        return ExchangeRateIndexes;
+    else if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+        return TransactionIndexes;
+    else
+        return PlnTransactionIndexes;
+}
+
+template <RecordBody TBody>
+TFreeIndexes& CVDBEngine::FreeRecordsOf()
+{
+    if constexpr (std::is_same_v<TBody, CCurrencyRecord>)
+        return FreeCurrencyRecords;
+    else if constexpr (std::is_same_v<TBody, CAccountRecord>)
+        return FreeAccountRecords;
+    else if constexpr (std::is_same_v<TBody, CSubTypeRecord>)
+        return FreeSubTypeRecords;
+    else if constexpr (std::is_same_v<TBody, CExchangeRateRecord>)
+        return FreeExchangeRateRecords;
+    else if constexpr (std::is_same_v<TBody, CTransactionRecord>)
+        return FreeTransactionRecords;
+    else
+        return FreePlnTransactionRecords;
+}

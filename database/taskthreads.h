@@ -1,0 +1,54 @@
+#pragma once
+// Threads that run the tasks handed to them, oldest first; without threads each task runs at once.
+// Tasks not begun when the threads are destroyed are dropped.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class CTaskThreads {
+public:
+    // Up to count threads: the threads only speed the work up, so a system that starts fewer
+    // leaves the tasks to those it started, or to the caller.
+    explicit CTaskThreads(unsigned count);
+    ~CTaskThreads();
+    CTaskThreads(const CTaskThreads&) = delete;
+    CTaskThreads& operator=(const CTaskThreads&) = delete;
+
+    unsigned Count() const { return static_cast<unsigned>(Threads.size()); }
+
+    // Runs work(part) for every part below count and waits for all of them; throws what the first
+    // part that failed threw, once none of them runs any more.
+    void RunAll(unsigned count, const std::function<void(unsigned)>& work);
+
+    // The future ends with the task, or with what it throws.
+    template <typename TWork>
+    std::future<void> Run(TWork work)
+    {
+        std::packaged_task<void()> task(std::move(work));
+        std::future<void> done = task.get_future();
+        if (Threads.empty()) {
+            task();
+            return done;
+        }
+        {
+            const std::lock_guard lock(Mutex);
+            Tasks.push_back(std::move(task));
+        }
+        Ready.notify_one();
+        return done;
+    }
+
+private:
+    void Serve(const std::stop_token& stop);
+
+    std::mutex Mutex;
+    std::condition_variable_any Ready;
+    std::deque<std::packaged_task<void()>> Tasks;
+    std::vector<std::jthread> Threads;  // last: joined before the queue goes
+};

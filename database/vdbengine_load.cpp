@@ -1,0 +1,638 @@
+// Loading a base: one scan over the records of the file into the engine's maps, with the repairs
+// it makes on the way.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <span>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "database/taskthreads.h"
+#include "database/vdbengine.h"
+#include "services/include.h"
+
+// One pass over the records of the file, from the stream position to its end, read in large
+// chunks. The end of the file is followed as the scan itself moves it (the migration of old
+// records appends to the file, repairs pad it), and read anew once reached, so that records
+// appended during the scan are scanned in the same pass. Raises EFileError.
+//
+// The scan itself is one walk over the record headers, which makes every repair and fills every
+// map but the transactions'. The bodies of the live transactions, nearly all of a file, are
+// decoded apart, chunk by chunk, into index objects and day sums of their own, on decoder threads
+// when the file is large; what a chunk gives is taken over in file order, so that the maps end up
+// as if every transaction had been loaded one after the other.
+class CVDBEngine::CLoadScan {
+public:
+    CLoadScan(CVDBEngine& engine, std::span<const uint32_t> headerTextIds)
+        : Engine(engine), Stream(*engine.Stream), HeaderTextIds(headerTextIds), CoveredItemId(engine.LastItemId)
+    {
+    }
+
+    // True when the counters were raised and must be written.
+    bool Run()
+    {
+        int64_t offset = Stream.Position();
+        FileSize = Stream.Size();
+        ReserveMaps();
+        // A bit for each text id up to the header's last, but not many more than the file could
+        // hold texts, whatever a damaged header says.
+        NamedTextLimit = std::min<uint64_t>(Engine.LastStringId, std::max<int64_t>(FileSize / 4, 65536)) + 1;
+        NamedTextBits.assign((NamedTextLimit + 63) / 64, 0);
+        const unsigned decoders = DecoderCount(FileSize - offset);
+        // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
+        // without decoders it is decoded at once, and one read's worth is enough.
+        ChunkFill = decoders > 0 ? static_cast<size_t>(std::clamp<int64_t>((FileSize - offset) / 32, kReadSize,
+                                                                           kChunkSize))
+                                 : kReadSize;
+        Decoders.emplace(decoders);
+        Taker.emplace(decoders > 0 ? 1 : 0);
+        while (offset < FileSize || offset < (FileSize = Stream.Size()))
+            offset = ScanPlainRecords(ScanRecord(offset));
+        HandOver();
+        RecycleTakenOver(0);
+        // What is left to do needs room of its own, and the chunks no more.
+        Current.reset();
+        SpareChunks = decltype(SpareChunks)();
+        Engine.TransactionDays.FinishLoading(
+            Decoders->Count(), [this](unsigned count, const std::function<void(unsigned)>& work) { Decoders->RunAll(count, work); });
+        FinishMaps();
+        const bool raised = RaiseCounters();
+        CheckWhatRecordsName();
+        return raised;
+    }
+
+private:
+    static constexpr size_t kChunkSize = size_t{1} << 20;  // the most that a decoder takes at once
+    static constexpr size_t kReadSize = size_t{1} << 18;   // what the scan walks while it is in the cache
+    // Below this many bytes of records a file is decoded on the scan's own thread.
+    static constexpr int64_t kThreadedSize = int64_t{4} << 20;
+
+    static constexpr int64_t EndOf(int64_t offset, uint32_t bodySize) { return offset + kRecordHeaderSize + bodySize; }
+
+    static constexpr unsigned kMostDecoders = 7;
+
+    static unsigned DecoderCount(int64_t recordBytes)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return recordBytes < kThreadedSize || cores < 2 ? 0 : std::min(cores - 1, kMostDecoders);
+    }
+
+    // A stretch of the file, read on as the scan walks it, the live texts and transactions the scan
+    // met in it, and what decoding the transactions' bodies gives. A decoder reads the chunk and the
+    // scan's constant members, and writes nothing but the chunk.
+    struct CChunk {
+        struct CRecord {
+            uint32_t Id = 0;
+            uint32_t Offset = 0;  // of the record in the file
+        };
+        // Room for kChunkSize bytes, far more than one fetch asks for; only what is read is touched.
+        std::unique_ptr<uint8_t[]> Bytes = std::make_unique_for_overwrite<uint8_t[]>(kChunkSize);
+        int64_t Start = 0;  // the file offset of Bytes
+        size_t Length = 0;  // the bytes read so far
+        std::vector<CRecord> Texts;
+        std::vector<CRecord> Transactions;
+        std::future<void> Decoded;
+        std::future<void> TakenOver;
+        TTransactionIndexes Indexes;
+        CTransactionDays::CLoadPart Days;
+        std::vector<uint32_t> TextIds;                // that the transactions name, beyond NamedTextBits
+        std::vector<uint32_t> RecordIdsAboveCovered;  // named ids above the header's last record id
+    };
+
+    // The bytes from offset on, as many of count as the file holds, through the current chunk.
+    std::span<const uint8_t> Fetch(int64_t offset, size_t count)
+    {
+        if (!Current || offset < Current->Start ||
+            offset + static_cast<int64_t>(count) > Current->Start + static_cast<int64_t>(Current->Length))
+            Read(offset, count);
+        const size_t skip = static_cast<size_t>(offset - Current->Start);
+        return {Current->Bytes.get() + skip, std::min(count, Current->Length - skip)};
+    }
+
+    // Reads on into the current chunk while the bytes asked for follow what it holds and fit in
+    // it, else hands it over and reads the next from offset on. The reads are small enough for the
+    // scan to walk what they bring while it is in the cache; the chunks are large enough to be
+    // worth a decoder's while.
+    void Read(int64_t offset, size_t count)
+    {
+        const auto end = static_cast<int64_t>(offset + count);
+        if (!Current || offset < Current->Start || offset > Current->Start + static_cast<int64_t>(Current->Length) ||
+            end > Current->Start + static_cast<int64_t>(ChunkFill)) {
+            HandOver();
+            Current = TakeSpareChunk();
+            Current->Start = offset;
+            Current->Length = 0;
+        }
+        const int64_t from = Current->Start + static_cast<int64_t>(Current->Length);
+        const size_t size = std::min(ChunkFill - Current->Length,
+                                     std::max(kReadSize, static_cast<size_t>(end - from)));
+        Stream.SetPosition(from);
+        Current->Length += static_cast<size_t>(Stream.Read(Current->Bytes.get() + Current->Length,
+                                                           static_cast<int64_t>(size)));
+    }
+
+    std::unique_ptr<CChunk> TakeSpareChunk()
+    {
+        if (SpareChunks.empty())
+            return std::make_unique<CChunk>();
+        std::unique_ptr<CChunk> chunk = std::move(SpareChunks.back());
+        SpareChunks.pop_back();
+        return chunk;
+    }
+
+    // Hands the current chunk over: its transactions are decoded, and what it holds is then taken
+    // over into the engine's maps by the taker, one chunk after the other in file order. While
+    // chunks are handed over the scan touches neither the maps of texts and transactions nor the
+    // day sums.
+    void HandOver()
+    {
+        if (!Current)
+            return;
+        if (Current->Texts.empty() && Current->Transactions.empty()) {
+            SpareChunks.push_back(std::move(Current));
+            return;
+        }
+        CChunk& chunk = *Current;
+        chunk.Decoded = Decoders->Run([this, &chunk] { DecodeTransactions(chunk); });
+        chunk.TakenOver = Taker->Run([this, &chunk] {
+            chunk.Decoded.get();  // what the decoder threw is thrown on
+            TakeOver(chunk);
+        });
+        HandedOver.push_back(std::move(Current));
+        // Enough chunks in hand to keep every decoder busy, and no more: they hold their bytes.
+        RecycleTakenOver(kMostDecoders + 2);
+    }
+
+    // Reuses the chunks taken over, oldest first; waits for the oldest while more than mostLeft
+    // are in hand.
+    void RecycleTakenOver(size_t mostLeft)
+    {
+        while (!HandedOver.empty()) {
+            CChunk& chunk = *HandedOver.front();
+            if (HandedOver.size() <= mostLeft &&
+                chunk.TakenOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            chunk.TakenOver.get();  // what the decoder or the taker threw is thrown here
+            SpareChunks.push_back(std::move(HandedOver.front()));
+            HandedOver.pop_front();
+        }
+    }
+
+    void DecodeTransactions(CChunk& chunk)
+    {
+        chunk.Days.Reserve(chunk.Transactions.size());
+        for (const CChunk::CRecord& transaction : chunk.Transactions) {
+            TBodyBytes<CTransactionRecord> bytes;
+            std::memcpy(bytes.data(), chunk.Bytes.get() + (EndOf(transaction.Offset, 0) - chunk.Start), bytes.size());
+            CTransactionRecord body;
+            Decode(bytes, body);
+            chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
+            chunk.Days.Load(body);
+            for (const uint32_t id : TextIdsOf(body)) {
+                if (id < NamedTextLimit)
+                    std::atomic_ref<uint64_t>(NamedTextBits[id / 64])
+                        .fetch_or(uint64_t{1} << id % 64, std::memory_order_relaxed);
+                else
+                    chunk.TextIds.push_back(id);
+            }
+            for (const uint32_t id : RecordIdsOf(body))
+                if (id > CoveredItemId)
+                    chunk.RecordIdsAboveCovered.push_back(id);
+        }
+        chunk.Days.FinishLoading();
+    }
+
+    void TakeOver(CChunk& chunk)
+    {
+        for (const CChunk::CRecord& text : chunk.Texts)
+            Engine.StringIndexes.Load(text.Id, text.Offset);
+        Engine.TransactionIndexes.Adopt(chunk.Indexes);
+        Engine.TransactionDays.Adopt(chunk.Days);
+        TransactionTextIds.insert(TransactionTextIds.end(), chunk.TextIds.begin(), chunk.TextIds.end());
+        chunk.TextIds.clear();
+        TransactionRecordIds.insert(TransactionRecordIds.end(), chunk.RecordIdsAboveCovered.begin(),
+                                    chunk.RecordIdsAboveCovered.end());
+        chunk.RecordIdsAboveCovered.clear();
+        chunk.Texts.clear();
+        chunk.Transactions.clear();
+    }
+
+    // Room for as many transactions and texts as the file can hold, so that the two largest maps
+    // are not copied as they grow. Only the part that is filled is ever touched.
+    void ReserveMaps()
+    {
+        constexpr int64_t kMostReserved = int64_t{1} << 23;
+        const int64_t records = FileSize - Stream.Position();
+        const auto transactions = static_cast<size_t>(
+            std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved));
+        Engine.TransactionIndexes.reserve(transactions);
+        Engine.TransactionDays.Reserve(transactions);
+        Engine.StringIndexes.reserve(
+            static_cast<size_t>(std::clamp<int64_t>(records / EndOf(0, kStringSlotSizes[0]), 0, kMostReserved)));
+    }
+
+    // The file grew or shrank by the scan's own writes.
+    void SizeChanged() { FileSize = Stream.Size(); }
+
+    CRecordHeader ReadHeader(int64_t offset)
+    {
+        TRecordHeaderBytes bytes{};
+        const std::span<const uint8_t> read = Fetch(offset, bytes.size());
+        std::memcpy(bytes.data(), read.data(), read.size());
+        if (read.size() < bytes.size()) {
+            // The rest of the header is zeros now; the body check below frees the record.
+            LogWarning("[LoadRecords] Record header cut short at offset " + IntToStr(offset) + ": padded");
+            Engine.Resize(offset + kRecordHeaderSize);
+            SizeChanged();
+        }
+        CRecordHeader header;
+        Decode(bytes, header);
+        return header;
+    }
+
+    // Returns the offset of the next record.
+    int64_t ScanRecord(int64_t offset)
+    {
+        const CRecordHeader header = ReadHeader(offset);
+        const auto at = static_cast<uint32_t>(offset);
+        switch (header.Type) {
+        case RecordType::Filler: return SkipBody(at, header);
+        case RecordType::Currency: return ScanCurrent<CCurrencyRecord>(at, header);
+        case RecordType::SubType: return ScanCurrent<CSubTypeRecord>(at, header);
+        case RecordType::Account: return ScanCurrent<CAccountRecord>(at, header);
+        case RecordType::ExchangeRate: return ScanCurrent<CExchangeRateRecord>(at, header);
+        case RecordType::Transaction: return ScanCurrent<CTransactionRecord>(at, header);
+        case RecordType::PlnTransaction: return ScanCurrent<CPlnTransactionRecord>(at, header);
+        case RecordType::OldAccount101: return Migrate(at, header, InitOldRecord101, ConvertRecord101To103);
+        case RecordType::OldTransaction200: return Migrate(at, header, InitOldRecord200, ConvertRecord200To206);
+        case RecordType::OldTransaction201: return Migrate(at, header, InitOldRecord201, ConvertRecord201To206);
+        case RecordType::OldPlnTransaction202: return Migrate(at, header, InitOldRecord201, ConvertRecord202To207);
+        case RecordType::OldTransaction203: return Migrate(at, header, InitOldRecord203, ConvertRecord203To206);
+        case RecordType::OldTransaction204: return Migrate(at, header, InitOldRecord204, ConvertRecord204To206);
+        case RecordType::OldPlnTransaction205: return Migrate(at, header, InitOldRecord205, ConvertRecord205To207);
+        default:
+            if (StringSlotSize(header.Type) != 0)
+                return ScanString(at, header);
+            LogWarning("Unknown record missed. Record type: " + IntToStr(header.Type));
+            return SkipBody(at, header);
+        }
+    }
+
+    // Free filler and records of unknown types are skipped by their body length. A length past
+    // the end of the file is damage: it is cut to the end, so that it cannot swallow records
+    // appended later, and the scan ends there.
+    int64_t SkipBody(uint32_t offset, CRecordHeader header)
+    {
+        if (EndOf(offset, header.Length) > FileSize) {
+            LogWarning("[LoadRecords] Record at offset " + IntToStr(offset) +
+                       " runs past the end of the file: cut to " + IntToStr(FileSize) + " bytes");
+            header.Length = static_cast<uint32_t>(FileSize - EndOf(offset, 0));
+            Engine.WriteRecordHeader(offset, header);
+        }
+        return EndOf(offset, header.Length);
+    }
+
+    int64_t ScanString(uint32_t offset, CRecordHeader header)
+    {
+        const uint32_t slotSize = StringSlotSize(header.Type);
+        CompleteCutRecord(offset, header, slotSize);
+        NoteText(offset, header.Type, header.Id, header.State == RecordState::Free);
+        return EndOf(offset, slotSize);
+    }
+
+    void NoteText(uint32_t offset, uint8_t type, uint32_t id, bool free)
+    {
+        MaxStringId = std::max(MaxStringId, id);
+        if (free)
+            FreeTexts.push_back({type, offset, id});
+        else
+            Current->Texts.push_back({id, offset});  // the text is read when it is looked up
+    }
+
+    template <RecordBody TBody>
+    void NoteRecord(uint32_t offset, uint32_t id, bool free)
+    {
+        MaxRecordId = std::max(MaxRecordId, id);
+        if (free) {
+            Engine.FreeRecordsOf<TBody>().push(offset);
+        } else if constexpr (std::is_same_v<TBody, CTransactionRecord>) {
+            FetchBody(offset, kBodySize<TBody>);  // it is decoded from the chunk that holds it
+            Current->Transactions.push_back({id, offset});
+        } else {
+            TBody body;
+            ReadBody(offset, body);
+            Engine.IndexesOf<TBody>().Load(id, offset, body);
+        }
+    }
+
+    // The texts and transactions that need neither repair nor another read, nearly every record
+    // of a file, straight from the current chunk, as ScanString and ScanCurrent would scan them
+    // but without their general way through every record kind. Returns the offset of the first
+    // record left to ScanRecord.
+    int64_t ScanPlainRecords(int64_t offset)
+    {
+        if (!Current)
+            return offset;
+        const int64_t start = Current->Start;
+        const int64_t end = start + static_cast<int64_t>(Current->Length);
+        while (EndOf(offset, 0) <= end) {
+            const uint8_t* const header = Current->Bytes.get() + (offset - start);
+            const uint8_t type = header[1];
+            const auto id = static_cast<uint32_t>(GetLittleEndian<4>(header + 4));
+            const bool free = header[0] == RecordState::Free;
+            const auto at = static_cast<uint32_t>(offset);
+            if (type == RecordType::Transaction) {
+                constexpr uint32_t bodySize = kBodySize<CTransactionRecord>;
+                if (GetLittleEndian<4>(header + 8) == 0 || EndOf(offset, bodySize) > end)
+                    break;
+                NoteRecord<CTransactionRecord>(at, id, free);
+                offset = EndOf(offset, bodySize);
+            } else if (const uint32_t slotSize = StringSlotSize(type);
+                       slotSize != 0 && EndOf(offset, slotSize) <= FileSize) {
+                NoteText(at, type, id, free);
+                offset = EndOf(offset, slotSize);
+            } else {
+                break;
+            }
+        }
+        return offset;
+    }
+
+    template <RecordBody TBody>
+    int64_t ScanCurrent(uint32_t offset, CRecordHeader header)
+    {
+        constexpr uint32_t bodySize = kBodySize<TBody>;
+        if (header.Length == 0) {
+            header.Length = bodySize;
+            Engine.WriteRecordHeader(offset, header);
+        }
+        CompleteCutRecord(offset, header, bodySize);
+        NoteRecord<TBody>(offset, header.Id, header.State == RecordState::Free);
+        return EndOf(offset, bodySize);
+    }
+
+    // A live old record is converted and appended at the end of the file under its id; the old
+    // place, live or free, becomes filler of the old length.
+    template <typename TOld, typename TNew>
+    int64_t Migrate(uint32_t offset, CRecordHeader header, void (*init)(TOld&), TNew (*convert)(const TOld&))
+    {
+        constexpr uint32_t oldSize = kBodySize<TOld>;
+        CompleteCutRecord(offset, header, oldSize);
+        if (header.State != RecordState::Free) {
+            TOld old;
+            init(old);
+            ReadBody(offset, old);
+            const CRecordHeader converted{RecordState::Live, kRecordTypeOf<TNew>, 0, header.Id, kBodySize<TNew>};
+            Engine.WriteRecord(Engine.AppendOffset(kBodySize<TNew>), converted, Encode(convert(old)));
+            SizeChanged();
+        }
+        header.Type = RecordType::Filler;
+        header.Id = 0;
+        header.Length = oldSize;
+        Engine.WriteRecordHeader(offset, header);
+        return EndOf(offset, oldSize);
+    }
+
+    template <typename TBody>
+    void ReadBody(uint32_t offset, TBody& body)
+    {
+        TBodyBytes<TBody> bytes;
+        std::memcpy(bytes.data(), FetchBody(offset, kBodySize<TBody>).data(), bytes.size());
+        Decode(bytes, body);
+    }
+
+    // The whole body of the record at offset, in the current chunk.
+    std::span<const uint8_t> FetchBody(uint32_t offset, uint32_t bodySize)
+    {
+        const std::span<const uint8_t> read = Fetch(EndOf(offset, 0), bodySize);
+        if (read.size() < bodySize)
+            throw EReadError("Stream read error");
+        return read;
+    }
+
+    // A record of a fixed size that the end of the file cuts short is an interrupted append. The
+    // file is padded with zeros to the record's full length and the record marked free, so that it
+    // is neither read half-way nor left to swallow the next record appended.
+    void CompleteCutRecord(uint32_t offset, CRecordHeader& header, uint32_t bodySize)
+    {
+        const int64_t end = EndOf(offset, bodySize);
+        if (end <= FileSize)
+            return;
+        if (end > kMaxBaseFileSize)
+            throw EWriteError("The base file would reach 4 GiB");
+        LogWarning("[LoadRecords] Record cut short at offset " + IntToStr(offset) + ", type " + IntToStr(header.Type) +
+                   ": padded and marked free");
+        Engine.Resize(end);
+        SizeChanged();
+        header.State = RecordState::Free;
+        Engine.WriteRecordHeader(offset, header);
+    }
+
+    // Records of one id after the first are left out of the maps (of texts, the last one stays).
+    // The others are freed in the file as well, so that none comes back once the one kept is
+    // deleted: a conversion of an old record cut short leaves such a twin at the end of the file.
+    void FinishMaps()
+    {
+        const auto duplicate = [&](uint32_t id, const auto& index) {
+            LogWarning("[LoadRecords] Duplicate record ID missed: " + IntToStr(id));
+            Engine.MarkRecordFree(index.Offset);
+        };
+        Engine.CurrencyIndexes.FinishLoading(duplicate);
+        Engine.AccountIndexes.FinishLoading(duplicate);
+        Engine.SubTypeIndexes.FinishLoading(duplicate);
+        Engine.ExchangeRateIndexes.FinishLoading(duplicate);
+        // The two large maps are put in order on the decoders' threads.
+        const unsigned parts = Decoders->Count();
+        const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
+            Decoders->RunAll(count, work);
+        };
+        Engine.TransactionIndexes.FinishLoading(
+            [&](uint32_t id, const CTransactionIndex& index) {
+                duplicate(id, index);
+                Engine.TransactionDays.Remove(index);
+                TransactionLeftOut = true;
+            },
+            parts, run);
+        Engine.PlnTransactionIndexes.FinishLoading(duplicate);
+        Engine.StringIndexes.FinishLoading(
+            [&](uint32_t id, const CTextEntry& entry) {
+                LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
+                Engine.MarkRecordFree(entry.Offset);
+            },
+            parts, run);
+    }
+
+    // A file whose counters lag behind its records (an add interrupted before the counters were
+    // written) would hand out ids that are already taken; a damaged one whose counters stand below
+    // the reserved ids would hand out ids that read as "none" (and texts that read as empty).
+    bool RaiseCounters()
+    {
+        const bool itemRaised = RaiseCounter(Engine.LastItemId, MaxRecordId, "item");
+        const bool stringRaised = RaiseCounter(Engine.LastStringId, MaxStringId, "string");
+        return itemRaised || stringRaised;
+    }
+
+    static bool RaiseCounter(uint32_t& counter, uint32_t highestInFile, const char* kind)
+    {
+        const uint32_t lowest = std::max(highestInFile, kInitialLastId);
+        if (counter >= lowest)
+            return false;
+        LogWarning("[LoadRecords] Last " + AnsiString(kind) + " ID raised from " + IntToStr(counter) + " to " +
+                   IntToStr(lowest));
+        counter = lowest;
+        return true;
+    }
+
+    // ---- What the records name --------------------------------------------------------------
+
+    // One walk over the ids that the live records and the file header name, once every record is
+    // known (a free text slot may lie after a record that names it):
+    // - an id above the counters can only be named by a damaged file whose text or record is lost:
+    //   the counters pass it by from now on, so that nothing new takes its place;
+    // - a reused text slot keeps its text id, so a free slot that a live record still names (a text
+    //   freed before its record by an older program, or damage) is never reused: the record would
+    //   show the new text.
+    void CheckWhatRecordsName()
+    {
+        const CFreeTextIds freeIds(FreeTexts);
+        std::vector<uint32_t> namedFree;
+        const auto text = [&](uint32_t id) {
+            if (id > Engine.LastStringId)
+                Engine.MissingNamedTextIds.insert(id);
+            else if (freeIds.Contains(id))
+                namedFree.push_back(id);
+        };
+        const auto visit = [&](const auto& indexes) {
+            for (const auto& entry : indexes) {
+                for (const uint32_t id : TextIdsOf(entry.second->Body))
+                    text(id);
+                for (const uint32_t id : RecordIdsOf(entry.second->Body))
+                    if (id > Engine.LastItemId)
+                        Engine.MissingNamedRecordIds.insert(id);
+            }
+        };
+        visit(Engine.CurrencyIndexes);
+        visit(Engine.AccountIndexes);
+        visit(Engine.SubTypeIndexes);
+        visit(Engine.ExchangeRateIndexes);
+        visit(Engine.PlnTransactionIndexes);
+        for (const uint32_t id : HeaderTextIds)
+            text(id);
+        // What the transactions name was gathered as they were decoded, also for those that
+        // FinishMaps left out, which name nothing: then they are visited after all.
+        if (TransactionLeftOut) {
+            visit(Engine.TransactionIndexes);
+        } else {
+            // A named text id within the header's count is never missing, and is named free when
+            // a free slot holds it.
+            for (const CFreeText& slot : FreeTexts)
+                if (slot.Id < NamedTextLimit && (NamedTextBits[slot.Id / 64] >> slot.Id % 64 & 1) != 0)
+                    namedFree.push_back(slot.Id);
+            for (const uint32_t id : TransactionTextIds)
+                text(id);
+            for (const uint32_t id : TransactionRecordIds)
+                if (id > Engine.LastItemId)
+                    Engine.MissingNamedRecordIds.insert(id);
+        }
+        std::sort(namedFree.begin(), namedFree.end());
+        for (const CFreeText& slot : FreeTexts)
+            if (!std::binary_search(namedFree.begin(), namedFree.end(), slot.Id))
+                Engine.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
+    }
+
+    struct CFreeText {
+        uint8_t Type = 0;
+        uint32_t Offset = 0;
+        uint32_t Id = 0;
+    };
+
+    // The ids of the free text slots. A file's text ids are dense, so they make a bitmap over their
+    // span; a damaged file's span may be too wide for one, and is searched instead.
+    class CFreeTextIds {
+    public:
+        explicit CFreeTextIds(const std::vector<CFreeText>& slots);
+        bool Contains(uint32_t id) const
+        {
+            if (Ids.empty() || id < Ids.front() || id > Ids.back())
+                return false;
+            return Mapped.empty() ? std::binary_search(Ids.begin(), Ids.end(), id) : Mapped[id - Ids.front()];
+        }
+
+    private:
+        static constexpr uint64_t kMostMapped = uint64_t{1} << 26;
+        std::vector<uint32_t> Ids;  // sorted
+        std::vector<bool> Mapped;
+    };
+
+    CVDBEngine& Engine;
+    TStream& Stream;
+    std::span<const uint32_t> HeaderTextIds;
+    std::vector<CFreeText> FreeTexts;  // in file order
+    int64_t FileSize = 0;
+    uint32_t MaxRecordId = 0;
+    uint32_t MaxStringId = 0;
+    size_t ChunkFill = kChunkSize;  // the bytes a chunk is filled with at most
+    const uint32_t CoveredItemId;   // the last record id as the header holds it
+
+    // What the transactions name, gathered chunk by chunk: the text ids up to the header's last
+    // one as bits, set by the decoders at the same time, and the others as they are
+    uint64_t NamedTextLimit = 0;  // the ids below it are bits
+    std::vector<uint64_t> NamedTextBits;
+    std::vector<uint32_t> TransactionTextIds;
+    std::vector<uint32_t> TransactionRecordIds;  // above CoveredItemId
+    bool TransactionLeftOut = false;             // a duplicate id
+
+    std::unique_ptr<CChunk> Current;  // the chunk the scan reads from
+    std::deque<std::unique_ptr<CChunk>> HandedOver;  // in file order
+    std::vector<std::unique_ptr<CChunk>> SpareChunks;
+    // Last: stopped before the chunks they work on go
+    std::optional<CTaskThreads> Decoders;
+    std::optional<CTaskThreads> Taker;
+};
+
+CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& slots)
+{
+    Ids.reserve(slots.size());
+    for (const CFreeText& slot : slots)
+        Ids.push_back(slot.Id);
+    std::sort(Ids.begin(), Ids.end());
+    if (!Ids.empty() && uint64_t{Ids.back()} - Ids.front() < kMostMapped) {
+        Mapped.assign(Ids.back() - Ids.front() + 1, false);
+        for (const uint32_t id : Ids)
+            Mapped[id - Ids.front()] = true;
+    }
+}
+
+bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
+{
+    ClearRecords();
+    if (!Stream)
+        return false;
+    HeaderTextIds.assign(headerTextIds.begin(), headerTextIds.end());
+    // Migrations and repairs reach the disk together, once the scan is through.
+    CWriteBatch batch(*this);
+    bool raised = false;
+    try {
+        const int64_t size = Stream->Size();
+        if (size > kMaxBaseFileSize) {
+            LogError("[LoadRecords] File is too large: " + IntToStr(size) + " bytes");
+            return false;
+        }
+        raised = CLoadScan(*this, headerTextIds).Run();
+        raised = RecoverExhaustedCounters() || raised;
+    } catch (const EFileError& e) {
+        ClearRecords();
+        LogError("[LoadRecords] Can't read records. " + AnsiString(e.what()));
+        NoteFailure(e.Failure());
+        return false;
+    }
+    // Counters that were not raised are what the header holds already.
+    return (!raised || WriteCounters()) && batch.End();
+}
