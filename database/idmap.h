@@ -79,13 +79,13 @@ public:
         using reference = const value_type&;
 
         const_iterator() = default;
-        reference operator*() const { return *Entry; }
-        pointer operator->() const { return Entry; }
+        reference operator*() const { return *entry_; }
+        pointer operator->() const { return entry_; }
         const_iterator& operator++()
         {
             do
-                ++Entry;
-            while (Entry != End && IsHole(*Entry));
+                ++entry_;
+            while (entry_ != end_ && IsHole(*entry_));
             return *this;
         }
         const_iterator operator++(int)
@@ -98,8 +98,8 @@ public:
         const_iterator& operator--()
         {
             do
-                --Entry;
-            while (IsHole(*Entry));
+                --entry_;
+            while (IsHole(*entry_));
             return *this;
         }
         const_iterator operator--(int)
@@ -108,47 +108,47 @@ public:
             --*this;
             return before;
         }
-        bool operator==(const const_iterator& other) const { return Entry == other.Entry; }
+        bool operator==(const const_iterator& other) const { return entry_ == other.entry_; }
 
     private:
         friend class TFlatIdMap;
-        const_iterator(const value_type* entry, const value_type* end) : Entry(entry), End(end) {}
-        const value_type* Entry = nullptr;
-        const value_type* End = nullptr;
+        const_iterator(const value_type* entry, const value_type* end) : entry_(entry), end_(end) {}
+        const value_type* entry_ = nullptr;
+        const value_type* end_ = nullptr;
     };
     using iterator = const_iterator;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     const_iterator begin() const
     {
-        const value_type* entry = Entries.data();
-        const value_type* const last = entry + Entries.size();
+        const value_type* entry = entries_.data();
+        const value_type* const last = entry + entries_.size();
         while (entry != last && IsHole(*entry))
             ++entry;
         return {entry, last};
     }
     const_iterator end() const
     {
-        const value_type* const last = Entries.data() + Entries.size();
+        const value_type* const last = entries_.data() + entries_.size();
         return {last, last};
     }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-    size_t size() const { return Entries.size() - Holes; }
+    size_t size() const { return entries_.size() - holes_; }
     bool empty() const { return size() == 0; }
-    void reserve(size_t count) { Entries.reserve(count); }
+    void reserve(size_t count) { entries_.reserve(count); }
     void clear()
     {
-        Entries = decltype(Entries)();
-        Holes = 0;
-        Unsorted = false;
+        entries_ = decltype(entries_)();
+        holes_ = 0;
+        unsorted_ = false;
     }
 
     const_iterator find(uint32_t id) const
     {
         const value_type* entry = Locate(id);
-        return entry != nullptr ? const_iterator(entry, Entries.data() + Entries.size()) : end();
+        return entry != nullptr ? const_iterator(entry, entries_.data() + entries_.size()) : end();
     }
     bool contains(uint32_t id) const { return Locate(id) != nullptr; }
     size_t count(uint32_t id) const { return contains(id) ? 1 : 0; }
@@ -170,8 +170,8 @@ public:
     // all others is appended; any other is put in its place, which moves the entries after it.
     bool Insert(uint32_t id, TValue value)
     {
-        if (Entries.empty() || Entries.back().first < id) {
-            Entries.emplace_back(id, std::move(value));
+        if (entries_.empty() || entries_.back().first < id) {
+            entries_.emplace_back(id, std::move(value));
             return true;
         }
         const auto position = LowerBound(id);
@@ -179,22 +179,22 @@ public:
             if (!IsHole(*position))
                 return false;
             position->second = std::move(value);
-            --Holes;
+            --holes_;
             return true;
         }
-        Entries.emplace(position, id, std::move(value));
+        entries_.emplace(position, id, std::move(value));
         return true;
     }
     // Sets the value of id, adding the id when it is not there.
     void Assign(uint32_t id, TValue value)
     {
         const auto position = LowerBound(id);
-        if (position != Entries.end() && position->first == id) {
+        if (position != entries_.end() && position->first == id) {
             if (IsHole(*position))
-                --Holes;
+                --holes_;
             position->second = std::move(value);
         } else {
-            Entries.emplace(position, id, std::move(value));
+            entries_.emplace(position, id, std::move(value));
         }
     }
 
@@ -202,10 +202,10 @@ public:
     bool erase(uint32_t id)
     {
         const auto position = LowerBound(id);
-        if (position == Entries.end() || position->first != id || IsHole(*position))
+        if (position == entries_.end() || position->first != id || IsHole(*position))
             return false;
         position->second = TValue{};
-        if (++Holes > Entries.size() / 2)
+        if (++holes_ > entries_.size() / 2)
             Compact();
         return true;
     }
@@ -217,43 +217,43 @@ public:
     // dropped(entry) for each of the others. The map answers no lookup until then.
     void Load(uint32_t id, TValue value)
     {
-        if (!Entries.empty() && Entries.back().first >= id)
-            Unsorted = true;
-        Entries.emplace_back(id, std::move(value));
+        if (!entries_.empty() && entries_.back().first >= id)
+            unsorted_ = true;
+        entries_.emplace_back(id, std::move(value));
     }
     // Loads what part loaded, in the order part loaded it, and leaves part empty, with its room
     // kept for the next load. Neither map may have finished loading yet.
     void LoadFrom(TFlatIdMap& part)
     {
-        if (!part.Entries.empty()) {
-            if (part.Unsorted || (!Entries.empty() && Entries.back().first >= part.Entries.front().first))
-                Unsorted = true;
-            Entries.insert(Entries.end(), std::make_move_iterator(part.Entries.begin()),
-                           std::make_move_iterator(part.Entries.end()));
+        if (!part.entries_.empty()) {
+            if (part.unsorted_ || (!entries_.empty() && entries_.back().first >= part.entries_.front().first))
+                unsorted_ = true;
+            entries_.insert(entries_.end(), std::make_move_iterator(part.entries_.begin()),
+                           std::make_move_iterator(part.entries_.end()));
         }
-        part.Entries.clear();
-        part.Unsorted = false;
+        part.entries_.clear();
+        part.unsorted_ = false;
     }
     // While loading: the entries in the order they were loaded.
-    std::span<const value_type> LoadingEntries() const { return Entries; }
+    std::span<const value_type> LoadingEntries() const { return entries_; }
 
     enum class EKeep { First, Last };
     template <typename TDropped>
     void FinishLoading(EKeep keep, TDropped dropped, unsigned parts = 1, const TRunParts& run = {})
     {
-        if (!Unsorted)
+        if (!unsorted_)
             return;
-        Unsorted = false;
+        unsorted_ = false;
         if (!SortById(parts, run))
             return;
         // Equal ids now stand in the order they were loaded.
-        const auto twin = std::adjacent_find(Entries.begin(), Entries.end(),
+        const auto twin = std::adjacent_find(entries_.begin(), entries_.end(),
                                              [](const value_type& a, const value_type& b) { return a.first == b.first; });
-        if (twin == Entries.end())
+        if (twin == entries_.end())
             return;
         auto kept = std::next(twin);
-        for (auto entry = kept; entry != Entries.end(); ++entry) {
-            if (kept != Entries.begin() && std::prev(kept)->first == entry->first) {
+        for (auto entry = kept; entry != entries_.end(); ++entry) {
+            if (kept != entries_.begin() && std::prev(kept)->first == entry->first) {
                 if (keep == EKeep::Last)
                     std::swap(std::prev(kept)->second, entry->second);
                 dropped(std::as_const(*entry));
@@ -261,7 +261,7 @@ public:
             }
             *kept++ = std::move(*entry);
         }
-        Entries.erase(kept, Entries.end());
+        entries_.erase(kept, entries_.end());
     }
 
 private:
@@ -269,13 +269,13 @@ private:
 
     auto LowerBound(uint32_t id)
     {
-        return Entries.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id));
+        return entries_.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id));
     }
     const value_type* Locate(uint32_t id) const
     {
         const size_t position = LowerBoundIndex(id);
-        return position != Entries.size() && Entries[position].first == id && !IsHole(Entries[position])
-                   ? &Entries[position]
+        return position != entries_.size() && entries_[position].first == id && !IsHole(entries_[position])
+                   ? &entries_[position]
                    : nullptr;
     }
     // The place of the first entry not below id. The ids of a map come from a counter and stand
@@ -285,19 +285,19 @@ private:
     // Ids far apart cost no more than bisecting.
     size_t LowerBoundIndex(uint32_t id) const
     {
-        const size_t count = Entries.size();
-        if (count == 0 || id <= Entries.front().first)
+        const size_t count = entries_.size();
+        if (count == 0 || id <= entries_.front().first)
             return 0;
-        if (id > Entries.back().first)
+        if (id > entries_.back().first)
             return count;
         // From here on the first entry is below id and the last one is not.
-        const uint64_t low = Entries.front().first;
-        const uint64_t high = Entries.back().first;
+        const uint64_t low = entries_.front().first;
+        const uint64_t high = entries_.back().first;
         auto guess = static_cast<size_t>((id - low) * (count - 1) / (high - low));
         // Freed ids leave the entries a little off the line from end to end; from a first guess
         // the line leads close to the place, as the ids between are few.
         for (int hop = 0; hop < 2; ++hop) {
-            const uint32_t at = Entries[guess].first;
+            const uint32_t at = entries_[guess].first;
             if (at == id)
                 return guess;
             const auto distance = static_cast<double>(static_cast<int64_t>(id) - at) * static_cast<double>(count - 1) /
@@ -309,11 +309,11 @@ private:
         }
         size_t below = 0;    // an entry below id
         size_t notBelow = 0;  // an entry not below id, after it
-        if (Entries[guess].first < id) {
+        if (entries_[guess].first < id) {
             below = guess;
             for (size_t step = 1;; step *= 2) {
                 notBelow = std::min(below + step, count - 1);
-                if (Entries[notBelow].first >= id)
+                if (entries_[notBelow].first >= id)
                     break;
                 below = notBelow;
             }
@@ -321,17 +321,17 @@ private:
             notBelow = guess;
             for (size_t step = 1;; step *= 2) {
                 below = notBelow >= step ? notBelow - step : 0;
-                if (Entries[below].first < id)
+                if (entries_[below].first < id)
                     break;
                 notBelow = below;
             }
         }
-        const auto first = Entries.begin() + static_cast<ptrdiff_t>(below) + 1;
-        const auto last = Entries.begin() + static_cast<ptrdiff_t>(notBelow) + 1;
+        const auto first = entries_.begin() + static_cast<ptrdiff_t>(below) + 1;
+        const auto last = entries_.begin() + static_cast<ptrdiff_t>(notBelow) + 1;
         return static_cast<size_t>(std::lower_bound(first, last, id, [](const value_type& entry, uint32_t key) {
                                        return entry.first < key;
                                    }) -
-                                   Entries.begin());
+                                   entries_.begin());
     }
 
     // Puts the entries in id order, in time linear in the entries however they were ordered; equal
@@ -344,14 +344,14 @@ private:
     bool SortById(unsigned parts, const TRunParts& run)
     {
         constexpr size_t kLeastPerPart = 65536;
-        const size_t count = Entries.size();
+        const size_t count = entries_.size();
         parts = static_cast<unsigned>(std::clamp<size_t>(count / kLeastPerPart, 1, std::max(parts, 1u)));
         const auto first = [&](unsigned part) { return count * part / parts; };
         std::vector<std::pair<uint32_t, uint32_t>> bounds(parts, {UINT32_MAX, 0});  // lowest and highest id
         RunParts(parts, run, [&](unsigned part) {
             for (size_t i = first(part); i < first(part + 1); ++i) {
-                bounds[part].first = std::min(bounds[part].first, Entries[i].first);
-                bounds[part].second = std::max(bounds[part].second, Entries[i].first);
+                bounds[part].first = std::min(bounds[part].first, entries_[i].first);
+                bounds[part].second = std::max(bounds[part].second, entries_[i].first);
             }
         });
         uint32_t base = UINT32_MAX;
@@ -365,14 +365,14 @@ private:
             return false;
         constexpr unsigned kBits = 11;
         constexpr uint32_t kMask = (uint32_t{1} << kBits) - 1;
-        decltype(Entries) sorted;
+        decltype(entries_) sorted;
         std::vector<std::array<size_t, kMask + 1>> next(parts);
         for (unsigned shift = 0; shift < 32 && (span >> shift) != 0; shift += kBits) {
             const auto digit = [&](const value_type& entry) { return ((entry.first - base) >> shift) & kMask; };
             RunParts(parts, run, [&](unsigned part) {
                 next[part].fill(0);
                 for (size_t i = first(part); i < first(part + 1); ++i)
-                    ++next[part][digit(Entries[i])];
+                    ++next[part][digit(entries_[i])];
             });
             size_t position = 0;
             for (uint32_t value = 0; value <= kMask; ++value)
@@ -381,9 +381,9 @@ private:
             sorted.resize(count);
             RunParts(parts, run, [&](unsigned part) {
                 for (size_t i = first(part); i < first(part + 1); ++i)
-                    sorted[next[part][digit(Entries[i])]++] = std::move(Entries[i]);
+                    sorted[next[part][digit(entries_[i])]++] = std::move(entries_[i]);
             });
-            Entries.swap(sorted);
+            entries_.swap(sorted);
         }
         return true;
     }
@@ -391,13 +391,13 @@ private:
     // False, and nothing moved, when an id is there twice.
     bool SortByMarks(uint32_t base, uint32_t span, unsigned parts, const TRunParts& run)
     {
-        const size_t count = Entries.size();
+        const size_t count = entries_.size();
         const auto first = [&](unsigned part) { return count * part / parts; };
         std::vector<uint64_t> marks(uint64_t{span} / 64 + 1, 0);
         std::atomic<bool> twice = false;
         RunParts(parts, run, [&](unsigned part) {
             for (size_t i = first(part); i < first(part + 1); ++i) {
-                const uint32_t at = Entries[i].first - base;
+                const uint32_t at = entries_[i].first - base;
                 const uint64_t bit = uint64_t{1} << at % 64;
                 if ((std::atomic_ref<uint64_t>(marks[at / 64]).fetch_or(bit, std::memory_order_relaxed) & bit) != 0)
                     twice.store(true, std::memory_order_relaxed);
@@ -423,7 +423,7 @@ private:
         std::vector<size_t> back(parts, 0);  // entries that move towards the end
         RunParts(parts, run, [&](unsigned part) {
             for (size_t i = first(part); i < first(part + 1); ++i)
-                back[part] += place(Entries[i].first) > i ? 1 : 0;
+                back[part] += place(entries_[i].first) > i ? 1 : 0;
         });
         size_t aside = 0;
         for (const size_t moving : back)
@@ -432,37 +432,37 @@ private:
             std::vector<value_type> waiting;
             waiting.reserve(aside);
             for (size_t i = 0; i < count; ++i) {
-                const uint32_t to = place(Entries[i].first);
+                const uint32_t to = place(entries_[i].first);
                 if (to > i)
-                    waiting.push_back(std::move(Entries[i]));
+                    waiting.push_back(std::move(entries_[i]));
                 else if (to < i)
-                    Entries[to] = std::move(Entries[i]);
+                    entries_[to] = std::move(entries_[i]);
             }
             for (value_type& entry : waiting) {
                 const uint32_t to = place(entry.first);
-                Entries[to] = std::move(entry);
+                entries_[to] = std::move(entry);
             }
             return true;
         }
 
-        decltype(Entries) sorted(count);
+        decltype(entries_) sorted(count);
         RunParts(parts, run, [&](unsigned part) {
             for (size_t i = first(part); i < first(part + 1); ++i)
-                sorted[place(Entries[i].first)] = std::move(Entries[i]);
+                sorted[place(entries_[i].first)] = std::move(entries_[i]);
         });
-        Entries.swap(sorted);
+        entries_.swap(sorted);
         return true;
     }
 
     void Compact()
     {
-        Entries.erase(std::remove_if(Entries.begin(), Entries.end(), IsHole), Entries.end());
-        Holes = 0;
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), IsHole), entries_.end());
+        holes_ = 0;
     }
 
-    std::vector<value_type, TUnconstructed<value_type>> Entries;
-    size_t Holes = 0;
-    bool Unsorted = false;  // while loading: an id came after one not below it
+    std::vector<value_type, TUnconstructed<value_type>> entries_;
+    size_t holes_ = 0;
+    bool unsorted_ = false;  // while loading: an id came after one not below it
 };
 
 // How a TIndexMap hands out its objects: a pointer that reads like the std::unique_ptr the maps
@@ -471,15 +471,15 @@ template <typename T>
 class TIndexPtr {
 public:
     TIndexPtr() = default;
-    TIndexPtr(T* pointer) : Pointer(pointer) {}  // NOLINT: converts like a pointer
-    T* get() const { return Pointer; }
-    T* operator->() const { return Pointer; }
-    T& operator*() const { return *Pointer; }
-    explicit operator bool() const { return Pointer != nullptr; }
+    TIndexPtr(T* pointer) : pointer_(pointer) {}  // NOLINT: converts like a pointer
+    T* get() const { return pointer_; }
+    T* operator->() const { return pointer_; }
+    T& operator*() const { return *pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
     bool operator==(const TIndexPtr&) const = default;
 
 private:
-    T* Pointer = nullptr;
+    T* pointer_ = nullptr;
 };
 
 // A TFlatIdMap of index objects that the map owns. The objects are allocated in blocks and reused
@@ -503,7 +503,7 @@ public:
     {
         TIndex* index = Create(id, std::forward<TArgs>(args)...);
         if (!TBase::Insert(id, index)) {
-            Spare.push_back(index);
+            spare_.push_back(index);
             return nullptr;
         }
         return index;
@@ -514,7 +514,7 @@ public:
         const TIndexPtr<TIndex>* index = TBase::Find(id);
         if (index == nullptr)
             return false;
-        Spare.push_back(index->get());
+        spare_.push_back(index->get());
         return TBase::erase(id);
     }
     void erase(typename TBase::const_iterator position) { erase(position->first); }
@@ -522,9 +522,9 @@ public:
     void clear()
     {
         TBase::clear();
-        Blocks = decltype(Blocks)();
-        Spare = decltype(Spare)();
-        UsedInLastBlock = kBlockSize;
+        blocks_ = decltype(blocks_)();
+        spare_ = decltype(spare_)();
+        usedInLastBlock_ = kBlockSize;
     }
 
     // A bulk load, as TFlatIdMap::Load; FinishLoading keeps the first object of an id and calls
@@ -542,15 +542,15 @@ public:
     void Adopt(TIndexMap& part)
     {
         TBase::LoadFrom(part);
-        for (size_t slot = part.UsedInLastBlock; slot < kBlockSize; ++slot)
-            Spare.push_back(reinterpret_cast<TIndex*>(part.Blocks.back()->Bytes + sizeof(TIndex) * slot));
-        Spare.insert(Spare.end(), part.Spare.begin(), part.Spare.end());
-        part.Spare.clear();
+        for (size_t slot = part.usedInLastBlock_; slot < kBlockSize; ++slot)
+            spare_.push_back(reinterpret_cast<TIndex*>(part.blocks_.back()->Bytes + sizeof(TIndex) * slot));
+        spare_.insert(spare_.end(), part.spare_.begin(), part.spare_.end());
+        part.spare_.clear();
         // The last block stays last: it is the one that is being filled.
-        Blocks.insert(Blocks.empty() ? Blocks.end() : std::prev(Blocks.end()),
-                      std::make_move_iterator(part.Blocks.begin()), std::make_move_iterator(part.Blocks.end()));
-        part.Blocks.clear();
-        part.UsedInLastBlock = kBlockSize;
+        blocks_.insert(blocks_.empty() ? blocks_.end() : std::prev(blocks_.end()),
+                      std::make_move_iterator(part.blocks_.begin()), std::make_move_iterator(part.blocks_.end()));
+        part.blocks_.clear();
+        part.usedInLastBlock_ = kBlockSize;
     }
     template <typename TDuplicate>
     void FinishLoading(TDuplicate duplicate, unsigned parts = 1, const TRunParts& run = {})
@@ -559,7 +559,7 @@ public:
             TBase::EKeep::First,
             [&](const typename TBase::value_type& entry) {
                 duplicate(entry.first, std::as_const(*entry.second));
-                Spare.push_back(entry.second.get());
+                spare_.push_back(entry.second.get());
             },
             parts, run);
     }
@@ -574,15 +574,15 @@ private:
     TIndex* Create(uint32_t id, TArgs&&... args)
     {
         void* slot = nullptr;
-        if (!Spare.empty()) {
-            slot = Spare.back();
-            Spare.pop_back();
+        if (!spare_.empty()) {
+            slot = spare_.back();
+            spare_.pop_back();
         } else {
-            if (UsedInLastBlock == kBlockSize) {
-                Blocks.push_back(std::make_unique_for_overwrite<CBlock>());
-                UsedInLastBlock = 0;
+            if (usedInLastBlock_ == kBlockSize) {
+                blocks_.push_back(std::make_unique_for_overwrite<CBlock>());
+                usedInLastBlock_ = 0;
             }
-            slot = Blocks.back()->Bytes + sizeof(TIndex) * UsedInLastBlock++;
+            slot = blocks_.back()->Bytes + sizeof(TIndex) * usedInLastBlock_++;
         }
         TIndex* index = ::new (slot) TIndex(std::forward<TArgs>(args)...);
         if constexpr (requires { index->Id = id; })
@@ -590,7 +590,7 @@ private:
         return index;
     }
 
-    std::vector<std::unique_ptr<CBlock>> Blocks;
-    size_t UsedInLastBlock = kBlockSize;
-    std::vector<TIndex*> Spare;  // objects of erased entries, reused first
+    std::vector<std::unique_ptr<CBlock>> blocks_;
+    size_t usedInLastBlock_ = kBlockSize;
+    std::vector<TIndex*> spare_;  // objects of erased entries, reused first
 };

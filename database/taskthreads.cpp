@@ -6,7 +6,7 @@ CTaskThreads::CTaskThreads(unsigned count)
 {
     try {
         for (unsigned i = 0; i < count; ++i)
-            Threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+            threads_.emplace_back([this](std::stop_token stop) { Serve(stop); });
     } catch (const std::system_error&) {
     }
 }
@@ -14,10 +14,10 @@ CTaskThreads::CTaskThreads(unsigned count)
 CTaskThreads::~CTaskThreads()
 {
     {
-        const std::lock_guard lock(Mutex);
-        Tasks.clear();
+        const std::lock_guard lock(mutex_);
+        tasks_.clear();
     }
-    for (std::jthread& thread : Threads)
+    for (std::jthread& thread : threads_)
         thread.request_stop();
 }
 
@@ -44,11 +44,11 @@ void CTaskThreads::Serve(const std::stop_token& stop)
     for (;;) {
         std::packaged_task<void()> task;
         {
-            std::unique_lock lock(Mutex);
-            if (!Ready.wait(lock, stop, [this] { return !Tasks.empty(); }))
+            std::unique_lock lock(mutex_);
+            if (!ready_.wait(lock, stop, [this] { return !tasks_.empty(); }))
                 return;
-            task = std::move(Tasks.front());
-            Tasks.pop_front();
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
         }
         task();
     }

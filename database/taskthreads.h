@@ -20,7 +20,7 @@ public:
     CTaskThreads(const CTaskThreads&) = delete;
     CTaskThreads& operator=(const CTaskThreads&) = delete;
 
-    unsigned Count() const { return static_cast<unsigned>(Threads.size()); }
+    unsigned Count() const { return static_cast<unsigned>(threads_.size()); }
 
     // Runs work(part) for every part below count and waits for all of them; throws what the first
     // part that failed threw, once none of them runs any more.
@@ -32,23 +32,23 @@ public:
     {
         std::packaged_task<void()> task(std::move(work));
         std::future<void> done = task.get_future();
-        if (Threads.empty()) {
+        if (threads_.empty()) {
             task();
             return done;
         }
         {
-            const std::lock_guard lock(Mutex);
-            Tasks.push_back(std::move(task));
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
         }
-        Ready.notify_one();
+        ready_.notify_one();
         return done;
     }
 
 private:
     void Serve(const std::stop_token& stop);
 
-    std::mutex Mutex;
-    std::condition_variable_any Ready;
-    std::deque<std::packaged_task<void()>> Tasks;
-    std::vector<std::jthread> Threads;  // last: joined before the queue goes
+    std::mutex mutex_;
+    std::condition_variable_any ready_;
+    std::deque<std::packaged_task<void()>> tasks_;
+    std::vector<std::jthread> threads_;  // last: joined before the queue goes
 };

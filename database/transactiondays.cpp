@@ -22,16 +22,16 @@ uint64_t Magnitude(Currency amount)
 
 uint32_t CKeyNumbers::NumberOf(int64_t key)
 {
-    if (2 * (Keys.size() + 1) > Slots.size())
+    if (2 * (keys_.size() + 1) > slots_.size())
         Grow();
-    for (size_t slot = SlotOf(key);; slot = (slot + 1) & (Slots.size() - 1)) {
-        const uint32_t number = Slots[slot];
+    for (size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const uint32_t number = slots_[slot];
         if (number == kNone) {
-            Slots[slot] = static_cast<uint32_t>(Keys.size());
-            Keys.push_back(key);
-            return Slots[slot];
+            slots_[slot] = static_cast<uint32_t>(keys_.size());
+            keys_.push_back(key);
+            return slots_[slot];
         }
-        if (Keys[number] == key)
+        if (keys_[number] == key)
             return number;
     }
 }
@@ -39,19 +39,19 @@ uint32_t CKeyNumbers::NumberOf(int64_t key)
 // Fibonacci hashing: the high bits of the product, which every bit of the key reaches.
 size_t CKeyNumbers::SlotOf(int64_t key) const
 {
-    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> Shift);
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
 }
 
 void CKeyNumbers::Grow()
 {
-    const size_t size = std::max<size_t>(64, 2 * Slots.size());
-    Shift = 64 - std::countr_zero(size);
-    Slots.assign(size, kNone);
-    for (uint32_t number = 0; number < Keys.size(); ++number) {
-        size_t slot = SlotOf(Keys[number]);
-        while (Slots[slot] != kNone)
+    const size_t size = std::max<size_t>(64, 2 * slots_.size());
+    shift_ = 64 - std::countr_zero(size);
+    slots_.assign(size, kNone);
+    for (uint32_t number = 0; number < keys_.size(); ++number) {
+        size_t slot = SlotOf(keys_[number]);
+        while (slots_[slot] != kNone)
             slot = (slot + 1) & (size - 1);
-        Slots[slot] = number;
+        slots_[slot] = number;
     }
 }
 
@@ -60,9 +60,9 @@ void CKeyNumbers::Grow()
 
 void CTransactionDays::CLoadPart::Reserve(size_t count)
 {
-    DayOfEach.reserve(count);
-    Sides.reserve(count);
-    ByDay.reserve(count);
+    dayOfEach_.reserve(count);
+    sides_.reserve(count);
+    byDay_.reserve(count);
 }
 
 // Consecutive transactions of a file mostly share their day; any other day is found in the part's
@@ -70,48 +70,48 @@ void CTransactionDays::CLoadPart::Reserve(size_t count)
 void CTransactionDays::CLoadPart::Load(const CTransactionRecord& body)
 {
     const int64_t day = DayOf(body.Date);
-    if (day != LastDay || LastNumber == CKeyNumbers::kNone) {
-        LastDay = day;
-        LastNumber = Numbers.NumberOf(day);
+    if (day != lastDay_ || lastNumber_ == CKeyNumbers::kNone) {
+        lastDay_ = day;
+        lastNumber_ = numbers_.NumberOf(day);
     }
-    DayOfEach.push_back(LastNumber);
-    Sides.push_back({body.FromAccountId, body.ToAccountId, static_cast<uint64_t>(body.FromAmount.Raw),
+    dayOfEach_.push_back(lastNumber_);
+    sides_.push_back({body.FromAccountId, body.ToAccountId, static_cast<uint64_t>(body.FromAmount.Raw),
                      static_cast<uint64_t>(body.ToAmount.Raw)});
-    Total += TWide{Magnitude(body.FromAmount)} + Magnitude(body.ToAmount);
+    total_ += TWide{Magnitude(body.FromAmount)} + Magnitude(body.ToAmount);
 }
 
 // The transactions are put in order of their days by counting, and each day's are added up on
 // their own, whatever order the days came in.
 void CTransactionDays::CLoadPart::FinishLoading()
 {
-    const size_t days = Numbers.KeysByNumber().size();
-    Counts.assign(days, 0);
-    for (const uint32_t day : DayOfEach)
-        ++Counts[day];
-    SumsStart.resize(days + 1);  // first where each day's transactions go
+    const size_t days = numbers_.KeysByNumber().size();
+    counts_.assign(days, 0);
+    for (const uint32_t day : dayOfEach_)
+        ++counts_[day];
+    sumsStart_.resize(days + 1);  // first where each day's transactions go
     uint32_t start = 0;
     for (size_t day = 0; day < days; ++day) {
-        SumsStart[day] = start;
-        start += Counts[day];
+        sumsStart_[day] = start;
+        start += counts_[day];
     }
-    ByDay.resize(DayOfEach.size());
-    for (uint32_t i = 0; i < DayOfEach.size(); ++i)
-        ByDay[SumsStart[DayOfEach[i]]++] = i;  // SumsStart[day] ends where the day ends
-    auto position = ByDay.begin();
+    byDay_.resize(dayOfEach_.size());
+    for (uint32_t i = 0; i < dayOfEach_.size(); ++i)
+        byDay_[sumsStart_[dayOfEach_[i]]++] = i;  // sumsStart_[day] ends where the day ends
+    auto position = byDay_.begin();
     for (uint32_t day = 0; day < days; ++day) {
-        const auto end = ByDay.begin() + SumsStart[day];
-        const size_t first = Sums.size();
-        SumsStart[day] = static_cast<uint32_t>(first);
+        const auto end = byDay_.begin() + sumsStart_[day];
+        const size_t first = sums_.size();
+        sumsStart_[day] = static_cast<uint32_t>(first);
         const auto sumsOf = [&](uint32_t accountId) -> CSums& {
-            for (size_t at = first; at < Sums.size(); ++at)
-                if (Sums[at].AccountId == accountId)
-                    return Sums[at];
-            CSums& added = Sums.emplace_back();
+            for (size_t at = first; at < sums_.size(); ++at)
+                if (sums_[at].AccountId == accountId)
+                    return sums_[at];
+            CSums& added = sums_.emplace_back();
             added.AccountId = accountId;
             return added;
         };
         for (; position != end; ++position) {
-            const CSides& sides = Sides[*position];
+            const CSides& sides = sides_[*position];
             CSums& taken = sumsOf(sides.FromAccountId);
             taken.Net -= sides.FromAmount;
             taken.Taken += sides.FromAmount;
@@ -121,74 +121,74 @@ void CTransactionDays::CLoadPart::FinishLoading()
             ++put.Sides;
         }
     }
-    SumsStart[days] = static_cast<uint32_t>(Sums.size());
-    Sides.clear();
-    ByDay.clear();
+    sumsStart_[days] = static_cast<uint32_t>(sums_.size());
+    sides_.clear();
+    byDay_.clear();
 }
 
 void CTransactionDays::CLoadPart::Clear()
 {
-    Numbers = CKeyNumbers();
-    DayOfEach.clear();
-    Sides.clear();
-    ByDay.clear();
-    Counts.clear();
-    Sums.clear();
-    SumsStart.clear();
-    Total = 0;
-    LastNumber = CKeyNumbers::kNone;
+    numbers_ = CKeyNumbers();
+    dayOfEach_.clear();
+    sides_.clear();
+    byDay_.clear();
+    counts_.clear();
+    sums_.clear();
+    sumsStart_.clear();
+    total_ = 0;
+    lastNumber_ = CKeyNumbers::kNone;
 }
 
 void CTransactionDays::Clear()
 {
-    Days.clear();
-    Accounts = decltype(Accounts)();
-    AbsoluteTotal = 0;
-    LoadingDays = CKeyNumbers();
-    DayCounts = decltype(DayCounts)();
-    LoadedDays = decltype(LoadedDays)();
-    LoadingAccounts = CKeyNumbers();
-    Table = decltype(Table)();
-    MostTableRows = 0;
-    ApartSums = decltype(ApartSums)();
+    days_.clear();
+    accounts_ = decltype(accounts_)();
+    absoluteTotal_ = 0;
+    loadingDays_ = CKeyNumbers();
+    dayCounts_ = decltype(dayCounts_)();
+    loadedDays_ = decltype(loadedDays_)();
+    loadingAccounts_ = CKeyNumbers();
+    table_ = decltype(table_)();
+    mostTableRows_ = 0;
+    apartSums_ = decltype(apartSums_)();
 }
 
 void CTransactionDays::Reserve(size_t count)
 {
-    LoadedDays.reserve(count);
+    loadedDays_.reserve(count);
     // A row for every 32 transactions: rows for all days once a household's days hold that many.
-    MostTableRows = count / 32;
-    Table.reserve(MostTableRows * kTableColumns);
-    ApartSums.reserve(count);  // a day's sums stand apart for every other transaction at most, in a household
+    mostTableRows_ = count / 32;
+    table_.reserve(mostTableRows_ * kTableColumns);
+    apartSums_.reserve(count);  // a day's sums stand apart for every other transaction at most, in a household
 }
 
 // The days are only noted, in the order the map takes the transactions over: the days' lists are
 // made once every transaction is known (FinishLoading).
 void CTransactionDays::Adopt(CLoadPart& part)
 {
-    const std::vector<int64_t>& days = part.Numbers.KeysByNumber();
+    const std::vector<int64_t>& days = part.numbers_.KeysByNumber();
     std::vector<uint32_t> loading(days.size());  // the part's day numbers to the whole's
-    std::vector<uint32_t> cells(part.Sums.size());  // where each of the part's sums is added
+    std::vector<uint32_t> cells(part.sums_.size());  // where each of the part's sums is added
     std::array<std::pair<uint32_t, uint32_t>, 64> memo;  // account ids met last, and their numbers
     memo.fill({0, CKeyNumbers::kNone});
     for (size_t number = 0; number < days.size(); ++number) {
-        const uint32_t whole = LoadingDays.NumberOf(days[number]);
-        if (whole == DayCounts.size()) {
-            DayCounts.push_back(0);
-            if (whole < MostTableRows)
-                Table.resize(Table.size() + kTableColumns);
+        const uint32_t whole = loadingDays_.NumberOf(days[number]);
+        if (whole == dayCounts_.size()) {
+            dayCounts_.push_back(0);
+            if (whole < mostTableRows_)
+                table_.resize(table_.size() + kTableColumns);
         }
-        DayCounts[whole] += part.Counts[number];
+        dayCounts_[whole] += part.counts_[number];
         loading[number] = whole;
-        for (size_t at = part.SumsStart[number]; at < part.SumsStart[number + 1]; ++at) {
-            const uint32_t accountId = part.Sums[at].AccountId;
+        for (size_t at = part.sumsStart_[number]; at < part.sumsStart_[number + 1]; ++at) {
+            const uint32_t accountId = part.sums_[at].AccountId;
             auto& [memoId, account] = memo[accountId % memo.size()];
             if (memoId != accountId || account == CKeyNumbers::kNone) {
                 memoId = accountId;
-                account = LoadingAccounts.NumberOf(accountId);
+                account = loadingAccounts_.NumberOf(accountId);
             }
-            if (account >= kTableColumns || (whole + 1) * size_t{kTableColumns} > Table.size()) {
-                ApartSums.push_back({whole, account, part.Sums[at]});
+            if (account >= kTableColumns || (whole + 1) * size_t{kTableColumns} > table_.size()) {
+                apartSums_.push_back({whole, account, part.sums_[at]});
                 cells[at] = UINT32_MAX;
             } else {
                 cells[at] = whole * kTableColumns + account;
@@ -199,26 +199,26 @@ void CTransactionDays::Adopt(CLoadPart& part)
     constexpr size_t kAhead = 16;
     for (size_t at = 0; at < cells.size(); ++at) {
         if (at + kAhead < cells.size() && cells[at + kAhead] != UINT32_MAX)
-            __builtin_prefetch(&Table[cells[at + kAhead]], 1);
+            __builtin_prefetch(&table_[cells[at + kAhead]], 1);
         if (cells[at] == UINT32_MAX)
             continue;
-        const CSums& sums = part.Sums[at];
-        CSums& total = Table[cells[at]];
+        const CSums& sums = part.sums_[at];
+        CSums& total = table_[cells[at]];
         total.Net += sums.Net;
         total.Taken += sums.Taken;
         total.Sides += sums.Sides;
     }
-    for (const uint32_t number : part.DayOfEach)
-        LoadedDays.push_back(loading[number]);
-    AbsoluteTotal += part.Total;
+    for (const uint32_t number : part.dayOfEach_)
+        loadedDays_.push_back(loading[number]);
+    absoluteTotal_ += part.total_;
     part.Clear();
 }
 
 void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 {
     constexpr size_t kLeastPerPart = 16384;  // a part costs a few small tables
-    parts = static_cast<unsigned>(std::clamp<size_t>(LoadedDays.size() / kLeastPerPart, 1, std::max(parts, 1u)));
-    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
+    parts = static_cast<unsigned>(std::clamp<size_t>(loadedDays_.size() / kLeastPerPart, 1, std::max(parts, 1u)));
+    const std::vector<int64_t>& days = loadingDays_.KeysByNumber();
     std::vector<uint32_t> byDay(days.size());  // day numbers in order of their days
     for (uint32_t number = 0; number < byDay.size(); ++number)
         byDay[number] = number;
@@ -228,11 +228,11 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
         rank[byDay[place]] = place;
     PlaceIndexes(byDay, parts, run);
     FinishSums(byDay, rank);
-    LoadingDays = CKeyNumbers();
-    DayCounts = decltype(DayCounts)();
-    LoadingAccounts = CKeyNumbers();
-    Table = decltype(Table)();
-    ApartSums = decltype(ApartSums)();
+    loadingDays_ = CKeyNumbers();
+    dayCounts_ = decltype(dayCounts_)();
+    loadingAccounts_ = CKeyNumbers();
+    table_ = decltype(table_)();
+    apartSums_ = decltype(apartSums_)();
 }
 
 // The days' lists are made at their full length and the map's index objects counted into them,
@@ -242,14 +242,14 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 // and are sorted by them.
 void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run)
 {
-    const std::span<const TTransactionIndexes::value_type> loaded = Transactions.LoadingEntries();
-    if (loaded.size() != LoadedDays.size())
+    const std::span<const TTransactionIndexes::value_type> loaded = transactions_.LoadingEntries();
+    if (loaded.size() != loadedDays_.size())
         throw std::logic_error("The days were not loaded in step with the transactions");
     const auto runParts = [&](const std::function<void(unsigned)>& work) { RunParts(parts, run, work); };
-    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
+    const std::vector<int64_t>& days = loadingDays_.KeysByNumber();
     std::vector<TDay*> lists(days.size());  // by day number
     for (const uint32_t number : byDay)
-        lists[number] = &Days.emplace_hint(Days.end(), days[number], TDay(DayCounts[number]))->second;
+        lists[number] = &days_.emplace_hint(days_.end(), days[number], TDay(dayCounts_[number]))->second;
 
     // What each part writes of each day: first how many, then where; and the lowest and the
     // highest id of them, or that they fell out of order.
@@ -265,7 +265,7 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
     runParts([&](unsigned part) {
         std::vector<CPlace>& own = places[part];
         for (size_t i = first(part); i < first(part + 1); ++i) {
-            CPlace& place = own[LoadedDays[i]];
+            CPlace& place = own[loadedDays_[i]];
             const uint32_t id = loaded[i].first;
             ++place.Next;
             if (id < place.Highest)
@@ -294,14 +294,14 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
     runParts([&](unsigned part) {
         std::vector<CPlace>& own = places[part];
         for (size_t i = first(part); i < first(part + 1); ++i) {
-            const uint32_t number = LoadedDays[i];
+            const uint32_t number = loadedDays_[i];
             const size_t at = own[number].Next++;
             (*lists[number])[at] = loaded[i].second.get();
             if (aside[number] != nullptr)
                 aside[number][at] = loaded[i].first;
         }
     });
-    LoadedDays = decltype(LoadedDays)();
+    loadedDays_ = decltype(loadedDays_)();
     places = decltype(places)();
 
     std::vector<std::pair<TDay*, uint32_t*>> unsorted;
@@ -326,16 +326,16 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
 // their days, and the sums kept apart are counted into that order beside them.
 void CTransactionDays::FinishSums(const std::vector<uint32_t>& byDay, const std::vector<uint32_t>& rank)
 {
-    const std::vector<int64_t>& days = LoadingDays.KeysByNumber();
-    const std::vector<int64_t>& accounts = LoadingAccounts.KeysByNumber();
-    const size_t rows = Table.size() / kTableColumns;
+    const std::vector<int64_t>& days = loadingDays_.KeysByNumber();
+    const std::vector<int64_t>& accounts = loadingAccounts_.KeysByNumber();
+    const size_t rows = table_.size() / kTableColumns;
 
     // Room for each account's days, taken in one go.
     std::vector<size_t> counts(accounts.size(), 0);
-    for (size_t cell = 0; cell < Table.size(); ++cell)
-        if (Table[cell].Sides != 0)
+    for (size_t cell = 0; cell < table_.size(); ++cell)
+        if (table_[cell].Sides != 0)
             ++counts[cell % kTableColumns];
-    for (const CApartSums& sums : ApartSums)
+    for (const CApartSums& sums : apartSums_)
         ++counts[sums.AccountNumber];
     for (size_t number = 0; number < accounts.size(); ++number)
         if (counts[number] != 0)
@@ -349,13 +349,13 @@ void CTransactionDays::FinishSums(const std::vector<uint32_t>& byDay, const std:
 
     // The sums kept apart, in order of their days.
     std::vector<size_t> next(days.size() + 1, 0);
-    for (const CApartSums& sums : ApartSums)
+    for (const CApartSums& sums : apartSums_)
         ++next[rank[sums.DayNumber] + 1];
     for (size_t place = 1; place <= days.size(); ++place)
         next[place] += next[place - 1];
-    std::vector<uint32_t> apart(ApartSums.size());
-    for (uint32_t at = 0; at < ApartSums.size(); ++at)
-        apart[next[rank[ApartSums[at].DayNumber]]++] = at;
+    std::vector<uint32_t> apart(apartSums_.size());
+    for (uint32_t at = 0; at < apartSums_.size(); ++at)
+        apart[next[rank[apartSums_[at].DayNumber]]++] = at;
     next = decltype(next)();
 
     // A day's sums of an account stand in the table or apart, and apart maybe more than once.
@@ -370,12 +370,12 @@ void CTransactionDays::FinishSums(const std::vector<uint32_t>& byDay, const std:
     for (const uint32_t number : byDay) {
         if (number < rows)
             for (uint32_t column = 0; column < kTableColumns; ++column) {
-                const CSums& sums = Table[number * size_t{kTableColumns} + column];
+                const CSums& sums = table_[number * size_t{kTableColumns} + column];
                 if (sums.Sides != 0)
                     add(*byNumber[column], days[number], sums);
             }
-        for (; nextApart != apart.end() && ApartSums[*nextApart].DayNumber == number; ++nextApart)
-            add(*byNumber[ApartSums[*nextApart].AccountNumber], days[number], ApartSums[*nextApart].Sums);
+        for (; nextApart != apart.end() && apartSums_[*nextApart].DayNumber == number; ++nextApart)
+            add(*byNumber[apartSums_[*nextApart].AccountNumber], days[number], apartSums_[*nextApart].Sums);
     }
 }
 
@@ -399,7 +399,7 @@ void CTransactionDays::Add(CTransactionIndex& index)
 void CTransactionDays::Insert(CTransactionIndex& index, const CTransactionRecord& body)
 {
     const int64_t day = DayOf(body.Date);
-    TDay& indexes = Days[day];
+    TDay& indexes = days_[day];
     // After the objects of its id, which only a load can leave behind.
     const auto place = std::find_if(std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow), indexes.end(),
                                     [&](const CTransactionIndex* other) { return other->Id != index.Id; });
@@ -410,8 +410,8 @@ void CTransactionDays::Insert(CTransactionIndex& index, const CTransactionRecord
 void CTransactionDays::Remove(const CTransactionIndex& index)
 {
     const int64_t day = DayOf(index.Body.Date);
-    const auto found = Days.find(day);
-    if (found == Days.end())
+    const auto found = days_.find(day);
+    if (found == days_.end())
         return;
     TDay& indexes = found->second;
     auto position = std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow);
@@ -421,7 +421,7 @@ void CTransactionDays::Remove(const CTransactionIndex& index)
         return;
     indexes.erase(position);
     if (indexes.empty())
-        Days.erase(found);
+        days_.erase(found);
     Count(index.Body, day, -1);
 }
 
@@ -438,8 +438,8 @@ TTransactionRefs CTransactionDays::Interval(int64_t fromDay, int64_t toDay) cons
     TTransactionRefs refs;
     if (fromDay > toDay)
         return refs;
-    const auto first = Days.lower_bound(fromDay);
-    const auto last = Days.upper_bound(toDay);
+    const auto first = days_.lower_bound(fromDay);
+    const auto last = days_.upper_bound(toDay);
     size_t count = 0;
     for (auto day = first; day != last; ++day)
         count += day->second.size();
@@ -466,7 +466,7 @@ void CTransactionDays::Count(const CTransactionRecord& body, int64_t day, int si
     const TWide magnitude = TWide{Magnitude(body.FromAmount)} + Magnitude(body.ToAmount);
     // Each reference is done with before the next lookup, which may move the sums.
     if (sign > 0) {
-        AbsoluteTotal += magnitude;
+        absoluteTotal_ += magnitude;
         CDaySums& taken = SumsOf(body.FromAccountId, day);
         taken.Net -= from;
         taken.Taken += from;
@@ -475,7 +475,7 @@ void CTransactionDays::Count(const CTransactionRecord& body, int64_t day, int si
         put.Net += to;
         ++put.Sides;
     } else {
-        AbsoluteTotal -= magnitude;
+        absoluteTotal_ -= magnitude;
         CDaySums& taken = SumsOf(body.FromAccountId, day);
         taken.Net += from;
         taken.Taken -= from;
@@ -490,18 +490,18 @@ void CTransactionDays::Count(const CTransactionRecord& body, int64_t day, int si
 
 CTransactionDays::CAccountDays& CTransactionDays::AccountOf(uint32_t accountId)
 {
-    const auto account = std::lower_bound(Accounts.begin(), Accounts.end(), accountId,
+    const auto account = std::lower_bound(accounts_.begin(), accounts_.end(), accountId,
                                           [](const CAccountDays& a, uint32_t key) { return a.AccountId < key; });
-    if (account != Accounts.end() && account->AccountId == accountId)
+    if (account != accounts_.end() && account->AccountId == accountId)
         return *account;
-    return *Accounts.insert(account, CAccountDays{accountId, {}});
+    return *accounts_.insert(account, CAccountDays{accountId, {}});
 }
 
 const CTransactionDays::CAccountDays* CTransactionDays::FindAccount(uint32_t accountId) const
 {
-    const auto account = std::lower_bound(Accounts.begin(), Accounts.end(), accountId,
+    const auto account = std::lower_bound(accounts_.begin(), accounts_.end(), accountId,
                                           [](const CAccountDays& a, uint32_t key) { return a.AccountId < key; });
-    return account != Accounts.end() && account->AccountId == accountId ? &*account : nullptr;
+    return account != accounts_.end() && account->AccountId == accountId ? &*account : nullptr;
 }
 
 CTransactionDays::CDaySums& CTransactionDays::SumsOf(uint32_t accountId, int64_t day)
@@ -529,7 +529,7 @@ void CTransactionDays::DropEmpty(uint32_t accountId, int64_t day)
 
 bool CTransactionDays::SumsExact() const
 {
-    return AbsoluteTotal <= static_cast<TWide>(std::numeric_limits<int64_t>::max());
+    return absoluteTotal_ <= static_cast<TWide>(std::numeric_limits<int64_t>::max());
 }
 
 Currency CTransactionDays::Balance(uint32_t accountId, int64_t lastDay) const

@@ -28,15 +28,15 @@ public:
 
     // The number of key, which is new when it equals the count of keys before.
     uint32_t NumberOf(int64_t key);
-    const std::vector<int64_t>& KeysByNumber() const { return Keys; }
+    const std::vector<int64_t>& KeysByNumber() const { return keys_; }
 
 private:
     size_t SlotOf(int64_t key) const;
     void Grow();
 
-    std::vector<uint32_t> Slots;  // a number, or kNone
-    std::vector<int64_t> Keys;
-    int Shift = 64;
+    std::vector<uint32_t> slots_;  // a number, or kNone
+    std::vector<int64_t> keys_;
+    int shift_ = 64;
 };
 
 class CTransactionDays {
@@ -59,7 +59,7 @@ private:
     __extension__ typedef unsigned __int128 TWide;
 
 public:
-    explicit CTransactionDays(const TTransactionIndexes& transactions) : Transactions(transactions) {}
+    explicit CTransactionDays(const TTransactionIndexes& transactions) : transactions_(transactions) {}
 
     // What a run of transactions loaded apart gives, a stretch of the file: the day of each, and
     // the sums of each account on each of their days.
@@ -83,16 +83,16 @@ public:
             uint64_t FromAmount = 0;
             uint64_t ToAmount = 0;
         };
-        CKeyNumbers Numbers;              // of the days
-        std::vector<uint32_t> DayOfEach;  // the day number of each, as loaded
-        std::vector<CSides> Sides;        // of each, while loading
-        std::vector<uint32_t> ByDay;      // while adding up: positions in day order
-        std::vector<uint32_t> Counts;                  // by day number: its transactions
-        std::vector<CSums> Sums;                       // each day's together, by day number
-        std::vector<uint32_t> SumsStart;               // by day number, and the end last
-        TWide Total = 0;
-        int64_t LastDay = 0;
-        uint32_t LastNumber = CKeyNumbers::kNone;
+        CKeyNumbers numbers_;              // of the days
+        std::vector<uint32_t> dayOfEach_;  // the day number of each, as loaded
+        std::vector<CSides> sides_;        // of each, while loading
+        std::vector<uint32_t> byDay_;      // while adding up: positions in day order
+        std::vector<uint32_t> counts_;                  // by day number: its transactions
+        std::vector<CSums> sums_;                       // each day's together, by day number
+        std::vector<uint32_t> sumsStart_;               // by day number, and the end last
+        TWide total_ = 0;
+        int64_t lastDay_ = 0;
+        uint32_t lastNumber_ = CKeyNumbers::kNone;
     };
 
     void Clear();
@@ -157,17 +157,17 @@ private:
     // the transactions.
     using TDay = std::vector<CTransactionIndex*, TUnconstructed<CTransactionIndex*>>;  // by id
 
-    const TTransactionIndexes& Transactions;
-    std::map<int64_t, TDay> Days;
+    const TTransactionIndexes& transactions_;
+    std::map<int64_t, TDay> days_;
 
-    std::vector<CAccountDays> Accounts;             // by account id
-    TWide AbsoluteTotal = 0;                        // of every amount counted
+    std::vector<CAccountDays> accounts_;             // by account id
+    TWide absoluteTotal_ = 0;                        // of every amount counted
     // While loading
-    CKeyNumbers LoadingDays;            // the days met, numbered
-    std::vector<size_t> DayCounts;      // by day number: its transactions
-    std::vector<uint32_t> LoadedDays;   // the day number of every transaction, in the map's order
-    CKeyNumbers LoadingAccounts;        // the accounts met, numbered
-    std::vector<CSums> Table;           // by day number times kTableColumns plus account number
-    size_t MostTableRows = 0;
-    std::vector<CApartSums> ApartSums;  // beyond the table
+    CKeyNumbers loadingDays_;            // the days met, numbered
+    std::vector<size_t> dayCounts_;      // by day number: its transactions
+    std::vector<uint32_t> loadedDays_;   // the day number of every transaction, in the map's order
+    CKeyNumbers loadingAccounts_;        // the accounts met, numbered
+    std::vector<CSums> table_;           // by day number times kTableColumns plus account number
+    size_t mostTableRows_ = 0;
+    std::vector<CApartSums> apartSums_;  // beyond the table
 };

@@ -173,9 +173,9 @@ bool CVDBEngine::GetItemsInterval(TTransactionRefs::const_iterator& first, TTran
 {
     if (!CheckBaseOpen("GetItemsInterval"))
         return false;
-    TransactionsByDay = TransactionDays.Interval(DayOf(from.Index->Body.Date), DayOf(to.Index->Body.Date));
-    first = TransactionsByDay.cbegin();
-    last = TransactionsByDay.cend();
+    transactionsByDay_ = TransactionDays.Interval(DayOf(from.Index->Body.Date), DayOf(to.Index->Body.Date));
+    first = transactionsByDay_.cbegin();
+    last = transactionsByDay_.cend();
     return true;
 }
 
@@ -194,8 +194,8 @@ void CVDBEngine::ClearRecords()
     FreeTransactionRecords = {};
     FreePlnTransactionRecords = {};
     TransactionDays.Clear();
-    TransactionsByDay = TTransactionRefs();
+    transactionsByDay_ = TTransactionRefs();
     MissingNamedRecordIds.clear();
-    HeaderTextIds.clear();
+    headerTextIds_.clear();
     ClearStrings();
 }

@@ -129,14 +129,14 @@ private:
     bool RecoverExhaustedCounters();
 
     // The text ids that the file header names (the header text slots), as at the last load.
-    std::vector<uint32_t> HeaderTextIds;
+    std::vector<uint32_t> headerTextIds_;
 
     template <RecordBody TBody>
     auto& IndexesOf();
     template <RecordBody TBody>
     TFreeIndexes& FreeRecordsOf();
 
-    TTransactionRefs TransactionsByDay;  // the run GetItemsInterval hands out positions in
+    TTransactionRefs transactionsByDay_;  // the run GetItemsInterval hands out positions in
 };
 
 template <RecordBody TBody>

@@ -113,7 +113,7 @@ bool CVDBEngine::RecoverRecordIds()
 bool CVDBEngine::RecoverStringIds()
 {
     std::vector<uint32_t> used(MissingNamedTextIds.begin(), MissingNamedTextIds.end());
-    used.insert(used.end(), HeaderTextIds.begin(), HeaderTextIds.end());
+    used.insert(used.end(), headerTextIds_.begin(), headerTextIds_.end());
     for (const auto& entry : StringIndexes)
         used.push_back(entry.first);
     AddTextIds(CurrencyIndexes, used);

@@ -31,37 +31,37 @@
 class CVDBEngine::CLoadScan {
 public:
     CLoadScan(CVDBEngine& engine, std::span<const uint32_t> headerTextIds)
-        : Engine(engine), Stream(*engine.Stream), HeaderTextIds(headerTextIds), CoveredItemId(engine.LastItemId)
+        : engine_(engine), stream_(*engine.Stream), headerTextIds_(headerTextIds), coveredItemId_(engine.LastItemId)
     {
     }
 
     // True when the counters were raised and must be written.
     bool Run()
     {
-        int64_t offset = Stream.Position();
-        FileSize = Stream.Size();
+        int64_t offset = stream_.Position();
+        fileSize_ = stream_.Size();
         ReserveMaps();
         // A bit for each text id up to the header's last, but not many more than the file could
         // hold texts, whatever a damaged header says.
-        NamedTextLimit = std::min<uint64_t>(Engine.LastStringId, std::max<int64_t>(FileSize / 4, 65536)) + 1;
-        NamedTextBits.assign((NamedTextLimit + 63) / 64, 0);
-        const unsigned decoders = DecoderCount(FileSize - offset);
+        namedTextLimit_ = std::min<uint64_t>(engine_.LastStringId, std::max<int64_t>(fileSize_ / 4, 65536)) + 1;
+        namedTextBits_.assign((namedTextLimit_ + 63) / 64, 0);
+        const unsigned decoders = DecoderCount(fileSize_ - offset);
         // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
         // without decoders it is decoded at once, and one read's worth is enough.
-        ChunkFill = decoders > 0 ? static_cast<size_t>(std::clamp<int64_t>((FileSize - offset) / 32, kReadSize,
+        chunkFill_ = decoders > 0 ? static_cast<size_t>(std::clamp<int64_t>((fileSize_ - offset) / 32, kReadSize,
                                                                            kChunkSize))
                                  : kReadSize;
-        Decoders.emplace(decoders);
-        Taker.emplace(decoders > 0 ? 1 : 0);
-        while (offset < FileSize || offset < (FileSize = Stream.Size()))
+        decoders_.emplace(decoders);
+        taker_.emplace(decoders > 0 ? 1 : 0);
+        while (offset < fileSize_ || offset < (fileSize_ = stream_.Size()))
             offset = ScanPlainRecords(ScanRecord(offset));
         HandOver();
         RecycleTakenOver(0);
         // What is left to do needs room of its own, and the chunks no more.
-        Current.reset();
-        SpareChunks = decltype(SpareChunks)();
-        Engine.TransactionDays.FinishLoading(
-            Decoders->Count(), [this](unsigned count, const std::function<void(unsigned)>& work) { Decoders->RunAll(count, work); });
+        current_.reset();
+        spareChunks_ = decltype(spareChunks_)();
+        engine_.TransactionDays.FinishLoading(
+            decoders_->Count(), [this](unsigned count, const std::function<void(unsigned)>& work) { decoders_->RunAll(count, work); });
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();
@@ -102,18 +102,18 @@ private:
         std::future<void> TakenOver;
         TTransactionIndexes Indexes;
         CTransactionDays::CLoadPart Days;
-        std::vector<uint32_t> TextIds;                // that the transactions name, beyond NamedTextBits
+        std::vector<uint32_t> TextIds;                // that the transactions name, beyond namedTextBits_
         std::vector<uint32_t> RecordIdsAboveCovered;  // named ids above the header's last record id
     };
 
     // The bytes from offset on, as many of count as the file holds, through the current chunk.
     std::span<const uint8_t> Fetch(int64_t offset, size_t count)
     {
-        if (!Current || offset < Current->Start ||
-            offset + static_cast<int64_t>(count) > Current->Start + static_cast<int64_t>(Current->Length))
+        if (!current_ || offset < current_->Start ||
+            offset + static_cast<int64_t>(count) > current_->Start + static_cast<int64_t>(current_->Length))
             Read(offset, count);
-        const size_t skip = static_cast<size_t>(offset - Current->Start);
-        return {Current->Bytes.get() + skip, std::min(count, Current->Length - skip)};
+        const size_t skip = static_cast<size_t>(offset - current_->Start);
+        return {current_->Bytes.get() + skip, std::min(count, current_->Length - skip)};
     }
 
     // Reads on into the current chunk while the bytes asked for follow what it holds and fit in
@@ -123,27 +123,27 @@ private:
     void Read(int64_t offset, size_t count)
     {
         const auto end = static_cast<int64_t>(offset + count);
-        if (!Current || offset < Current->Start || offset > Current->Start + static_cast<int64_t>(Current->Length) ||
-            end > Current->Start + static_cast<int64_t>(ChunkFill)) {
+        if (!current_ || offset < current_->Start || offset > current_->Start + static_cast<int64_t>(current_->Length) ||
+            end > current_->Start + static_cast<int64_t>(chunkFill_)) {
             HandOver();
-            Current = TakeSpareChunk();
-            Current->Start = offset;
-            Current->Length = 0;
+            current_ = TakeSpareChunk();
+            current_->Start = offset;
+            current_->Length = 0;
         }
-        const int64_t from = Current->Start + static_cast<int64_t>(Current->Length);
-        const size_t size = std::min(ChunkFill - Current->Length,
+        const int64_t from = current_->Start + static_cast<int64_t>(current_->Length);
+        const size_t size = std::min(chunkFill_ - current_->Length,
                                      std::max(kReadSize, static_cast<size_t>(end - from)));
-        Stream.SetPosition(from);
-        Current->Length += static_cast<size_t>(Stream.Read(Current->Bytes.get() + Current->Length,
+        stream_.SetPosition(from);
+        current_->Length += static_cast<size_t>(stream_.Read(current_->Bytes.get() + current_->Length,
                                                            static_cast<int64_t>(size)));
     }
 
     std::unique_ptr<CChunk> TakeSpareChunk()
     {
-        if (SpareChunks.empty())
+        if (spareChunks_.empty())
             return std::make_unique<CChunk>();
-        std::unique_ptr<CChunk> chunk = std::move(SpareChunks.back());
-        SpareChunks.pop_back();
+        std::unique_ptr<CChunk> chunk = std::move(spareChunks_.back());
+        spareChunks_.pop_back();
         return chunk;
     }
 
@@ -153,19 +153,19 @@ private:
     // day sums.
     void HandOver()
     {
-        if (!Current)
+        if (!current_)
             return;
-        if (Current->Texts.empty() && Current->Transactions.empty()) {
-            SpareChunks.push_back(std::move(Current));
+        if (current_->Texts.empty() && current_->Transactions.empty()) {
+            spareChunks_.push_back(std::move(current_));
             return;
         }
-        CChunk& chunk = *Current;
-        chunk.Decoded = Decoders->Run([this, &chunk] { DecodeTransactions(chunk); });
-        chunk.TakenOver = Taker->Run([this, &chunk] {
+        CChunk& chunk = *current_;
+        chunk.Decoded = decoders_->Run([this, &chunk] { DecodeTransactions(chunk); });
+        chunk.TakenOver = taker_->Run([this, &chunk] {
             chunk.Decoded.get();  // what the decoder threw is thrown on
             TakeOver(chunk);
         });
-        HandedOver.push_back(std::move(Current));
+        handedOver_.push_back(std::move(current_));
         // Enough chunks in hand to keep every decoder busy, and no more: they hold their bytes.
         RecycleTakenOver(kMostDecoders + 2);
     }
@@ -174,14 +174,14 @@ private:
     // are in hand.
     void RecycleTakenOver(size_t mostLeft)
     {
-        while (!HandedOver.empty()) {
-            CChunk& chunk = *HandedOver.front();
-            if (HandedOver.size() <= mostLeft &&
+        while (!handedOver_.empty()) {
+            CChunk& chunk = *handedOver_.front();
+            if (handedOver_.size() <= mostLeft &&
                 chunk.TakenOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
                 return;
             chunk.TakenOver.get();  // what the decoder or the taker threw is thrown here
-            SpareChunks.push_back(std::move(HandedOver.front()));
-            HandedOver.pop_front();
+            spareChunks_.push_back(std::move(handedOver_.front()));
+            handedOver_.pop_front();
         }
     }
 
@@ -196,14 +196,14 @@ private:
             chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
             chunk.Days.Load(body);
             for (const uint32_t id : TextIdsOf(body)) {
-                if (id < NamedTextLimit)
-                    std::atomic_ref<uint64_t>(NamedTextBits[id / 64])
+                if (id < namedTextLimit_)
+                    std::atomic_ref<uint64_t>(namedTextBits_[id / 64])
                         .fetch_or(uint64_t{1} << id % 64, std::memory_order_relaxed);
                 else
                     chunk.TextIds.push_back(id);
             }
             for (const uint32_t id : RecordIdsOf(body))
-                if (id > CoveredItemId)
+                if (id > coveredItemId_)
                     chunk.RecordIdsAboveCovered.push_back(id);
         }
         chunk.Days.FinishLoading();
@@ -212,12 +212,12 @@ private:
     void TakeOver(CChunk& chunk)
     {
         for (const CChunk::CRecord& text : chunk.Texts)
-            Engine.StringIndexes.Load(text.Id, text.Offset);
-        Engine.TransactionIndexes.Adopt(chunk.Indexes);
-        Engine.TransactionDays.Adopt(chunk.Days);
-        TransactionTextIds.insert(TransactionTextIds.end(), chunk.TextIds.begin(), chunk.TextIds.end());
+            engine_.StringIndexes.Load(text.Id, text.Offset);
+        engine_.TransactionIndexes.Adopt(chunk.Indexes);
+        engine_.TransactionDays.Adopt(chunk.Days);
+        transactionTextIds_.insert(transactionTextIds_.end(), chunk.TextIds.begin(), chunk.TextIds.end());
         chunk.TextIds.clear();
-        TransactionRecordIds.insert(TransactionRecordIds.end(), chunk.RecordIdsAboveCovered.begin(),
+        transactionRecordIds_.insert(transactionRecordIds_.end(), chunk.RecordIdsAboveCovered.begin(),
                                     chunk.RecordIdsAboveCovered.end());
         chunk.RecordIdsAboveCovered.clear();
         chunk.Texts.clear();
@@ -229,17 +229,17 @@ private:
     void ReserveMaps()
     {
         constexpr int64_t kMostReserved = int64_t{1} << 23;
-        const int64_t records = FileSize - Stream.Position();
+        const int64_t records = fileSize_ - stream_.Position();
         const auto transactions = static_cast<size_t>(
             std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved));
-        Engine.TransactionIndexes.reserve(transactions);
-        Engine.TransactionDays.Reserve(transactions);
-        Engine.StringIndexes.reserve(
+        engine_.TransactionIndexes.reserve(transactions);
+        engine_.TransactionDays.Reserve(transactions);
+        engine_.StringIndexes.reserve(
             static_cast<size_t>(std::clamp<int64_t>(records / EndOf(0, kStringSlotSizes[0]), 0, kMostReserved)));
     }
 
     // The file grew or shrank by the scan's own writes.
-    void SizeChanged() { FileSize = Stream.Size(); }
+    void SizeChanged() { fileSize_ = stream_.Size(); }
 
     CRecordHeader ReadHeader(int64_t offset)
     {
@@ -249,7 +249,7 @@ private:
         if (read.size() < bytes.size()) {
             // The rest of the header is zeros now; the body check below frees the record.
             LogWarning("[LoadRecords] Record header cut short at offset " + IntToStr(offset) + ": padded");
-            Engine.Resize(offset + kRecordHeaderSize);
+            engine_.Resize(offset + kRecordHeaderSize);
             SizeChanged();
         }
         CRecordHeader header;
@@ -290,11 +290,11 @@ private:
     // appended later, and the scan ends there.
     int64_t SkipBody(uint32_t offset, CRecordHeader header)
     {
-        if (EndOf(offset, header.Length) > FileSize) {
+        if (EndOf(offset, header.Length) > fileSize_) {
             LogWarning("[LoadRecords] Record at offset " + IntToStr(offset) +
-                       " runs past the end of the file: cut to " + IntToStr(FileSize) + " bytes");
-            header.Length = static_cast<uint32_t>(FileSize - EndOf(offset, 0));
-            Engine.WriteRecordHeader(offset, header);
+                       " runs past the end of the file: cut to " + IntToStr(fileSize_) + " bytes");
+            header.Length = static_cast<uint32_t>(fileSize_ - EndOf(offset, 0));
+            engine_.WriteRecordHeader(offset, header);
         }
         return EndOf(offset, header.Length);
     }
@@ -309,26 +309,26 @@ private:
 
     void NoteText(uint32_t offset, uint8_t type, uint32_t id, bool free)
     {
-        MaxStringId = std::max(MaxStringId, id);
+        maxStringId_ = std::max(maxStringId_, id);
         if (free)
-            FreeTexts.push_back({type, offset, id});
+            freeTexts_.push_back({type, offset, id});
         else
-            Current->Texts.push_back({id, offset});  // the text is read when it is looked up
+            current_->Texts.push_back({id, offset});  // the text is read when it is looked up
     }
 
     template <RecordBody TBody>
     void NoteRecord(uint32_t offset, uint32_t id, bool free)
     {
-        MaxRecordId = std::max(MaxRecordId, id);
+        maxRecordId_ = std::max(maxRecordId_, id);
         if (free) {
-            Engine.FreeRecordsOf<TBody>().push(offset);
+            engine_.FreeRecordsOf<TBody>().push(offset);
         } else if constexpr (std::is_same_v<TBody, CTransactionRecord>) {
             FetchBody(offset, kBodySize<TBody>);  // it is decoded from the chunk that holds it
-            Current->Transactions.push_back({id, offset});
+            current_->Transactions.push_back({id, offset});
         } else {
             TBody body;
             ReadBody(offset, body);
-            Engine.IndexesOf<TBody>().Load(id, offset, body);
+            engine_.IndexesOf<TBody>().Load(id, offset, body);
         }
     }
 
@@ -338,12 +338,12 @@ private:
     // record left to ScanRecord.
     int64_t ScanPlainRecords(int64_t offset)
     {
-        if (!Current)
+        if (!current_)
             return offset;
-        const int64_t start = Current->Start;
-        const int64_t end = start + static_cast<int64_t>(Current->Length);
+        const int64_t start = current_->Start;
+        const int64_t end = start + static_cast<int64_t>(current_->Length);
         while (EndOf(offset, 0) <= end) {
-            const uint8_t* const header = Current->Bytes.get() + (offset - start);
+            const uint8_t* const header = current_->Bytes.get() + (offset - start);
             const uint8_t type = header[1];
             const auto id = static_cast<uint32_t>(GetLittleEndian<4>(header + 4));
             const bool free = header[0] == RecordState::Free;
@@ -355,7 +355,7 @@ private:
                 NoteRecord<CTransactionRecord>(at, id, free);
                 offset = EndOf(offset, bodySize);
             } else if (const uint32_t slotSize = StringSlotSize(type);
-                       slotSize != 0 && EndOf(offset, slotSize) <= FileSize) {
+                       slotSize != 0 && EndOf(offset, slotSize) <= fileSize_) {
                 NoteText(at, type, id, free);
                 offset = EndOf(offset, slotSize);
             } else {
@@ -371,7 +371,7 @@ private:
         constexpr uint32_t bodySize = kBodySize<TBody>;
         if (header.Length == 0) {
             header.Length = bodySize;
-            Engine.WriteRecordHeader(offset, header);
+            engine_.WriteRecordHeader(offset, header);
         }
         CompleteCutRecord(offset, header, bodySize);
         NoteRecord<TBody>(offset, header.Id, header.State == RecordState::Free);
@@ -390,13 +390,13 @@ private:
             init(old);
             ReadBody(offset, old);
             const CRecordHeader converted{RecordState::Live, kRecordTypeOf<TNew>, 0, header.Id, kBodySize<TNew>};
-            Engine.WriteRecord(Engine.AppendOffset(kBodySize<TNew>), converted, Encode(convert(old)));
+            engine_.WriteRecord(engine_.AppendOffset(kBodySize<TNew>), converted, Encode(convert(old)));
             SizeChanged();
         }
         header.Type = RecordType::Filler;
         header.Id = 0;
         header.Length = oldSize;
-        Engine.WriteRecordHeader(offset, header);
+        engine_.WriteRecordHeader(offset, header);
         return EndOf(offset, oldSize);
     }
 
@@ -413,7 +413,7 @@ private:
     {
         const std::span<const uint8_t> read = Fetch(EndOf(offset, 0), bodySize);
         if (read.size() < bodySize)
-            throw EReadError("Stream read error");
+            throw EReadError("stream_ read error");
         return read;
     }
 
@@ -423,16 +423,16 @@ private:
     void CompleteCutRecord(uint32_t offset, CRecordHeader& header, uint32_t bodySize)
     {
         const int64_t end = EndOf(offset, bodySize);
-        if (end <= FileSize)
+        if (end <= fileSize_)
             return;
         if (end > kMaxBaseFileSize)
             throw EWriteError("The base file would reach 4 GiB");
         LogWarning("[LoadRecords] Record cut short at offset " + IntToStr(offset) + ", type " + IntToStr(header.Type) +
                    ": padded and marked free");
-        Engine.Resize(end);
+        engine_.Resize(end);
         SizeChanged();
         header.State = RecordState::Free;
-        Engine.WriteRecordHeader(offset, header);
+        engine_.WriteRecordHeader(offset, header);
     }
 
     // Records of one id after the first are left out of the maps (of texts, the last one stays).
@@ -442,29 +442,29 @@ private:
     {
         const auto duplicate = [&](uint32_t id, const auto& index) {
             LogWarning("[LoadRecords] Duplicate record ID missed: " + IntToStr(id));
-            Engine.MarkRecordFree(index.Offset);
+            engine_.MarkRecordFree(index.Offset);
         };
-        Engine.CurrencyIndexes.FinishLoading(duplicate);
-        Engine.AccountIndexes.FinishLoading(duplicate);
-        Engine.SubTypeIndexes.FinishLoading(duplicate);
-        Engine.ExchangeRateIndexes.FinishLoading(duplicate);
+        engine_.CurrencyIndexes.FinishLoading(duplicate);
+        engine_.AccountIndexes.FinishLoading(duplicate);
+        engine_.SubTypeIndexes.FinishLoading(duplicate);
+        engine_.ExchangeRateIndexes.FinishLoading(duplicate);
         // The two large maps are put in order on the decoders' threads.
-        const unsigned parts = Decoders->Count();
+        const unsigned parts = decoders_->Count();
         const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
-            Decoders->RunAll(count, work);
+            decoders_->RunAll(count, work);
         };
-        Engine.TransactionIndexes.FinishLoading(
+        engine_.TransactionIndexes.FinishLoading(
             [&](uint32_t id, const CTransactionIndex& index) {
                 duplicate(id, index);
-                Engine.TransactionDays.Remove(index);
-                TransactionLeftOut = true;
+                engine_.TransactionDays.Remove(index);
+                transactionLeftOut_ = true;
             },
             parts, run);
-        Engine.PlnTransactionIndexes.FinishLoading(duplicate);
-        Engine.StringIndexes.FinishLoading(
+        engine_.PlnTransactionIndexes.FinishLoading(duplicate);
+        engine_.StringIndexes.FinishLoading(
             [&](uint32_t id, const CTextEntry& entry) {
                 LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
-                Engine.MarkRecordFree(entry.Offset);
+                engine_.MarkRecordFree(entry.Offset);
             },
             parts, run);
     }
@@ -474,8 +474,8 @@ private:
     // the reserved ids would hand out ids that read as "none" (and texts that read as empty).
     bool RaiseCounters()
     {
-        const bool itemRaised = RaiseCounter(Engine.LastItemId, MaxRecordId, "item");
-        const bool stringRaised = RaiseCounter(Engine.LastStringId, MaxStringId, "string");
+        const bool itemRaised = RaiseCounter(engine_.LastItemId, maxRecordId_, "item");
+        const bool stringRaised = RaiseCounter(engine_.LastStringId, maxStringId_, "string");
         return itemRaised || stringRaised;
     }
 
@@ -501,11 +501,11 @@ private:
     //   show the new text.
     void CheckWhatRecordsName()
     {
-        const CFreeTextIds freeIds(FreeTexts);
+        const CFreeTextIds freeIds(freeTexts_);
         std::vector<uint32_t> namedFree;
         const auto text = [&](uint32_t id) {
-            if (id > Engine.LastStringId)
-                Engine.MissingNamedTextIds.insert(id);
+            if (id > engine_.LastStringId)
+                engine_.MissingNamedTextIds.insert(id);
             else if (freeIds.Contains(id))
                 namedFree.push_back(id);
         };
@@ -514,37 +514,37 @@ private:
                 for (const uint32_t id : TextIdsOf(entry.second->Body))
                     text(id);
                 for (const uint32_t id : RecordIdsOf(entry.second->Body))
-                    if (id > Engine.LastItemId)
-                        Engine.MissingNamedRecordIds.insert(id);
+                    if (id > engine_.LastItemId)
+                        engine_.MissingNamedRecordIds.insert(id);
             }
         };
-        visit(Engine.CurrencyIndexes);
-        visit(Engine.AccountIndexes);
-        visit(Engine.SubTypeIndexes);
-        visit(Engine.ExchangeRateIndexes);
-        visit(Engine.PlnTransactionIndexes);
-        for (const uint32_t id : HeaderTextIds)
+        visit(engine_.CurrencyIndexes);
+        visit(engine_.AccountIndexes);
+        visit(engine_.SubTypeIndexes);
+        visit(engine_.ExchangeRateIndexes);
+        visit(engine_.PlnTransactionIndexes);
+        for (const uint32_t id : headerTextIds_)
             text(id);
         // What the transactions name was gathered as they were decoded, also for those that
         // FinishMaps left out, which name nothing: then they are visited after all.
-        if (TransactionLeftOut) {
-            visit(Engine.TransactionIndexes);
+        if (transactionLeftOut_) {
+            visit(engine_.TransactionIndexes);
         } else {
             // A named text id within the header's count is never missing, and is named free when
             // a free slot holds it.
-            for (const CFreeText& slot : FreeTexts)
-                if (slot.Id < NamedTextLimit && (NamedTextBits[slot.Id / 64] >> slot.Id % 64 & 1) != 0)
+            for (const CFreeText& slot : freeTexts_)
+                if (slot.Id < namedTextLimit_ && (namedTextBits_[slot.Id / 64] >> slot.Id % 64 & 1) != 0)
                     namedFree.push_back(slot.Id);
-            for (const uint32_t id : TransactionTextIds)
+            for (const uint32_t id : transactionTextIds_)
                 text(id);
-            for (const uint32_t id : TransactionRecordIds)
-                if (id > Engine.LastItemId)
-                    Engine.MissingNamedRecordIds.insert(id);
+            for (const uint32_t id : transactionRecordIds_)
+                if (id > engine_.LastItemId)
+                    engine_.MissingNamedRecordIds.insert(id);
         }
         std::sort(namedFree.begin(), namedFree.end());
-        for (const CFreeText& slot : FreeTexts)
+        for (const CFreeText& slot : freeTexts_)
             if (!std::binary_search(namedFree.begin(), namedFree.end(), slot.Id))
-                Engine.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
+                engine_.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
     }
 
     struct CFreeText {
@@ -560,53 +560,53 @@ private:
         explicit CFreeTextIds(const std::vector<CFreeText>& slots);
         bool Contains(uint32_t id) const
         {
-            if (Ids.empty() || id < Ids.front() || id > Ids.back())
+            if (ids_.empty() || id < ids_.front() || id > ids_.back())
                 return false;
-            return Mapped.empty() ? std::binary_search(Ids.begin(), Ids.end(), id) : Mapped[id - Ids.front()];
+            return mapped_.empty() ? std::binary_search(ids_.begin(), ids_.end(), id) : mapped_[id - ids_.front()];
         }
 
     private:
         static constexpr uint64_t kMostMapped = uint64_t{1} << 26;
-        std::vector<uint32_t> Ids;  // sorted
-        std::vector<bool> Mapped;
+        std::vector<uint32_t> ids_;  // sorted
+        std::vector<bool> mapped_;
     };
 
-    CVDBEngine& Engine;
-    TStream& Stream;
-    std::span<const uint32_t> HeaderTextIds;
-    std::vector<CFreeText> FreeTexts;  // in file order
-    int64_t FileSize = 0;
-    uint32_t MaxRecordId = 0;
-    uint32_t MaxStringId = 0;
-    size_t ChunkFill = kChunkSize;  // the bytes a chunk is filled with at most
-    const uint32_t CoveredItemId;   // the last record id as the header holds it
+    CVDBEngine& engine_;
+    TStream& stream_;
+    std::span<const uint32_t> headerTextIds_;
+    std::vector<CFreeText> freeTexts_;  // in file order
+    int64_t fileSize_ = 0;
+    uint32_t maxRecordId_ = 0;
+    uint32_t maxStringId_ = 0;
+    size_t chunkFill_ = kChunkSize;  // the bytes a chunk is filled with at most
+    const uint32_t coveredItemId_;   // the last record id as the header holds it
 
     // What the transactions name, gathered chunk by chunk: the text ids up to the header's last
     // one as bits, set by the decoders at the same time, and the others as they are
-    uint64_t NamedTextLimit = 0;  // the ids below it are bits
-    std::vector<uint64_t> NamedTextBits;
-    std::vector<uint32_t> TransactionTextIds;
-    std::vector<uint32_t> TransactionRecordIds;  // above CoveredItemId
-    bool TransactionLeftOut = false;             // a duplicate id
+    uint64_t namedTextLimit_ = 0;  // the ids below it are bits
+    std::vector<uint64_t> namedTextBits_;
+    std::vector<uint32_t> transactionTextIds_;
+    std::vector<uint32_t> transactionRecordIds_;  // above coveredItemId_
+    bool transactionLeftOut_ = false;             // a duplicate id
 
-    std::unique_ptr<CChunk> Current;  // the chunk the scan reads from
-    std::deque<std::unique_ptr<CChunk>> HandedOver;  // in file order
-    std::vector<std::unique_ptr<CChunk>> SpareChunks;
+    std::unique_ptr<CChunk> current_;  // the chunk the scan reads from
+    std::deque<std::unique_ptr<CChunk>> handedOver_;  // in file order
+    std::vector<std::unique_ptr<CChunk>> spareChunks_;
     // Last: stopped before the chunks they work on go
-    std::optional<CTaskThreads> Decoders;
-    std::optional<CTaskThreads> Taker;
+    std::optional<CTaskThreads> decoders_;
+    std::optional<CTaskThreads> taker_;
 };
 
 CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& slots)
 {
-    Ids.reserve(slots.size());
+    ids_.reserve(slots.size());
     for (const CFreeText& slot : slots)
-        Ids.push_back(slot.Id);
-    std::sort(Ids.begin(), Ids.end());
-    if (!Ids.empty() && uint64_t{Ids.back()} - Ids.front() < kMostMapped) {
-        Mapped.assign(Ids.back() - Ids.front() + 1, false);
-        for (const uint32_t id : Ids)
-            Mapped[id - Ids.front()] = true;
+        ids_.push_back(slot.Id);
+    std::sort(ids_.begin(), ids_.end());
+    if (!ids_.empty() && uint64_t{ids_.back()} - ids_.front() < kMostMapped) {
+        mapped_.assign(ids_.back() - ids_.front() + 1, false);
+        for (const uint32_t id : ids_)
+            mapped_[id - ids_.front()] = true;
     }
 }
 
@@ -615,7 +615,7 @@ bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
     ClearRecords();
     if (!Stream)
         return false;
-    HeaderTextIds.assign(headerTextIds.begin(), headerTextIds.end());
+    headerTextIds_.assign(headerTextIds.begin(), headerTextIds.end());
     // Migrations and repairs reach the disk together, once the scan is through.
     CWriteBatch batch(*this);
     bool raised = false;
