@@ -469,9 +469,27 @@ AnsiString FormatRow(const TRow& fields, const AnsiString& separator)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             row += separator;
-        row += QuoteField(fields[i], separator);
+        row += QuoteField(Utf8Text(fields[i]), separator);
     }
     return row + kLineEnd;
+}
+
+AnsiString Utf8Text(std::string_view bytes)
+{
+    AnsiString text;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        bool cut = false;
+        const size_t length = Utf8CharLength(bytes, at, cut);
+        if (length == 0) {
+            text += FromWindows1252(bytes.substr(at, 1));
+            ++at;
+            continue;
+        }
+        text.append(bytes.substr(at, length));
+        at += length;
+    }
+    return text;
 }
 
 namespace {

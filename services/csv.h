@@ -25,8 +25,13 @@ constexpr char kLineEnd[] = "\r\n";
 // The field as it stands in a row: in quotes, with its quotes doubled, when it holds the separator,
 // a quote, a line break or blanks at either end; as it is otherwise.
 AnsiString QuoteField(const AnsiString& field, const AnsiString& separator);
-// The fields quoted and joined by the separator, followed by the line end.
+// The fields quoted and joined by the separator, followed by the line end. The row is UTF-8 even
+// where a field is not (Utf8Text): one stray byte would make a reader take the whole file for
+// another encoding and misread every other text in it.
 AnsiString FormatRow(const TRow& fields, const AnsiString& separator);
+// The text with every byte that is not part of a well-formed UTF-8 character read as Windows-1252
+// (as the texts of bases written on Windows are); UTF-8 text stays as it is.
+AnsiString Utf8Text(std::string_view bytes);
 
 // A text that a spreadsheet would take for a formula (it begins with "=", "+", "-" or "@") gets an
 // apostrophe in front, so that opening the file runs nothing; so does a text that already begins

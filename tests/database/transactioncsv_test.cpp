@@ -209,6 +209,19 @@ TEST_F(TransactionCsvTest, ExportLeavesOutTheSidesOfADeletedAccount)
               "Description;Sum;Account\r\nFrom old;50.00;Cash\r\n");
 }
 
+// A text that is not UTF-8 (a base from Windows) must not turn the other texts of the export into
+// Windows-1252 when the file is read back.
+TEST_F(TransactionCsvTest, ATextThatIsNotUtf8SpoilsNoOtherTextOfTheExport)
+{
+    Add(Day(2024, 3, 5), kCash, 0, 1250, "Caf\xE9", 0, "\x80 5");
+    Add(Day(2024, 3, 6), kCash, 0, 1250, "Cr\xC3\xA8me", 0, "M\xC3\xBCller");
+    const TExportText file = ExportTransactions(Base, March(TExportKind::All, {Date, Description, Notes, Sum}, kCash));
+    const std::vector<TImportRow> rows = ReadImportRows(file.Text, ";", 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].Fields, (Csv::TRow{"2024-03-05", "Caf\xC3\xA9", "\xE2\x82\xAC 5", "-12.50"}));
+    EXPECT_EQ(rows[2].Fields, (Csv::TRow{"2024-03-06", "Cr\xC3\xA8me", "M\xC3\xBCller", "-12.50"}));
+}
+
 TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {
     Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);

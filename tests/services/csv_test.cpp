@@ -47,6 +47,28 @@ TEST(CsvWriteTest, FieldsAreQuotedWhenTheyMustBe)
     EXPECT_EQ(FormatRow({"a", "b;c", ""}, ";"), "a;\"b;c\";\r\n");
 }
 
+// A base written on Windows may hold texts that are not UTF-8; one such byte in a file would make
+// a reader take the whole file for Windows-1252 and misread every other text in it.
+TEST(CsvWriteTest, RowsAreUtf8EvenWhereAFieldIsNot)
+{
+    struct Case {
+        AnsiString field;
+        AnsiString written;
+    };
+    const Case cases[] = {
+        {"Caf\xE9", "Caf\xC3\xA9"},                        // é of Windows-1252
+        {"\x80 5", "\xE2\x82\xAC 5"},                     // its euro sign
+        {"M\xC3\xBCller \xE6\x97\xA5", "M\xC3\xBCller \xE6\x97\xA5"},  // UTF-8 stays
+        {"\xC3", "\xC3\x83"},                              // a character cut short
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate is no character
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8Text(c.field), c.written);
+        EXPECT_EQ(FormatRow({c.field, "\xC3\xA9"}, ";"), c.written + ";\xC3\xA9\r\n");
+        EXPECT_EQ(DecodeText(FormatRow({c.field, "\xC3\xA9"}, ";")), c.written + ";\xC3\xA9\r\n");
+    }
+}
+
 TEST(CsvWriteTest, FormulasAreGuardedAndGivenBackExactly)
 {
     struct Case {
