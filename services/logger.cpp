@@ -25,6 +25,23 @@ void WriteText(TStream& stream, const AnsiString& text)
     stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 
+// Messages carry file names and texts of the user's records: in the page they are text, never
+// markup a browser would run.
+AnsiString HtmlText(const AnsiString& text)
+{
+    AnsiString html;
+    html.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '&': html += "&amp;"; break;
+        default: html += c; break;
+        }
+    }
+    return html;
+}
+
 }  // namespace
 
 std::unique_ptr<TStream>& CLogger::Stream()
@@ -56,7 +73,7 @@ void CLogger::Write(uint8_t level, const AnsiString& text)
         // The text ends at its first zero byte, as a zero-terminated string would.
         const AnsiString message = text.substr(0, text.find('\0'));
         WriteText(*stream, ColourOpener(level));
-        WriteText(*stream, message);
+        WriteText(*stream, HtmlText(message));
         WriteText(*stream, kCloser);
     } catch (const EFileError&) {
         // A log that cannot be written must never take the program down with it.

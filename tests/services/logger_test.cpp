@@ -6,6 +6,7 @@
 #include "services/logger.h"
 #include "support/testsupport.h"
 
+using testing_support::LogCapture;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 
@@ -30,7 +31,7 @@ TEST(Logger, WritesTheExactPageAndEntries)
     }
     EXPECT_EQ(ReadFileBytes(path),
               kHeader + "<font color=\"#4f4f4f\"><b>VivuVev v1.0 initialized</b></font><br>" +
-                  "<font color=\"#8f8f8f\"><b>[A] detail <b>&</b></font><br>" +
+                  "<font color=\"#8f8f8f\"><b>[A] detail &lt;b&gt;&amp;</b></font><br>" +
                   "<font color=\"#4f4f4f\"><b></b></font><br>" + "<font color=\"#ffff00\"><b>warn</b></font><br>" +
                   "<font color=\"#ff0000\"><b>err</b></font><br>" + "<font color=\"#ffffff\"><b>other</b></font><br>" +
                   "<font color=\"#4f4f4f\"><b>VivuVev uninitialized</b></font><br>");
@@ -88,4 +89,16 @@ TEST(Logger, TheLogIsForItsOwnerOnly)
     }
     EXPECT_EQ(permissions(), 0600);
     ::umask(umask);
+}
+
+// A base or a file to import may be named anything; opened in a browser, the log must show the name
+// and run nothing.
+TEST(Logger, MessagesAreWrittenAsTextNotMarkup)
+{
+    LogCapture log;
+    const std::string name = "[Open] /home/a/<script>alert(\"x\")</script>&amp;.qbk";
+    LogError(name);
+    EXPECT_EQ(log.Raw().find("<script>"), std::string::npos);
+    EXPECT_NE(log.Raw().find("&lt;script&gt;alert(\"x\")&lt;/script&gt;&amp;amp;.qbk"), std::string::npos);
+    EXPECT_EQ(log.Entries().back(), name);
 }

@@ -113,6 +113,31 @@ std::string LogCapture::Raw() const
     return ReadFileBytes(path_);
 }
 
+namespace {
+
+// A message as the program logged it, before the log wrote it as HTML text.
+std::string FromHtmlText(const std::string& html)
+{
+    static const std::pair<std::string, char> kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string text;
+    for (size_t at = 0; at < html.size();) {
+        bool replaced = false;
+        for (const auto& [entity, c] : kEntities) {
+            if (html.compare(at, entity.size(), entity) == 0) {
+                text += c;
+                at += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text += html[at++];
+    }
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::pair<int, std::string>> LogCapture::LeveledEntries() const
 {
     static const std::pair<std::string, int> kOpeners[] = {
@@ -139,7 +164,7 @@ std::vector<std::pair<int, std::string>> LogCapture::LeveledEntries() const
         const size_t end = raw.find(kCloser, textStart);
         if (end == std::string::npos)
             break;
-        entries.emplace_back(level, raw.substr(textStart, end - textStart));
+        entries.emplace_back(level, FromHtmlText(raw.substr(textStart, end - textStart)));
         pos = end + kCloser.size();
     }
     return entries;
