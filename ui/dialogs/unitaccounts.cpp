@@ -27,7 +27,7 @@ TFormAccounts::TFormAccounts(QWidget* owner)
       BtDel(new TButton(this)), BtExit(new TButton(this)), PopupMenu1(new QMenu(this)),
       Add1(PopupMenu1->addAction(QString())), Edit1(PopupMenu1->addAction(QString())),
       Delete1(PopupMenu1->addAction(QString())),
-      Rows(LBAccounts, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
+      rows_(LBAccounts, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
 {
     setMinimumSize(392, 366);  // a window of 400 x 400 with its frame
     resize(392, 366);
@@ -57,20 +57,20 @@ TFormAccounts::TFormAccounts(QWidget* owner)
     connect(Delete1, &QAction::triggered, this, &TFormAccounts::BtDelClick);
 
     setWindowTitle(ToQString(Translate(5000, "Accounts")));
-    Rows.TranslateCommands();
+    rows_.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
-    DeleteQuestion = Translate(5001, "Delete account");
-    NotDeleted = Translate(5050, "The account was not deleted.");
-    NoCurrencyRefusal =
+    deleteQuestion_ = Translate(5001, "Delete account");
+    notDeleted_ = Translate(5050, "The account was not deleted.");
+    noCurrencyRefusal_ =
         Translate(5003, "Can't create account, currencies list is empty. Create at least one currency first.");
 }
 
 void TFormAccounts::Execute(CDataBase* base, const QPixmap* skin, const TImageList* icons)
 {
-    Base = base;
-    Skin = skin;
-    Icons = icons;
-    if (!Base || !Skin || !Icons) {
+    base_ = base;
+    skin_ = skin;
+    icons_ = icons;
+    if (!base_ || !skin_ || !icons_) {
         LogError("[Accounts] Not initialized!");
         return;
     }
@@ -80,18 +80,18 @@ void TFormAccounts::Execute(CDataBase* base, const QPixmap* skin, const TImageLi
 
 void TFormAccounts::Refresh()
 {
-    Accounts = Base->GetAccountItems();
-    Rows.Show(Accounts.size());
+    accounts_ = base_->GetAccountItems();
+    rows_.Show(accounts_.size());
 }
 
 void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || !Icons || !HasRow(Accounts, index))
+    if (!skin_ || !icons_ || !HasRow(accounts_, index))
         return;
-    const CAccountItem& account = Accounts[static_cast<size_t>(index)];
+    const CAccountItem& account = accounts_[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;
-    DrawBand(painter, *Skin, selected ? kCardSelected : kCard, rect, kCardCap);
-    Icons->Draw(painter, rect.left() + 9, rect.top() + 9, static_cast<int>(account.Body.IconIndex));
+    DrawBand(painter, *skin_, selected ? kCardSelected : kCard, rect, kCardCap);
+    icons_->Draw(painter, rect.left() + 9, rect.top() + 9, static_cast<int>(account.Body.IconIndex));
 
     painter.setFont(FontPt(12, true));
     painter.setPen(selected ? Qt::white : Qt::black);
@@ -99,7 +99,7 @@ void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect
     ElidedTextOut(painter, rect.left() + 52, rect.top() + 8, right - 8, account.Name);
 
     const AnsiString balance = CurrToStrF(account.Balance, TFloatFormat::Number, 2) + " " +
-                               Base->GetCurrency(account.Body.CurrencyId).Name;
+                               base_->GetCurrency(account.Body.CurrencyId).Name;
     const bool negative = account.Balance < Currency();
     painter.setPen(WinColor(negative ? kNegativeBalance : selected ? kBalanceSelected : kBalance));
     TextOut(painter, right - 8 - TextWidth(painter, balance), rect.top() + 26, balance);
@@ -107,24 +107,24 @@ void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect
 
 void TFormAccounts::LBAccountsClick()
 {
-    Rows.UpdateCommands();
+    rows_.UpdateCommands();
 }
 
 void TFormAccounts::LBAccountsMouseDown(Qt::MouseButton button, const QPoint& point)
 {
-    Rows.MouseDown(button, point);
+    rows_.MouseDown(button, point);
 }
 
 void TFormAccounts::BtAddClick()
 {
-    if (!Base)
+    if (!base_)
         return;
-    if (Base->GetCurrencyItems().empty()) {
-        MessageDlg(NoCurrencyRefusal, TMsgDlgType::Warning, mbOK);
+    if (base_->GetCurrencyItems().empty()) {
+        MessageDlg(noCurrencyRefusal_, TMsgDlgType::Warning, mbOK);
         return;
     }
     TFormEditAccount editor(this);
-    if (editor.Execute(Base, Icons, 0) != 0)
+    if (editor.Execute(base_, icons_, 0) != 0)
         Refresh();
 }
 
@@ -134,7 +134,7 @@ void TFormAccounts::BtEditClick()
     if (!account)
         return;
     TFormEditAccount editor(this);
-    if (editor.Execute(Base, Icons, account->Id) != 0)
+    if (editor.Execute(base_, icons_, account->Id) != 0)
         Refresh();
 }
 
@@ -143,11 +143,11 @@ void TFormAccounts::BtDelClick()
     const CAccountItem* account = SelectedAccount();
     if (!account)
         return;
-    const AnsiString question = DeleteQuestion + " \"" + account->Name + "\"?";
+    const AnsiString question = deleteQuestion_ + " \"" + account->Name + "\"?";
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    if (!Base->DelAccount(account->Id))
-        TellRefusal(*Base, NotDeleted);
+    if (!base_->DelAccount(account->Id))
+        TellRefusal(*base_, notDeleted_);
     Refresh();
 }
 
@@ -164,6 +164,6 @@ void TFormAccounts::resizeEvent(QResizeEvent* event)
 
 const CAccountItem* TFormAccounts::SelectedAccount() const
 {
-    const int row = Rows.Selected();
-    return row < 0 ? nullptr : &Accounts[static_cast<size_t>(row)];
+    const int row = rows_.Selected();
+    return row < 0 ? nullptr : &accounts_[static_cast<size_t>(row)];
 }

@@ -49,12 +49,12 @@ private:
     // The account of the selected row; nullptr when no row of the list is selected.
     const CAccountItem* SelectedAccount() const;
 
-    TRecordList Rows;
-    CDataBase* Base = nullptr;
-    const QPixmap* Skin = nullptr;
-    const TImageList* Icons = nullptr;
-    TAccountItems Accounts;  // row i shows element i
-    AnsiString DeleteQuestion;
-    AnsiString NoCurrencyRefusal;
-    AnsiString NotDeleted;  // an account the base did not delete
+    TRecordList rows_;
+    CDataBase* base_ = nullptr;
+    const QPixmap* skin_ = nullptr;
+    const TImageList* icons_ = nullptr;
+    TAccountItems accounts_;  // row i shows element i
+    AnsiString deleteQuestion_;
+    AnsiString noCurrencyRefusal_;
+    AnsiString notDeleted_;  // an account the base did not delete
 };

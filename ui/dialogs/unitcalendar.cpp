@@ -45,7 +45,7 @@ TFormCalendar::TFormCalendar(QWidget* owner)
     setWindowTitle(ToQString(Translate(13001, "Custom Interval")));
     GBBegin->setTitle(ToQString(Translate(13002, "Begin")));
     GBEnd->setTitle(ToQString(Translate(13003, "End")));
-    ReversedRefusal = Translate(13004, "The interval ends before it begins. Choose an end on or after the begin.");
+    reversedRefusal_ = Translate(13004, "The interval ends before it begins. Choose an end on or after the begin.");
     connect(BtOk, &TButton::Click, this, &TFormCalendar::BtOkClick);
 }
 
@@ -59,7 +59,7 @@ void TFormCalendar::BtOkClick()
     if (!Reversed())
         return;
     SetModalResult(mrNone);
-    MessageDlg(ReversedRefusal, TMsgDlgType::Warning, mbOK);
+    MessageDlg(reversedRefusal_, TMsgDlgType::Warning, mbOK);
     CalendarEnd->setFocus();
 }
 

@@ -30,5 +30,5 @@ public:
 private:
     bool Reversed() const;
 
-    AnsiString ReversedRefusal;
+    AnsiString reversedRefusal_;
 };

@@ -44,7 +44,7 @@ TFormCurrences::TFormCurrences(QWidget* owner)
       BtAdd(new TButton(this)), BtEdit(new TButton(this)), BtDel(new TButton(this)), BtExRate(new TButton(this)),
       BtExit(new TButton(this)), PopupMenu1(new QMenu(this)), Add1(PopupMenu1->addAction(QString())),
       Edit1(PopupMenu1->addAction(QString())), Delete1(PopupMenu1->addAction(QString())),
-      Rows(LBCurrences, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
+      rows_(LBCurrences, PopupMenu1, {BtAdd, BtEdit, BtDel, Add1, Edit1, Delete1})
 {
     setMinimumSize(342, 316);  // a window of 350 x 350 with its frame
     resize(377, 361);
@@ -83,41 +83,41 @@ TFormCurrences::TFormCurrences(QWidget* owner)
     setWindowTitle(ToQString(Translate(3000, "Currencies")));
     LbName->setText(ToQString(Translate(9, "Name")));
     LbShortName->setText(ToQString(Translate(3001, "Short name")));
-    Rows.TranslateCommands();
+    rows_.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
-    DeleteQuestion = Translate(3002, "Delete currency");
-    NotDeleted = Translate(3050, "The currency was not deleted.");
+    deleteQuestion_ = Translate(3002, "Delete currency");
+    notDeleted_ = Translate(3050, "The currency was not deleted.");
     BtExRate->setText(WrappedCaption(ToQString(Translate(3003, "Edit exchange rate")), *BtExRate));
-    DeleteRefusal = Translate(3004, "Can't delete currency, at least one account use it. Delete account(s) first.");
+    deleteRefusal_ = Translate(3004, "Can't delete currency, at least one account use it. Delete account(s) first.");
 }
 
 void TFormCurrences::Execute(CDataBase* base, const QPixmap* skin)
 {
-    Base = base;
-    Skin = skin;
-    if (!Base || !Skin) {
+    base_ = base;
+    skin_ = skin;
+    if (!base_ || !skin_) {
         LogError("[Currences] Not initialized!");
         return;
     }
-    Accounts = Base->GetAccountItems();
+    accounts_ = base_->GetAccountItems();
     Refresh();
     ShowModal();
 }
 
 void TFormCurrences::Refresh()
 {
-    Currences = Base->GetCurrencyItems();
-    Rows.Show(Currences.size());
+    currences_ = base_->GetCurrencyItems();
+    rows_.Show(currences_.size());
 }
 
 void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || !HasRow(Currences, index))
+    if (!skin_ || !HasRow(currences_, index))
         return;
     const bool selected = (state & odSelected) != 0;
-    DrawBand(painter, *Skin, SkinBand(ListRowBand(index, selected)), rect, kRowCap);
+    DrawBand(painter, *skin_, SkinBand(ListRowBand(index, selected)), rect, kRowCap);
     painter.setPen(selected ? Qt::white : Qt::black);
-    const CCurrencyItem& currency = Currences[static_cast<size_t>(index)];
+    const CCurrencyItem& currency = currences_[static_cast<size_t>(index)];
     const int right = rect.left() + rect.width();
     ElidedTextOut(painter, rect.left() + 8, rect.top() + 1, right - kShortNameColumn - kColumnGap, currency.FullName);
     ElidedTextOut(painter, right - kShortNameColumn, rect.top() + 1, right - kColumnGap, currency.Name);
@@ -125,18 +125,18 @@ void TFormCurrences::LBCurrencesDrawItem(QPainter& painter, int index, const QRe
 
 void TFormCurrences::LBCurrencesClick()
 {
-    Rows.UpdateCommands();
+    rows_.UpdateCommands();
 }
 
 void TFormCurrences::LBCurrencesMouseDown(Qt::MouseButton button, const QPoint& point)
 {
-    Rows.MouseDown(button, point);
+    rows_.MouseDown(button, point);
 }
 
 void TFormCurrences::BtAddClick()
 {
     TFormEditCurrency editor(this);
-    if (editor.Execute(Base, 0) != 0)
+    if (editor.Execute(base_, 0) != 0)
         Refresh();
 }
 
@@ -146,7 +146,7 @@ void TFormCurrences::BtEditClick()
     if (!currency)
         return;
     TFormEditCurrency editor(this);
-    if (editor.Execute(Base, currency->Id) != 0)
+    if (editor.Execute(base_, currency->Id) != 0)
         Refresh();
 }
 
@@ -156,21 +156,21 @@ void TFormCurrences::BtDelClick()
     if (!currency)
         return;
     if (UsedByAnAccount(currency->Id)) {
-        MessageDlg(DeleteRefusal, TMsgDlgType::Warning, mbOK);
+        MessageDlg(deleteRefusal_, TMsgDlgType::Warning, mbOK);
         return;
     }
-    const AnsiString question = DeleteQuestion + " \"" + currency->FullName + "\"?";
+    const AnsiString question = deleteQuestion_ + " \"" + currency->FullName + "\"?";
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    if (!Base->DelCurrency(currency->Id))
-        TellRefusal(*Base, NotDeleted);
+    if (!base_->DelCurrency(currency->Id))
+        TellRefusal(*base_, notDeleted_);
     Refresh();
 }
 
 void TFormCurrences::BtExRateClick()
 {
     TFormExchangeRate rates(this);
-    rates.Execute(Base, Skin);
+    rates.Execute(base_, skin_);
 }
 
 void TFormCurrences::FormResize()
@@ -186,12 +186,12 @@ void TFormCurrences::resizeEvent(QResizeEvent* event)
 
 const CCurrencyItem* TFormCurrences::SelectedCurrency() const
 {
-    const int row = Rows.Selected();
-    return row < 0 ? nullptr : &Currences[static_cast<size_t>(row)];
+    const int row = rows_.Selected();
+    return row < 0 ? nullptr : &currences_[static_cast<size_t>(row)];
 }
 
 bool TFormCurrences::UsedByAnAccount(uint32_t currencyId) const
 {
-    return std::any_of(Accounts.begin(), Accounts.end(),
+    return std::any_of(accounts_.begin(), accounts_.end(),
                        [currencyId](const CAccountItem& account) { return account.Body.CurrencyId == currencyId; });
 }

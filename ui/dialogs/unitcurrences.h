@@ -53,12 +53,12 @@ private:
     const CCurrencyItem* SelectedCurrency() const;
     bool UsedByAnAccount(uint32_t currencyId) const;
 
-    TRecordList Rows;
-    CDataBase* Base = nullptr;
-    const QPixmap* Skin = nullptr;
-    TCurrencyItems Currences;  // row i shows element i
-    TAccountItems Accounts;    // as the dialog opened; for the check before a delete
-    AnsiString DeleteQuestion;
-    AnsiString DeleteRefusal;
-    AnsiString NotDeleted;  // a currency the base did not delete
+    TRecordList rows_;
+    CDataBase* base_ = nullptr;
+    const QPixmap* skin_ = nullptr;
+    TCurrencyItems currences_;  // row i shows element i
+    TAccountItems accounts_;    // as the dialog opened; for the check before a delete
+    AnsiString deleteQuestion_;
+    AnsiString deleteRefusal_;
+    AnsiString notDeleted_;  // a currency the base did not delete
 };

@@ -91,11 +91,11 @@ void TFormDBManager::TranslateTexts()
     BtClose->setText(ToQString(Translate(8, "Close")));
     BtOpenCustom->setText(ToQString(Translate(14003, "Open File...")));
     BtOpenCustom->setToolTip(QStringLiteral("Open Custom File"));
-    DeleteFileText = Translate(14004, "Delete file");
-    CantCreateFileText = Translate(14005, "Can't create file");
-    CantDeleteFileText = Translate(14006, "Can't delete file");
-    ReplaceFileText = Translate(14007, "Replace file");
-    CantReplaceOpenBaseText = Translate(14008, "Can't replace the open base");
+    deleteFileText_ = Translate(14004, "Delete file");
+    cantCreateFileText_ = Translate(14005, "Can't create file");
+    cantDeleteFileText_ = Translate(14006, "Can't delete file");
+    replaceFileText_ = Translate(14007, "Replace file");
+    cantReplaceOpenBaseText_ = Translate(14008, "Can't replace the open base");
 }
 
 bool TFormDBManager::Execute(CDataBase* dataBase, AnsiString& path)
@@ -104,15 +104,15 @@ bool TFormDBManager::Execute(CDataBase* dataBase, AnsiString& path)
         LogError("[DBManager window] Not initialized!");
         return false;
     }
-    DataBase = dataBase;
-    ResultPath.clear();
+    dataBase_ = dataBase;
+    resultPath_.clear();
     EdWorkFolder->SetText(WorkFolder());
     SaveDialog1.InitialDir = WorkFolder();
     OpenDialog1.InitialDir = WorkFolder();
     FillFiles();
-    if (ShowModal() != mrOk || ResultPath.empty())
+    if (ShowModal() != mrOk || resultPath_.empty())
         return false;
-    path = ResultPath;
+    path = resultPath_;
     return true;
 }
 
@@ -141,7 +141,7 @@ void TFormDBManager::BtOpenClick()
         SetModalResult(mrNone);
         return;
     }
-    ResultPath = "../" + LBFiles->ItemText(row);
+    resultPath_ = "../" + LBFiles->ItemText(row);
 }
 
 void TFormDBManager::LBFilesDblClick()
@@ -149,7 +149,7 @@ void TFormDBManager::LBFilesDblClick()
     const int row = LBFiles->ItemIndex();
     if (row < 0)
         return;
-    ResultPath = "../" + LBFiles->ItemText(row);
+    resultPath_ = "../" + LBFiles->ItemText(row);
     SetModalResult(mrOk);
 }
 
@@ -157,7 +157,7 @@ void TFormDBManager::BtOpenCustomClick()
 {
     if (!OpenDialog1.Execute(this))
         return;
-    ResultPath = OpenDialog1.FileName;
+    resultPath_ = OpenDialog1.FileName;
     SetModalResult(mrOk);
 }
 
@@ -169,32 +169,32 @@ void TFormDBManager::BtNewClick()
     // Refused before the open base is closed: a base cannot be made anew while it is open, here
     // or in another program.
     if (IsOpenBase(name)) {
-        MessageDlg(CantReplaceOpenBaseText + ": " + Quoted(name), TMsgDlgType::Error, mbOK);
+        MessageDlg(cantReplaceOpenBaseText_ + ": " + Quoted(name), TMsgDlgType::Error, mbOK);
         return;
     }
     if (FileInUse(name)) {
-        MessageDlg(CantCreateFileText + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
+        MessageDlg(cantCreateFileText_ + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
                    TMsgDlgType::Error, mbOK);
         return;
     }
     // The save dialog has asked before replacing the name typed, not the completed one.
     if (name != SaveDialog1.FileName && FileExists(name) &&
-        MessageDlg(ReplaceFileText + ": " + Quoted(ExtractFileName(name)) + "?", TMsgDlgType::Confirmation,
+        MessageDlg(replaceFileText_ + ": " + Quoted(ExtractFileName(name)) + "?", TMsgDlgType::Confirmation,
                    mbYes | mbNo) != mrYes)
         return;
-    const AnsiString previous = DataBase->GetFileName();
-    DataBase->NewBase(name);
-    const AnsiString cause = DataBase->LastRefusal().Reason;  // the open check below has its own
-    if (CommitBase(DataBase)) {
-        ResultPath = name;
-        DataBase->Close();
+    const AnsiString previous = dataBase_->GetFileName();
+    dataBase_->NewBase(name);
+    const AnsiString cause = dataBase_->LastRefusal().Reason;  // the open check below has its own
+    if (CommitBase(dataBase_)) {
+        resultPath_ = name;
+        dataBase_->Close();
         SetModalResult(mrOk);
         return;
     }
     // Making the new base closed the one that was open; the user stays with it.
     if (!previous.empty())
-        DataBase->Open(previous);
-    MessageDlg(CantCreateFileText + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+        dataBase_->Open(previous);
+    MessageDlg(cantCreateFileText_ + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
                mbOK);
 }
 
@@ -214,9 +214,9 @@ void TFormDBManager::BtDelClick()
         ReportNotDeleted(name, "It is the base that is open.");
     } else if (FileInUse(path)) {
         // Deleted, it would take the records of the program that has it open with it.
-        MessageDlg(CantDeleteFileText + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
+        MessageDlg(cantDeleteFileText_ + ": " + Quoted(name) + "\n" + FileFailureText(TFileFailure::InUse),
                    TMsgDlgType::Error, mbOK);
-    } else if (MessageDlg(DeleteFileText + ": " + Quoted(name) + "?", TMsgDlgType::Confirmation, mbYes | mbNo) ==
+    } else if (MessageDlg(deleteFileText_ + ": " + Quoted(name) + "?", TMsgDlgType::Confirmation, mbYes | mbNo) ==
                mrYes) {
         AnsiString cause;
         if (DeleteFile(path, &cause))
@@ -229,11 +229,11 @@ void TFormDBManager::BtDelClick()
 
 bool TFormDBManager::IsOpenBase(const AnsiString& path) const
 {
-    return SameFile(path, DataBase->GetFileName());
+    return SameFile(path, dataBase_->GetFileName());
 }
 
 void TFormDBManager::ReportNotDeleted(const AnsiString& name, const AnsiString& cause)
 {
-    MessageDlg(CantDeleteFileText + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
+    MessageDlg(cantDeleteFileText_ + ": " + Quoted(name) + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
                mbOK);
 }

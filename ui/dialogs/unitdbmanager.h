@@ -51,11 +51,11 @@ private:
     bool IsOpenBase(const AnsiString& path) const;
     void ReportNotDeleted(const AnsiString& name, const AnsiString& cause);
 
-    CDataBase* DataBase = nullptr;
-    AnsiString ResultPath;
-    AnsiString DeleteFileText;
-    AnsiString CantCreateFileText;
-    AnsiString CantDeleteFileText;
-    AnsiString ReplaceFileText;
-    AnsiString CantReplaceOpenBaseText;
+    CDataBase* dataBase_ = nullptr;
+    AnsiString resultPath_;
+    AnsiString deleteFileText_;
+    AnsiString cantCreateFileText_;
+    AnsiString cantDeleteFileText_;
+    AnsiString replaceFileText_;
+    AnsiString cantReplaceOpenBaseText_;
 };

@@ -45,9 +45,9 @@ void TFormDBSettings::TranslateTexts()
     CBPasswordEnable->setText(ToQString(Translate(16003, "Enabled")));
     LbPassword->setText(ToQString(Translate(16004, "Password")));
     LbConfirm->setText(ToQString(Translate(16005, "Confirm")));
-    MismatchText = Translate(16006, "Password and Confirm not equal!");
-    EmptyPasswordText = Translate(16007, "Enter the password in both fields.");
-    NotStoredText = Translate(16008, "Can't store the password.");
+    mismatchText_ = Translate(16006, "Password and Confirm not equal!");
+    emptyPasswordText_ = Translate(16007, "Enter the password in both fields.");
+    notStoredText_ = Translate(16008, "Can't store the password.");
     BtOK->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
 }
@@ -58,8 +58,8 @@ bool TFormDBSettings::Execute(CDataBase* dataBase)
         LogError("[DBSettings window] Not initialized!");
         return false;
     }
-    DataBase = dataBase;
-    CBPasswordEnable->SetChecked(!DataBase->GetPassword().empty());
+    dataBase_ = dataBase;
+    CBPasswordEnable->SetChecked(!dataBase_->GetPassword().empty());
     UpdatePasswordControls();
     return ShowModal() == mrOk;
 }
@@ -88,19 +88,19 @@ bool TFormDBSettings::StorePassword()
     if (CBPasswordEnable->Checked()) {
         password = EdPassword->Text();
         if (EdConfirm->Text() != password) {
-            ShowMessage(MismatchText);
+            ShowMessage(mismatchText_);
             return false;
         }
         // Both fields left empty keep the password the base has; a base without one needs it typed.
         if (password.empty()) {
-            if (!DataBase->GetPassword().empty())
+            if (!dataBase_->GetPassword().empty())
                 return true;
-            ShowMessage(EmptyPasswordText);
+            ShowMessage(emptyPasswordText_);
             return false;
         }
     }
-    if (!DataBase->SetPassword(password)) {
-        TellRefusal(*DataBase, NotStoredText);
+    if (!dataBase_->SetPassword(password)) {
+        TellRefusal(*dataBase_, notStoredText_);
         return false;
     }
     return true;

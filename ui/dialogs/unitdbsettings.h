@@ -38,8 +38,8 @@ private:
     // False, with the reason shown, when the entries cannot become the password.
     bool StorePassword();
 
-    CDataBase* DataBase = nullptr;
-    AnsiString MismatchText;
-    AnsiString EmptyPasswordText;
-    AnsiString NotStoredText;
+    CDataBase* dataBase_ = nullptr;
+    AnsiString mismatchText_;
+    AnsiString emptyPasswordText_;
+    AnsiString notStoredText_;
 };

@@ -102,10 +102,10 @@ void TFormEditAccount::TranslateTexts()
     LbToDate->setText(ToQString(Translate(6005, "To date")));
     LbSum->setText(ToQString(Translate(6006, "Sum")));
     LbIcon->setText(ToQString(Translate(6007, "Icon")));
-    NotSaved = Translate(6050, "The account was not saved.");
-    BudgetRefusal = Translate(6060, "The budget ends before it begins. Choose a To date on or after the From date.");
-    CurrencyQuestion = Translate(6061, "Change the currency of");
-    CurrencyWarning = Translate(6062, "The amounts of its transactions and planned transactions are not converted: "
+    notSaved_ = Translate(6050, "The account was not saved.");
+    budgetRefusal_ = Translate(6060, "The budget ends before it begins. Choose a To date on or after the From date.");
+    currencyQuestion_ = Translate(6061, "Change the currency of");
+    currencyWarning_ = Translate(6062, "The amounts of its transactions and planned transactions are not converted: "
                                       "they keep their figures in the new currency.");
 }
 
@@ -120,31 +120,31 @@ uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uin
             return 0;  // no such account (any more): nothing to edit
     }
 
-    Base = base;
-    Item = item;
-    SavedId = 0;
-    Icons = icons;
+    base_ = base;
+    item_ = item;
+    savedId_ = 0;
+    icons_ = icons;
     ShowIcons(item.Body.IconIndex);
     EdName->SetText(item.Name);
     MComment->SetText(item.Comment);
     ShowBudget(item, *base);
     // A copy: the currency of the chosen row is read from it when OK is clicked.
-    Currencies = base->GetCurrencyItems();
-    ShowCurrencies(Currencies, item.Body.CurrencyId);
+    currencies_ = base->GetCurrencyItems();
+    ShowCurrencies(currencies_, item.Body.CurrencyId);
     UpdateOkButton();
     UpdateBudgetControls();
-    return ShowModal() == mrOk ? SavedId : 0;
+    return ShowModal() == mrOk ? savedId_ : 0;
 }
 
 // An account the base does not take keeps the dialog open, and so does a budget that ends before
 // it begins or a change of currency the user does not confirm.
 void TFormEditAccount::BtOkClick()
 {
-    if (!Base)
+    if (!base_)
         return;
     if (CBBudgetEnabled->Checked() && DayOf(EdToDate->Date()) < DayOf(EdFromDate->Date())) {
         SetModalResult(mrNone);
-        MessageDlg(BudgetRefusal, TMsgDlgType::Warning, mbOK);
+        MessageDlg(budgetRefusal_, TMsgDlgType::Warning, mbOK);
         EdToDate->setFocus();
         return;
     }
@@ -152,21 +152,21 @@ void TFormEditAccount::BtOkClick()
         SetModalResult(mrNone);
         return;
     }
-    Item.Name = EdName->Text();
-    Item.Comment = MComment->Text();
+    item_.Name = EdName->Text();
+    item_.Comment = MComment->Text();
     if (IconsList->ItemIndex() >= 0)
-        Item.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
+        item_.Body.IconIndex = static_cast<uint32_t>(IconsList->ItemIndex());
     const int currencyRow = CBCurrency->ItemIndex();
-    if (HasRow(Currencies, currencyRow))
-        Item.Body.CurrencyId = Currencies[static_cast<size_t>(currencyRow)].Id;
-    StoreBudget(Item);
-    if (Item.Id > kLastReservedId)
-        SavedId = Base->EditAccount(Item) ? Item.Id : 0;
+    if (HasRow(currencies_, currencyRow))
+        item_.Body.CurrencyId = currencies_[static_cast<size_t>(currencyRow)].Id;
+    StoreBudget(item_);
+    if (item_.Id > kLastReservedId)
+        savedId_ = base_->EditAccount(item_) ? item_.Id : 0;
     else
-        SavedId = Base->AddAccount(Item);
-    if (SavedId == 0) {
+        savedId_ = base_->AddAccount(item_);
+    if (savedId_ == 0) {
         SetModalResult(mrNone);
-        TellRefusal(*Base, NotSaved);
+        TellRefusal(*base_, notSaved_);
     }
 }
 
@@ -176,19 +176,19 @@ void TFormEditAccount::BtOkClick()
 bool TFormEditAccount::ConfirmCurrencyChange()
 {
     const int row = CBCurrency->ItemIndex();
-    if (Item.Id <= kLastReservedId || !HasRow(Currencies, row))
+    if (item_.Id <= kLastReservedId || !HasRow(currencies_, row))
         return true;
-    const uint32_t stored = Base->GetAccount(Item.Id).Body.CurrencyId;
-    const CCurrencyItem& chosen = Currencies[static_cast<size_t>(row)];
-    const auto old = std::find_if(Currencies.begin(), Currencies.end(),
+    const uint32_t stored = base_->GetAccount(item_.Id).Body.CurrencyId;
+    const CCurrencyItem& chosen = currencies_[static_cast<size_t>(row)];
+    const auto old = std::find_if(currencies_.begin(), currencies_.end(),
                                   [stored](const CCurrencyItem& currency) { return currency.Id == stored; });
-    if (chosen.Id == stored || old == Currencies.end() || !AccountHasRecords(*Base, Item.Id))
+    if (chosen.Id == stored || old == currencies_.end() || !AccountHasRecords(*base_, item_.Id))
         return true;
-    const AnsiString question = CurrencyQuestion + " \"" + EdName->Text() + "\": " + old->FullName + " -> " +
-                                chosen.FullName + "?\n" + CurrencyWarning;
+    const AnsiString question = currencyQuestion_ + " \"" + EdName->Text() + "\": " + old->FullName + " -> " +
+                                chosen.FullName + "?\n" + currencyWarning_;
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk)
         return true;
-    CBCurrency->SetItemIndex(static_cast<int>(old - Currencies.begin()));
+    CBCurrency->SetItemIndex(static_cast<int>(old - currencies_.begin()));
     CBCurrency->setFocus();
     return false;
 }
@@ -197,7 +197,7 @@ bool TFormEditAccount::ConfirmCurrencyChange()
 void TFormEditAccount::ShowIcons(uint32_t iconIndex)
 {
     IconsList->clear();
-    for (int i = 0; i < Icons->Count(); ++i)
+    for (int i = 0; i < icons_->Count(); ++i)
         IconsList->AddItem("");
     const bool known = iconIndex < static_cast<uint32_t>(IconsList->Count());
     IconsList->SetItemIndex(known ? static_cast<int>(iconIndex) : 0);
@@ -260,10 +260,10 @@ void TFormEditAccount::EdSumChange()
     StrToMoney(EdSum->Text(), error, kMoneyDigits);
     // The field keeps the last text that reads as a sum. When that one does not read either, it
     // stays: given back in turn, each would give the other back without end.
-    if (error != 0 && !UndoingSum) {
-        UndoingSum = true;
+    if (error != 0 && !undoingSum_) {
+        undoingSum_ = true;
         EdSum->Undo();
-        UndoingSum = false;
+        undoingSum_ = false;
     }
 }
 
@@ -271,8 +271,8 @@ void TFormEditAccount::IconsListDrawItem(QPainter& painter, int index, const QRe
 {
     const QPalette::ColorRole background = (state & odSelected) != 0 ? QPalette::Highlight : QPalette::Base;
     painter.fillRect(rect, IconsList->palette().color(background));
-    if (Icons)
-        Icons->Draw(painter, rect.left() + 2, rect.top() + 2, index);
+    if (icons_)
+        icons_->Draw(painter, rect.left() + 2, rect.top() + 2, index);
 }
 
 void TFormEditAccount::FormActivate()

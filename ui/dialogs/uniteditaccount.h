@@ -63,14 +63,14 @@ private:
     // False when the user keeps the stored currency of an account that has records.
     bool ConfirmCurrencyChange();
 
-    const TImageList* Icons = nullptr;
-    CDataBase* Base = nullptr;
-    CAccountItem Item;           // as read, then as typed
-    TCurrencyItems Currencies;   // row i of the currency list
-    uint32_t SavedId = 0;        // once OK saved it
-    bool UndoingSum = false;     // the sum field is given back its last text
-    AnsiString NotSaved;
-    AnsiString BudgetRefusal;
-    AnsiString CurrencyQuestion;
-    AnsiString CurrencyWarning;
+    const TImageList* icons_ = nullptr;
+    CDataBase* base_ = nullptr;
+    CAccountItem item_;           // as read, then as typed
+    TCurrencyItems currencies_;   // row i of the currency list
+    uint32_t savedId_ = 0;        // once OK saved it
+    bool undoingSum_ = false;     // the sum field is given back its last text
+    AnsiString notSaved_;
+    AnsiString budgetRefusal_;
+    AnsiString currencyQuestion_;
+    AnsiString currencyWarning_;
 };

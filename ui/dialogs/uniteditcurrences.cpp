@@ -32,7 +32,7 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner)
     EdName->EditLabel()->setText(ToQString(Translate(4001, "Short Name")));
     BtOk->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
-    NotSaved = Translate(4050, "The currency was not saved.");
+    notSaved_ = Translate(4050, "The currency was not saved.");
 
     connect(BtOk, &TButton::Click, this, &TFormEditCurrency::BtOkClick);
     connect(EdFullName, &TEdit::Change, this, &TFormEditCurrency::EdFullNameChange);
@@ -50,29 +50,29 @@ uint32_t TFormEditCurrency::Execute(CDataBase* base, uint32_t id)
         if (item.Id != id)
             return 0;  // no such currency (any more): nothing to edit
     }
-    Base = base;
-    Item = item;
-    SavedId = 0;
+    base_ = base;
+    item_ = item;
+    savedId_ = 0;
     EdFullName->SetText(item.FullName);
     EdName->SetText(item.Name);
     UpdateOkButton();
-    return ShowModal() == mrOk ? SavedId : 0;
+    return ShowModal() == mrOk ? savedId_ : 0;
 }
 
 // A currency the base does not take keeps the dialog open.
 void TFormEditCurrency::BtOkClick()
 {
-    if (!Base)
+    if (!base_)
         return;
-    Item.FullName = EdFullName->Text();
-    Item.Name = EdName->Text();
-    if (Item.Id > kLastReservedId)
-        SavedId = Base->EditCurrency(Item) ? Item.Id : 0;
+    item_.FullName = EdFullName->Text();
+    item_.Name = EdName->Text();
+    if (item_.Id > kLastReservedId)
+        savedId_ = base_->EditCurrency(item_) ? item_.Id : 0;
     else
-        SavedId = Base->AddCurrency(Item);
-    if (SavedId == 0) {
+        savedId_ = base_->AddCurrency(item_);
+    if (savedId_ == 0) {
         SetModalResult(mrNone);
-        TellRefusal(*Base, NotSaved);
+        TellRefusal(*base_, notSaved_);
     }
 }
 

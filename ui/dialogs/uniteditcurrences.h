@@ -31,8 +31,8 @@ public:
 private:
     void UpdateOkButton();
 
-    CDataBase* Base = nullptr;
-    CCurrencyItem Item;    // as read, then as typed
-    uint32_t SavedId = 0;  // once OK saved it
-    AnsiString NotSaved;
+    CDataBase* base_ = nullptr;
+    CCurrencyItem item_;    // as read, then as typed
+    uint32_t savedId_ = 0;  // once OK saved it
+    AnsiString notSaved_;
 };

@@ -33,7 +33,7 @@ TFormEditType::TFormEditType(QWidget* owner)
     LbShowQuantity->setText(ToQString(Translate(8001, "Show total quantity")));
     BtOk->setText(ToQString(Translate(1, "OK")));
     BtCancel->setText(ToQString(Translate(2, "Cancel")));
-    NotSaved = Translate(8050, "The entry was not saved.");
+    notSaved_ = Translate(8050, "The entry was not saved.");
 
     // The label beside the check box toggles it as a click on the box would.
     connect(BtOk, &TButton::Click, this, &TFormEditType::BtOkClick);
@@ -48,31 +48,31 @@ uint32_t TFormEditType::Execute(CDataBase* db, uint32_t parentId, uint32_t id)
         LogError("[Edit type form] NULL database reference!");
         return 0;
     }
-    Base = db;
-    Item = db->GetSubType(id);
-    Item.Id = id > kLastReservedId ? id : 0;  // an entry gone meanwhile is not added anew
-    Item.Body.ParentId = parentId;
-    SavedId = 0;
-    EdName->SetText(Item.Name);
-    CBShowQuantity->SetChecked(Item.Body.ShowTotalQuantity != 0);
+    base_ = db;
+    item_ = db->GetSubType(id);
+    item_.Id = id > kLastReservedId ? id : 0;  // an entry gone meanwhile is not added anew
+    item_.Body.ParentId = parentId;
+    savedId_ = 0;
+    EdName->SetText(item_.Name);
+    CBShowQuantity->SetChecked(item_.Body.ShowTotalQuantity != 0);
     EdNameChange();
-    return ShowModal() == mrOk ? SavedId : 0;
+    return ShowModal() == mrOk ? savedId_ : 0;
 }
 
 // An entry the base does not take keeps the dialog open.
 void TFormEditType::BtOkClick()
 {
-    if (!Base)
+    if (!base_)
         return;
-    Item.Name = EdName->Text();
-    Item.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
-    if (Item.Id > kLastReservedId)  // below are the roots and "none": a new entry
-        SavedId = Base->EditSubType(Item) ? Item.Id : 0;
+    item_.Name = EdName->Text();
+    item_.Body.ShowTotalQuantity = CBShowQuantity->Checked() ? 1 : 0;
+    if (item_.Id > kLastReservedId)  // below are the roots and "none": a new entry
+        savedId_ = base_->EditSubType(item_) ? item_.Id : 0;
     else
-        SavedId = Base->AddSubType(Item);
-    if (SavedId == 0) {
+        savedId_ = base_->AddSubType(item_);
+    if (savedId_ == 0) {
         SetModalResult(mrNone);
-        TellRefusal(*Base, NotSaved);
+        TellRefusal(*base_, notSaved_);
     }
 }
 

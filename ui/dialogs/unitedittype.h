@@ -31,8 +31,8 @@ public:
     void FormActivate();
 
 private:
-    CDataBase* Base = nullptr;
-    CSubTypeItem Item;     // as read, then as typed
-    uint32_t SavedId = 0;  // once OK saved it
-    AnsiString NotSaved;
+    CDataBase* base_ = nullptr;
+    CSubTypeItem item_;     // as read, then as typed
+    uint32_t savedId_ = 0;  // once OK saved it
+    AnsiString notSaved_;
 };

@@ -60,25 +60,25 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner)
     LbCurrency1->setText(ToQString(Translate(22001, "Currency #1")));
     LbCurrency2->setText(ToQString(Translate(22002, "Currency #2")));
     BtExit->setText(ToQString(Translate(8, "Close")));
-    NotSaved = Translate(22050, "The exchange rate was not saved.");
+    notSaved_ = Translate(22050, "The exchange rate was not saved.");
 }
 
 void TFormExchangeRate::Execute(CDataBase* base, const QPixmap* skin)
 {
-    Base = base;
-    Skin = skin;
-    if (!Base || !Skin) {
+    base_ = base;
+    skin_ = skin;
+    if (!base_ || !skin_) {
         LogError("[ExchangeRate window] Not initialized!");
         return;
     }
     CurrenciesList1->clear();
     CurrenciesList2->clear();
-    Currencies = Base->GetCurrencyItems();
-    for (size_t i = 0; i < Currencies.size(); ++i) {
+    currencies_ = base_->GetCurrencyItems();
+    for (size_t i = 0; i < currencies_.size(); ++i) {
         CurrenciesList1->AddItem("");
         CurrenciesList2->AddItem("");
     }
-    if (!Currencies.empty()) {
+    if (!currencies_.empty()) {
         CurrenciesList1->SetItemIndex(0);
         CurrenciesList2->SetItemIndex(0);
     }
@@ -97,21 +97,21 @@ void TFormExchangeRate::CurrenciesList2DrawItem(QPainter& painter, int index, co
 
 void TFormExchangeRate::DrawCurrencyRow(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (!Skin || !HasRow(Currencies, index))
+    if (!skin_ || !HasRow(currencies_, index))
         return;
     const bool selected = (state & odSelected) != 0;
-    painter.drawPixmap(rect, *Skin, SkinBand(ListRowBand(index, selected)));
+    painter.drawPixmap(rect, *skin_, SkinBand(ListRowBand(index, selected)));
     painter.setPen(selected ? Qt::white : Qt::black);
     ElidedTextOut(painter, rect.left() + 8, rect.top() + 1, rect.left() + rect.width() - 4,
-                  Currencies[static_cast<size_t>(index)].FullName);
+                  currencies_[static_cast<size_t>(index)].FullName);
 }
 
 uint32_t TFormExchangeRate::SelectedCurrency(const TListBox* list) const
 {
     const int row = list->ItemIndex();
-    if (!HasRow(Currencies, row))
+    if (!HasRow(currencies_, row))
         return 0;
-    return Currencies[static_cast<size_t>(row)].Id;
+    return currencies_[static_cast<size_t>(row)].Id;
 }
 
 void TFormExchangeRate::CurrenciesList1Click()
@@ -119,24 +119,24 @@ void TFormExchangeRate::CurrenciesList1Click()
     EdRateValue->setEnabled(CurrenciesList1->ItemIndex() != CurrenciesList2->ItemIndex());
     const uint32_t left = SelectedCurrency(CurrenciesList1);
     const uint32_t right = SelectedCurrency(CurrenciesList2);
-    if (!Base || left == 0 || right == 0)
+    if (!base_ || left == 0 || right == 0)
         return;
-    const Currency rate = Currency::FromDoubleSaturated(Base->GetExchangeRate(left, right));
-    StoreRate = false;
+    const Currency rate = Currency::FromDoubleSaturated(base_->GetExchangeRate(left, right));
+    storeRate_ = false;
     EdRateValue->SetText(CurrToStrF(rate, TFloatFormat::Number, kRateDigits));
-    StoreRate = true;
+    storeRate_ = true;
 }
 
 void TFormExchangeRate::EdRateValueChange()
 {
     const uint32_t left = SelectedCurrency(CurrenciesList1);
     const uint32_t right = SelectedCurrency(CurrenciesList2);
-    if (!StoreRate || !Base || left == 0 || right == 0)
+    if (!storeRate_ || !base_ || left == 0 || right == 0)
         return;
     uint8_t error = 0;
     const Currency typed = StrToMoney(EdRateValue->Text(), error, kRateDigits);
     const double rate = typed.ToDouble();
     // A text that is no rate (yet) stores 1.0 until a valid rate follows.
-    if (!Base->SetExchangeRate(left, right, error == 0 && rate > 0.0 ? rate : 1.0))
-        TellRefusal(*Base, NotSaved);
+    if (!base_->SetExchangeRate(left, right, error == 0 && rate > 0.0 ? rate : 1.0))
+        TellRefusal(*base_, notSaved_);
 }

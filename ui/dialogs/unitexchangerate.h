@@ -36,9 +36,9 @@ private:
     // The currency of a list's selected row; 0 when none is selected.
     uint32_t SelectedCurrency(const TListBox* list) const;
 
-    CDataBase* Base = nullptr;
-    const QPixmap* Skin = nullptr;
-    TCurrencyItems Currencies;  // row i of either list shows element i
-    bool StoreRate = true;      // false while the dialog writes the rate text itself
-    AnsiString NotSaved;        // a rate the base did not take
+    CDataBase* base_ = nullptr;
+    const QPixmap* skin_ = nullptr;
+    TCurrencyItems currencies_;  // row i of either list shows element i
+    bool storeRate_ = true;      // false while the dialog writes the rate text itself
+    AnsiString notSaved_;        // a rate the base did not take
 };
