@@ -9,7 +9,7 @@ TItem CIndexToItem::ToItem(const TEntry& entry) const
     const auto texts = TextFields(item);
     const auto ids = TextIdsOf(item.Body);
     for (size_t i = 0; i < texts.size(); ++i)
-        *texts[i] = Base->GetString(ids[i]);
+        *texts[i] = base_->GetString(ids[i]);
     return item;
 }
 

@@ -7,7 +7,7 @@
 class CIndexToItem {
 public:
     // The database whose texts are read; a CDataBase passes itself.
-    explicit CIndexToItem(CAbstractDB* base) : Base(base) {}
+    explicit CIndexToItem(CAbstractDB* base) : base_(base) {}
 
     CCurrencyItem operator()(const TCurrencyIndexes::value_type& entry) const;
     CAccountItem operator()(const TAccountIndexes::value_type& entry) const;  // the four sums stay 0
@@ -19,5 +19,5 @@ private:
     template <typename TItem, typename TEntry>
     TItem ToItem(const TEntry& entry) const;
 
-    CAbstractDB* Base;
+    CAbstractDB* base_;
 };

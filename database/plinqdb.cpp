@@ -105,7 +105,7 @@ void CDataBase::NewBase(const AnsiString& fileName)
 {
     // The open base's own file, by whatever name it is given, is never made anew: it is closed
     // like any base before a new one, and left as it is.
-    const bool openBase = !FileName.empty() && SameFile(FileName, fileName);
+    const bool openBase = !fileName_.empty() && SameFile(fileName_, fileName);
     Close();
     BeginChange();
     if (openBase) {
@@ -154,7 +154,7 @@ bool CDataBase::Open(const AnsiString& fileName)
     }
     Close();
     LogDetail("Reading file: " + fileName);
-    FileName = fileName;
+    fileName_ = fileName;
     CWriteBatch batch(*this);  // a conversion and the repairs of the scan are synced once
     uint32_t coveredId = 0;
     if (!LoadBase(coveredId)) {
@@ -174,7 +174,7 @@ bool CDataBase::Open(const AnsiString& fileName)
 bool CDataBase::LoadBase(uint32_t& coveredId)
 {
     try {
-        Stream = OpenFileStream(FileName, TFileMode::OpenReadWrite);
+        Stream = OpenFileStream(fileName_, TFileMode::OpenReadWrite);
         bool converted = false;
         if (!CheckHeader(converted))
             return false;
@@ -184,7 +184,7 @@ bool CDataBase::LoadBase(uint32_t& coveredId)
         ReadHeaderFields();
         coveredId = LastItemId;
         const std::array<uint32_t, kTextSlotCount> slotTextIds = ReadSlotTextIds();
-        Stream->SetPosition(HeaderSize);
+        Stream->SetPosition(headerSize_);
         if (LoadRecords(slotTextIds)) {
             LogSummary();
             return true;
@@ -192,9 +192,9 @@ bool CDataBase::LoadBase(uint32_t& coveredId)
     } catch (const EFileError& e) {
         NoteFailure(e.Failure());  // reported below, as every other failure to read or write the file
     }
-    LogError("[Open] Can't initialize file stream: " + FileName);
+    LogError("[Open] Can't initialize file stream: " + fileName_);
     LogError("[Open] File is corrupted or read only!");
-    ShowMessage(FailureMessage("Can't open: " + FileName + ".", "Open"));
+    ShowMessage(FailureMessage("Can't open: " + fileName_ + ".", "Open"));
     return false;
 }
 
@@ -205,35 +205,35 @@ bool CDataBase::CheckHeader(bool& converted)
     if (size < kBaseHeaderSize)
         return RefuseFileType();
     const auto head = ReadAt<18>(*Stream, 0);
-    GetField<kHeaderSizeOffset>(head, HeaderSize);
-    GetField<kVersionOffset>(head, Version);
-    const AnsiString versionText = VersionToStr(static_cast<int32_t>(Version));
-    if (Version > kBaseVersion) {
+    GetField<kHeaderSizeOffset>(head, headerSize_);
+    GetField<kVersionOffset>(head, version_);
+    const AnsiString versionText = VersionToStr(static_cast<int32_t>(version_));
+    if (version_ > kBaseVersion) {
         LogError("Invalid database version: " + versionText);
         ShowMessage("Invalid database version: " + versionText +
                     "\nPlease, update software to latest version to open this file");
         return false;
     }
-    if (Version < kBaseVersion) {
+    if (version_ < kBaseVersion) {
         LogWarning("Try to convert old database. v" + versionText);
-        if (Version == kUnconvertibleVersion) {
+        if (version_ == kUnconvertibleVersion) {
             Stream.reset();  // the converter has the file to itself
-            ConvertOldBase(FileName);  // it cannot convert: the base is not opened
+            ConvertOldBase(fileName_);  // it cannot convert: the base is not opened
             return false;
         }
-        if (std::find(std::begin(kConvertibleVersions), std::end(kConvertibleVersions), Version) ==
+        if (std::find(std::begin(kConvertibleVersions), std::end(kConvertibleVersions), version_) ==
             std::end(kConvertibleVersions)) {
             LogError("Can't convert! Unknown version.");
             ShowMessage("Can't convert! Unknown version.");
             return false;
         }
         converted = true;  // its old records are converted by the load scan
-        Version = kBaseVersion;
+        version_ = kBaseVersion;
     }
     // The tenth byte of the field is taken as the text's end, whatever it holds.
     const auto magic = head.begin() + kMagicOffset;
     const auto magicEnd = std::find(magic, magic + sizeof(kMagic) - 1, uint8_t{0});
-    if (AnsiString(magic, magicEnd) != kMagic || HeaderSize < kBaseHeaderSize || HeaderSize > size)
+    if (AnsiString(magic, magicEnd) != kMagic || headerSize_ < kBaseHeaderSize || headerSize_ > size)
         return RefuseFileType();
     return true;
 }
@@ -251,10 +251,10 @@ void CDataBase::ReadHeaderFields()
     const auto fields = ReadAt<32>(*Stream, kCountersOffset);
     GetField<0>(fields, LastItemId);
     GetField<4>(fields, LastStringId);
-    GetField<kIntervalOffset - kCountersOffset>(fields, IntervalBegin);
-    GetField<kIntervalOffset - kCountersOffset + 8>(fields, IntervalEnd);
-    GetField<kSelectionsOffset - kCountersOffset>(fields, SelectedAccountIndex);
-    GetField<kSelectionsOffset - kCountersOffset + 4>(fields, SelectedCurrencyRow);
+    GetField<kIntervalOffset - kCountersOffset>(fields, intervalBegin_);
+    GetField<kIntervalOffset - kCountersOffset + 8>(fields, intervalEnd_);
+    GetField<kSelectionsOffset - kCountersOffset>(fields, selectedAccountIndex_);
+    GetField<kSelectionsOffset - kCountersOffset + 4>(fields, selectedCurrencyRow_);
 }
 
 // The text ids of the header's text slots. Raises EFileError.
@@ -269,9 +269,9 @@ std::array<uint32_t, kTextSlotCount> CDataBase::ReadSlotTextIds()
 
 void CDataBase::LogSummary()
 {
-    LogInfo("| DataBase version: " + VersionToStr(static_cast<int32_t>(Version)));
+    LogInfo("| DataBase version: " + VersionToStr(static_cast<int32_t>(version_)));
     LogInfo("| File size: " + IntToStr(Stream->Size()) + " bytes");
-    LogInfo("| Header size: " + IntToStr(HeaderSize) + " bytes");
+    LogInfo("| Header size: " + IntToStr(headerSize_) + " bytes");
     const auto logRecords = [](const AnsiString& kind, size_t count, uint32_t bodySize) {
         LogInfo("| " + kind + ": " + IntToStr(count) + " * " + IntToStr(bodySize) + " bytes");
     };
@@ -289,7 +289,7 @@ bool CDataBase::ConvertOldBase(const AnsiString& /*fileName*/)
 
 void CDataBase::Close()
 {
-    if (FileName.empty())  // nothing was opened since the last close
+    if (fileName_.empty())  // nothing was opened since the last close
         return;
     // After a failed counter write the stream is gone already; what is in memory goes all the same.
     if (BaseOpen() && WriteCounters())
@@ -301,8 +301,8 @@ void CDataBase::Close()
 void CDataBase::WriteSelections()
 {
     TBytes<8> selections{};
-    PutField<0>(selections, SelectedAccountIndex);
-    PutField<4>(selections, SelectedCurrencyRow);
+    PutField<0>(selections, selectedAccountIndex_);
+    PutField<4>(selections, selectedCurrencyRow_);
     try {
         WriteHeaderBytes(kSelectionsOffset, selections);
     } catch (const EFileError& e) {
@@ -315,15 +315,15 @@ void CDataBase::ResetToClosed()
 {
     Opened = false;
     ClearRecords();
-    ExchangeRates.clear();
-    PlnTransactionItems = TPlnTransactionInterval();
-    BookingRefusal.clear();
-    Version = kBaseVersion;
-    HeaderSize = kBaseHeaderSize;
-    IntervalBegin = 0.0;
-    IntervalEnd = 0.0;
+    exchangeRates_.clear();
+    plnTransactionItems_ = TPlnTransactionInterval();
+    bookingRefusal_.clear();
+    version_ = kBaseVersion;
+    headerSize_ = kBaseHeaderSize;
+    intervalBegin_ = 0.0;
+    intervalEnd_ = 0.0;
     ReleaseStream();
-    FileName.clear();
+    fileName_.clear();
     LastItemId = kInitialLastId;
     LastStringId = kInitialLastId;
 }
@@ -333,12 +333,12 @@ void CDataBase::ResetToClosed()
 
 TDateTime CDataBase::GetIntervalBegin() const
 {
-    return IntervalBegin;
+    return intervalBegin_;
 }
 
 TDateTime CDataBase::GetIntervalEnd() const
 {
-    return IntervalEnd;
+    return intervalEnd_;
 }
 
 bool CDataBase::SetInterval(TDateTime begin, TDateTime end)
@@ -361,14 +361,14 @@ bool CDataBase::SetInterval(TDateTime begin, TDateTime end)
         LogError("[SetInterval] Can't write the interval. " + AnsiString(e.what()));
         return false;
     }
-    IntervalBegin = first;
-    IntervalEnd = last;
+    intervalBegin_ = first;
+    intervalEnd_ = last;
     return true;
 }
 
 uint32_t CDataBase::GetSelectedAccountIndex() const
 {
-    return SelectedAccountIndex;
+    return selectedAccountIndex_;
 }
 
 bool CDataBase::ReadSlotId(int8_t slot, uint32_t& id)
@@ -447,15 +447,15 @@ bool CDataBase::SetPassword(const AnsiString& password)
 // ---------------------------------------------------------------------------------------------
 // The container
 
-CBaseContainer::CBaseContainer() : CreatedBase(std::make_unique<CDataBase>())
+CBaseContainer::CBaseContainer() : createdBase_(std::make_unique<CDataBase>())
 {
-    Bases["Main"] = CBasePointer{CreatedBase.get()};
+    bases_["Main"] = CBasePointer{createdBase_.get()};
 }
 
 CBaseContainer::~CBaseContainer() = default;
 
 CDataBase* CBaseContainer::GetBase(const AnsiString& /*name*/)
 {
-    CurrentBase = Bases.begin()->second.Base;
-    return CurrentBase;
+    currentBase_ = bases_.begin()->second.Base;
+    return currentBase_;
 }

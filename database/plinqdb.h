@@ -87,7 +87,7 @@ public:
     // Why the last booking walk left a due occurrence unbooked because the base refused it (its
     // file would pass 4 GiB, it has no id left), once; "" when it did not. A write that failed has
     // been told by the base itself and is not kept here.
-    AnsiString TakeBookingRefusal() { return std::exchange(BookingRefusal, AnsiString()); }
+    AnsiString TakeBookingRefusal() { return std::exchange(bookingRefusal_, AnsiString()); }
 
     // ---- Header texts and the password -------------------------------------------------------
 
@@ -188,13 +188,13 @@ public:
     // Rebuilds the rate map from the exchange-rate records.
     void RebuildExchangeRates();
 
-    void SetSelectedAccountIndex(uint32_t position) { SelectedAccountIndex = position; }
+    void SetSelectedAccountIndex(uint32_t position) { selectedAccountIndex_ = position; }
     // The row of the currency selected in the main window; kept in the file header by Close.
-    uint32_t GetSelectedCurrencyRow() const { return SelectedCurrencyRow; }
-    void SetSelectedCurrencyRow(uint32_t row) { SelectedCurrencyRow = row; }
+    uint32_t GetSelectedCurrencyRow() const { return selectedCurrencyRow_; }
+    void SetSelectedCurrencyRow(uint32_t row) { selectedCurrencyRow_ = row; }
 
     // The path of the open base; "" while none is open.
-    const AnsiString& GetFileName() const { return FileName; }
+    const AnsiString& GetFileName() const { return fileName_; }
 
 private:
     // The base file and its header
@@ -239,21 +239,21 @@ private:
     void CompleteCutBookings(uint32_t coveredId);
     bool BooksAs(const CTransactionRecord& booked, const CTransactionRecord& planned);
 
-    uint32_t Version = kBaseVersion;
-    uint32_t HeaderSize = kBaseHeaderSize;
-    AnsiString FileName;
-    TDateTime IntervalBegin = 0.0;
-    TDateTime IntervalEnd = 0.0;
-    uint32_t SelectedAccountIndex = 0;
-    uint32_t SelectedCurrencyRow = 0;
-    TExchangeRateItems ExchangeRates;
-    AnsiString BookingRefusal;  // see TakeBookingRefusal
+    uint32_t version_ = kBaseVersion;
+    uint32_t headerSize_ = kBaseHeaderSize;
+    AnsiString fileName_;
+    TDateTime intervalBegin_ = 0.0;
+    TDateTime intervalEnd_ = 0.0;
+    uint32_t selectedAccountIndex_ = 0;
+    uint32_t selectedCurrencyRow_ = 0;
+    TExchangeRateItems exchangeRates_;
+    AnsiString bookingRefusal_;  // see TakeBookingRefusal
 
     // The list results handed out by reference or by range.
-    TCurrencyItems CurrencyItems;
-    TAccountItems AccountItems;
-    TSubTypeItems SubTypeItems;
-    TPlnTransactionInterval PlnTransactionItems;
+    TCurrencyItems currencyItems_;
+    TAccountItems accountItems_;
+    TSubTypeItems subTypeItems_;
+    TPlnTransactionInterval plnTransactionItems_;
 };
 
 // Creates and owns the one database of the program.
@@ -272,9 +272,9 @@ public:
     CDataBase* GetBase(const AnsiString& name);
 
 private:
-    std::map<AnsiString, CBasePointer> Bases;
-    std::unique_ptr<CDataBase> CreatedBase;
-    CDataBase* CurrentBase = nullptr;
+    std::map<AnsiString, CBasePointer> bases_;
+    std::unique_ptr<CDataBase> createdBase_;
+    CDataBase* currentBase_ = nullptr;
 };
 
 // ---- Recent descriptions ---------------------------------------------------------------------

@@ -19,25 +19,25 @@ struct CAccountBudget {
 
 const TAccountItems& CDataBase::GetAccountItems()
 {
-    AccountItems = TAccountItems();
+    accountItems_ = TAccountItems();
     if (!CheckBaseOpen("GetAccountItems"))
-        return AccountItems;
+        return accountItems_;
     const CIndexToItem toItem(this);
     for (const auto& entry : AccountIndexes)
-        AccountItems.push_back(toItem(entry));
+        accountItems_.push_back(toItem(entry));
     if (TransactionDays.SumsExact())
         SumAccountsByDays();
     else
         SumAccountsByTransactions();
 
     TPlnSummaries forecast;
-    CalcPlnTransactions(true, IntervalBegin, IntervalEnd, forecast);
-    for (CAccountItem& item : AccountItems) {
+    CalcPlnTransactions(true, intervalBegin_, intervalEnd_, forecast);
+    for (CAccountItem& item : accountItems_) {
         item.PlannedIncoming = forecast[item.Id].Incoming;
         item.PlannedOutgoing = forecast[item.Id].Outgoing;
     }
-    SortByName(AccountItems, [](const CAccountItem& item) -> const AnsiString& { return item.Name; });
-    return AccountItems;
+    SortByName(accountItems_, [](const CAccountItem& item) -> const AnsiString& { return item.Name; });
+    return accountItems_;
 }
 
 // Balances count every transaction up to the interval end, however old: the interval begin plays
@@ -45,8 +45,8 @@ const TAccountItems& CDataBase::GetAccountItems()
 // as they are, so a time of day on the begin date leaves that day out.
 void CDataBase::SumAccountsByDays()
 {
-    const int64_t endDay = DayOf(IntervalEnd);
-    for (CAccountItem& item : AccountItems) {
+    const int64_t endDay = DayOf(intervalEnd_);
+    for (CAccountItem& item : accountItems_) {
         item.Balance = TransactionDays.Balance(item.Id, endDay);
         if (item.Body.BudgetEnabled != 0)
             item.BudgetSpent = TransactionDays.TakenBetween(item.Id, item.Body.BudgetBegin, item.Body.BudgetEnd);
@@ -60,9 +60,9 @@ void CDataBase::SumAccountsByTransactions()
 {
     std::map<uint32_t, Currency> balances;
     std::map<uint32_t, CAccountBudget> budgets;
-    for (const CAccountItem& item : AccountItems)
+    for (const CAccountItem& item : accountItems_)
         budgets[item.Id] = {item.Body.BudgetBegin, item.Body.BudgetEnd, Currency(), item.Body.BudgetEnabled != 0};
-    const int64_t endDay = DayOf(IntervalEnd);
+    const int64_t endDay = DayOf(intervalEnd_);
     for (const auto& [id, index] : TransactionIndexes) {
         const CTransactionRecord& transaction = index->Body;
         const int64_t day = DayOf(transaction.Date);
@@ -77,7 +77,7 @@ void CDataBase::SumAccountsByTransactions()
             static_cast<TDateTime>(day) <= budget->second.End)
             budget->second.Spent = SaturatingAdd(budget->second.Spent, transaction.FromAmount);
     }
-    for (CAccountItem& item : AccountItems) {
+    for (CAccountItem& item : accountItems_) {
         item.Balance = balances[item.Id];
         item.BudgetSpent = budgets[item.Id].Spent;
     }

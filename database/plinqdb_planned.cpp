@@ -80,7 +80,7 @@ void CDataBase::BookRule(uint32_t id, const CPlnTransactionRecord& stored, int64
         if (!booked) {
             const CRefusal& refusal = LastRefusal();
             if (!refusal.Told && refusal.Reason != kCannotWriteText)  // a failed write is told by the base
-                BookingRefusal = refusal.Reason.empty() ? AnsiString("The base did not take it.") : refusal.Reason;
+                bookingRefusal_ = refusal.Reason.empty() ? AnsiString("The base did not take it.") : refusal.Reason;
             return false;
         }
         const bool ruleStored = EditItem(id, advanced);

@@ -26,7 +26,7 @@ bool CurrPack_comp::operator()(const CurrencyPack& a, const CurrencyPack& b) con
 
 void CDataBase::RebuildExchangeRates()
 {
-    ExchangeRates.clear();
+    exchangeRates_.clear();
     for (const auto& [id, index] : ExchangeRateIndexes) {
         const CExchangeRateRecord& record = index->Body;
         // A damaged rate converts as 1.0, as a missing one does.
@@ -34,7 +34,7 @@ void CDataBase::RebuildExchangeRates()
         const bool ascending = record.SecondCurrencyId > record.FirstCurrencyId;
         const CurrencyPack key = ascending ? CurrencyPack{record.FirstCurrencyId, record.SecondCurrencyId}
                                            : CurrencyPack{record.SecondCurrencyId, record.FirstCurrencyId};
-        ExchangeRates.emplace(key, ExRateValuePack{ascending ? stored : 1.0 / stored, id});  // the lower id wins
+        exchangeRates_.emplace(key, ExRateValuePack{ascending ? stored : 1.0 / stored, id});  // the lower id wins
     }
 }
 
@@ -42,8 +42,8 @@ double CDataBase::GetExchangeRate(uint32_t a, uint32_t b) const
 {
     if (a == b)
         return 1.0;
-    const auto found = ExchangeRates.find(a < b ? CurrencyPack{a, b} : CurrencyPack{b, a});
-    if (found == ExchangeRates.end())
+    const auto found = exchangeRates_.find(a < b ? CurrencyPack{a, b} : CurrencyPack{b, a});
+    if (found == exchangeRates_.end())
         return 1.0;
     const double rate = found->second.Rate;
     return a < b ? rate : 1.0 / rate;
@@ -65,8 +65,8 @@ bool CDataBase::SetExchangeRate(uint32_t a, uint32_t b, double rate)
     record.FirstCurrencyId = std::max(a, b);
     record.SecondCurrencyId = std::min(a, b);
     record.Rate = a > b ? rate : 1.0 / rate;
-    const auto found = ExchangeRates.find(CurrencyPack{record.SecondCurrencyId, record.FirstCurrencyId});
-    const bool stored = found != ExchangeRates.end() ? EditItem(found->second.RecordId, record) : AddItem(record) != 0;
+    const auto found = exchangeRates_.find(CurrencyPack{record.SecondCurrencyId, record.FirstCurrencyId});
+    const bool stored = found != exchangeRates_.end() ? EditItem(found->second.RecordId, record) : AddItem(record) != 0;
     RebuildExchangeRates();
     return stored;
 }

@@ -117,12 +117,12 @@ CCurrencyItem CDataBase::GetCurrency(uint32_t id)
 
 const TCurrencyItems& CDataBase::GetCurrencyItems()
 {
-    CurrencyItems = TCurrencyItems();
+    currencyItems_ = TCurrencyItems();
     if (CheckBaseOpen("GetCurrencyItems"))
-        std::transform(CurrencyIndexes.begin(), CurrencyIndexes.end(), std::back_inserter(CurrencyItems),
+        std::transform(CurrencyIndexes.begin(), CurrencyIndexes.end(), std::back_inserter(currencyItems_),
                        CIndexToItem(this));
-    SortByName(CurrencyItems, [](const CCurrencyItem& item) -> const AnsiString& { return item.FullName; });
-    return CurrencyItems;
+    SortByName(currencyItems_, [](const CCurrencyItem& item) -> const AnsiString& { return item.FullName; });
+    return currencyItems_;
 }
 
 bool CDataBase::EditCurrency(CCurrencyItem item)
@@ -181,15 +181,15 @@ CSubTypeItem CDataBase::GetSubType(uint32_t id)
 
 const TSubTypeItems& CDataBase::GetSubTypeItems(uint32_t parentId)
 {
-    SubTypeItems = TSubTypeItems();
+    subTypeItems_ = TSubTypeItems();
     if (CheckBaseOpen("GetSubTypeItems")) {
         const CIndexToItem toItem(this);
         for (const auto& entry : SubTypeIndexes)
             if (entry.second->Body.ParentId == parentId)
-                SubTypeItems.push_back(toItem(entry));
+                subTypeItems_.push_back(toItem(entry));
     }
-    SortByName(SubTypeItems, [](const CSubTypeItem& item) -> const AnsiString& { return item.Name; });
-    return SubTypeItems;
+    SortByName(subTypeItems_, [](const CSubTypeItem& item) -> const AnsiString& { return item.Name; });
+    return subTypeItems_;
 }
 
 bool CDataBase::EditSubType(CSubTypeItem item)
@@ -273,8 +273,8 @@ bool CDataBase::GetTransactionIndex(TTransactionRefs::const_iterator& first, TTr
     ExecutePlnTransactions();
     CTransactionIndex fromKey;
     CTransactionIndex toKey;
-    fromKey.Body.Date = static_cast<TDateTime>(DayOf(IntervalBegin));
-    toKey.Body.Date = static_cast<TDateTime>(DayOf(IntervalEnd));
+    fromKey.Body.Date = static_cast<TDateTime>(DayOf(intervalBegin_));
+    toKey.Body.Date = static_cast<TDateTime>(DayOf(intervalEnd_));
     return GetItemsInterval(first, last, {0, &fromKey}, {0, &toKey});
 }
 
@@ -301,10 +301,10 @@ CPlnTransactionItem CDataBase::GetPlnTransaction(uint32_t id)
 bool CDataBase::GetPlnTransactionItems(TPlnTransactionInterval::const_iterator& first,
                                        TPlnTransactionInterval::const_iterator& last)
 {
-    if (!GetItems(PlnTransactionItems))
+    if (!GetItems(plnTransactionItems_))
         return false;
-    first = PlnTransactionItems.cbegin();
-    last = PlnTransactionItems.cend();
+    first = plnTransactionItems_.cbegin();
+    last = plnTransactionItems_.cend();
     return true;
 }
 
