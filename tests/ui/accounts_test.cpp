@@ -141,6 +141,37 @@ TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
     EXPECT_EQ(wallet.Body.CurrencyId, Base->GetCurrencyItems()[0].Id);
 }
 
+// The base keeps what a deleted account took part in, but no view shows it any more: the question
+// says so when there is something to keep, whether booked or planned.
+TEST_F(AccountsTest, DeleteOfAnAccountWithRecordsSaysWhatBecomesOfThem)
+{
+    const AnsiString stay =
+        "Its transactions and planned transactions stay in the base but are shown nowhere any more; its "
+        "transfers stay in the lists of the other accounts.";
+    const uint32_t bank = Base.AddAccount("Bank", kEuro);
+    const uint32_t card = Base.AddAccount("Card", kEuro);
+    Base.AddAccount("Wallet", kEuro);
+    Base.AddTransaction(Day(2024, 3, 5), bank, 0, Cents(1250));
+    CPlnTransactionItem planned;
+    planned.Body.Template.ToAccountId = card;
+    ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+    UiScript script;
+    script
+        .OnForm<TFormAccounts>([](TFormAccounts& f) {
+            for (const int row : {0, 1, 3}) {  // Bank, Card, Cash, Wallet
+                ClickRow(f.LBAccounts, row);
+                Click(f.BtDel);
+            }
+        })
+        .OnMessage(mrNo)
+        .OnMessage(mrNo)
+        .OnMessage(mrNo);
+    Run(script);
+    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete account \"Bank\"?\n" + stay,
+                                                              "Delete account \"Card\"?\n" + stay,
+                                                              "Delete account \"Wallet\"?"}));
+}
+
 TEST_F(AccountsTest, DeleteAsksWithTheNameAndDeletesOnYes)
 {
     Base.AddAccount("Bank", kEuro);

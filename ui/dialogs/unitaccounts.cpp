@@ -60,6 +60,8 @@ TFormAccounts::TFormAccounts(QWidget* owner)
     rows_.TranslateCommands();
     BtExit->setText(ToQString(Translate(8, "Close")));
     deleteQuestion_ = Translate(5001, "Delete account");
+    recordsStay_ = Translate(5051, "Its transactions and planned transactions stay in the base but are shown nowhere "
+                                   "any more; its transfers stay in the lists of the other accounts.");
     notDeleted_ = Translate(5050, "The account was not deleted.");
     noCurrencyRefusal_ =
         Translate(5003, "Can't create account, currencies list is empty. Create at least one currency first.");
@@ -143,7 +145,10 @@ void TFormAccounts::BtDelClick()
     const CAccountItem* account = SelectedAccount();
     if (!account)
         return;
-    const AnsiString question = deleteQuestion_ + " \"" + account->Name + "\"?";
+    AnsiString question = deleteQuestion_ + " \"" + account->Name + "\"?";
+    // The base keeps the records of a deleted account; the user is told before they drop out of sight.
+    if (AccountHasRecords(*base_, account->Id))
+        question += "\n" + recordsStay_;
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     if (!base_->DelAccount(account->Id))

@@ -55,6 +55,7 @@ private:
     const TImageList* icons_ = nullptr;
     TAccountItems accounts_;  // row i shows element i
     AnsiString deleteQuestion_;
+    AnsiString recordsStay_;  // what becomes of the records of an account that has some
     AnsiString noCurrencyRefusal_;
     AnsiString notDeleted_;  // an account the base did not delete
 };
