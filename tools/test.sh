@@ -23,6 +23,9 @@ build_and_test() {
   (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+echo "== Every source is in a CMakeLists.txt"
+tools/check-sources.sh
+
 echo "== The tests"
 build_and_test build
 
