@@ -54,7 +54,7 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
     }
     CWriteBatch batch(*this);
     const uint32_t slotSize = StringSlotSize(slotClass);
-    TFreeIndexes& freeSlots = FreeStringSlots[slotClass - RecordType::FirstStringSlot];
+    TFreeIndexes& freeSlots = freeStringSlots_[slotClass - RecordType::FirstStringSlot];
     const bool reuse = !freeSlots.empty();
     try {
         CRecordHeader header;
@@ -66,7 +66,7 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
             header.Length = slotSize;
             // A damaged file may hold a free slot whose id names a live text (or no text at all);
             // reusing that id would take the other text's place.
-            if ((header.Id <= kInitialLastId || StringIndexes.contains(header.Id)) && !TakeNewStringId(header.Id))
+            if ((header.Id <= kInitialLastId || stringIndexes_.contains(header.Id)) && !TakeNewStringId(header.Id))
                 return 0;
         } else {
             offset = AppendOffset(slotSize);
@@ -78,7 +78,7 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
         WriteRecord(offset, header, EncodeStringSlot(text, slotSize));
         if (reuse)
             freeSlots.pop();
-        StringIndexes.Set(header.Id, offset, std::string_view(text.data(), std::min(text.find('\0'), text.size())));
+        stringIndexes_.Set(header.Id, offset, std::string_view(text.data(), std::min(text.find('\0'), text.size())));
         return batch.End() ? header.Id : 0;
     } catch (const EFileError& e) {
         LogError("[AddString] Can't write string: " + AnsiString(e.what()));
@@ -91,7 +91,7 @@ uint32_t CAbstractDB::AddString(const AnsiString& text)
 // that has run out starts again below, where the file leaves ids unused.
 bool CAbstractDB::TakeNewStringId(uint32_t& id)
 {
-    uint32_t next = LastStringId;
+    uint32_t next = lastStringId_;
     bool recovered = false;
     do {
         if (next == std::numeric_limits<uint32_t>::max()) {
@@ -101,15 +101,15 @@ bool CAbstractDB::TakeNewStringId(uint32_t& id)
                 return false;
             }
             recovered = true;
-            next = LastStringId;
+            next = lastStringId_;
             continue;
         }
         ++next;
-    } while (MissingNamedTextIds.contains(next));
-    LastStringId = next;
+    } while (missingNamedTextIds_.contains(next));
+    lastStringId_ = next;
     if (!WriteCounters())
         return false;
-    id = LastStringId;
+    id = lastStringId_;
     return true;
 }
 
@@ -117,18 +117,18 @@ AnsiString CAbstractDB::GetString(uint32_t id)
 {
     if (id < kInitialLastId || !BaseOpen())
         return {};
-    const CTextEntry* entry = StringIndexes.Find(id);
+    const CTextEntry* entry = stringIndexes_.Find(id);
     if (entry == nullptr) {
         LogWarning("[GetString] Can't find string ID: " + IntToStr(id));
         return {};
     }
     if (entry->Held)
-        return AnsiString(StringIndexes.HeldText(*entry));
+        return AnsiString(stringIndexes_.HeldText(*entry));
     try {
         // The header with a slot of the two smallest classes, as nearly every text has, in one read.
         TBytes<kRecordHeaderSize + kStringSlotSizes[1]> head{};
-        Stream->SetPosition(entry->Offset);
-        const auto got = static_cast<size_t>(Stream->Read(head.data(), static_cast<int64_t>(head.size())));
+        stream_->SetPosition(entry->Offset);
+        const auto got = static_cast<size_t>(stream_->Read(head.data(), static_cast<int64_t>(head.size())));
         if (got < kRecordHeaderSize)
             throw EReadError("Stream read error");
         TRecordHeaderBytes headerBytes{};
@@ -144,11 +144,11 @@ AnsiString CAbstractDB::GetString(uint32_t id)
         const size_t inHead = std::min<size_t>(slotSize, got - kRecordHeaderSize);
         std::copy_n(head.begin() + kRecordHeaderSize, inHead, text.begin());
         if (inHead < slotSize)  // the stream stands right after what the first read gave
-            Stream->ReadBuffer(text.data() + inHead, slotSize - inHead);
+            stream_->ReadBuffer(text.data() + inHead, slotSize - inHead);
         const size_t end = text.find('\0');
         if (end != AnsiString::npos)
             text.resize(end);
-        StringIndexes.Keep(id, entry->Offset, text);
+        stringIndexes_.Keep(id, entry->Offset, text);
         return text;
     } catch (const EFileError& e) {
         LogError("[GetString] Can't read string ID: " + IntToStr(id) + ". " + e.what());
@@ -162,7 +162,7 @@ bool CAbstractDB::DelString(uint32_t id, bool wipe)
         return true;
     if (!BaseOpen())
         return false;
-    const CTextEntry* entry = StringIndexes.Find(id);
+    const CTextEntry* entry = stringIndexes_.Find(id);
     if (entry == nullptr) {
         LogWarning("[DelString] Can't find string ID: " + IntToStr(id));
         return false;
@@ -180,7 +180,7 @@ bool CAbstractDB::DelString(uint32_t id, bool wipe)
         return false;
     }
     // The slot waits for the next load before it is reused.
-    StringIndexes.erase(id);
+    stringIndexes_.erase(id);
     return batch.End();
 }
 
@@ -201,11 +201,11 @@ uint32_t CAbstractDB::EditString(uint32_t oldId, const AnsiString& text)
 
 bool CAbstractDB::WriteCounters()
 {
-    if (!Stream)
+    if (!stream_)
         return false;
     TBytes<8> counters{};
-    PutField<0>(counters, LastItemId);
-    PutField<4>(counters, LastStringId);
+    PutField<0>(counters, lastItemId_);
+    PutField<4>(counters, lastStringId_);
     try {
         WriteBytes(kCountersOffset, counters.data(), counters.size());
         return true;
@@ -221,8 +221,8 @@ bool CAbstractDB::WriteCounters()
 
 CAbstractDB::CWriteBatch::CWriteBatch(CAbstractDB& base) : base_(&base)
 {
-    if (base.BatchDepth++ == 0) {
-        base.BatchStartCount = base.ChangeCount;
+    if (base.batchDepth_++ == 0) {
+        base.batchStartCount_ = base.changeCount_;
         base.ForgetWriteFailure();
     }
 }
@@ -237,25 +237,25 @@ bool CAbstractDB::CWriteBatch::End()
     if (base_ == nullptr)
         return true;
     CAbstractDB& base = *std::exchange(base_, nullptr);
-    if (--base.BatchDepth > 0)
+    if (--base.batchDepth_ > 0)
         return true;  // the outermost batch syncs and tells
     // Nothing written: nothing to wait for.
-    const bool synced = base.ChangeCount == base.BatchStartCount || base.SyncChanges();
-    if (std::exchange(base.WriteFailed, false))
+    const bool synced = base.changeCount_ == base.batchStartCount_ || base.SyncChanges();
+    if (std::exchange(base.writeFailed_, false))
         base.TellWriteFailure();
     return synced;
 }
 
 void CAbstractDB::BeginChange()
 {
-    if (BatchDepth == 0)
-        Refusal = CRefusal();
+    if (batchDepth_ == 0)
+        refusal_ = CRefusal();
 }
 
 void CAbstractDB::Refuse(const AnsiString& reason)
 {
-    if (Refusal.Reason.empty())
-        Refusal.Reason = reason;
+    if (refusal_.Reason.empty())
+        refusal_.Reason = reason;
 }
 
 void CAbstractDB::RefuseFileError(const EFileError& error)
@@ -268,24 +268,24 @@ void CAbstractDB::RefuseFileError(const EFileError& error)
 
 void CAbstractDB::ReportWriteFailure(TFileFailure failure)
 {
-    if (BatchDepth > 0) {
-        WriteFailed = true;
+    if (batchDepth_ > 0) {
+        writeFailed_ = true;
         NoteFailure(failure);
     } else {
-        Failure = failure;
+        failure_ = failure;
         TellWriteFailure();
     }
 }
 
 void CAbstractDB::NoteFailure(TFileFailure failure)
 {
-    if (Failure == TFileFailure::Unknown)
-        Failure = failure;
+    if (failure_ == TFileFailure::Unknown)
+        failure_ = failure;
 }
 
 TFileFailure CAbstractDB::TakeFailure()
 {
-    return std::exchange(Failure, TFileFailure::Unknown);
+    return std::exchange(failure_, TFileFailure::Unknown);
 }
 
 AnsiString CAbstractDB::FailureMessage(const AnsiString& firstLine, const AnsiString& tag)
@@ -302,62 +302,62 @@ AnsiString CAbstractDB::FailureMessage(const AnsiString& firstLine, const AnsiSt
 void CAbstractDB::TellWriteFailure()
 {
     Refuse(kCannotWrite);
-    Refusal.Told = true;
-    if (TellingFailure)
+    refusal_.Told = true;
+    if (tellingFailure_)
         return;
-    TellingFailure = true;
+    tellingFailure_ = true;
     MessageDlg(FailureMessage("Can't initialize file stream.", "Write"), TMsgDlgType::Custom, mbOK);
-    TellingFailure = false;
+    tellingFailure_ = false;
 }
 
 bool CAbstractDB::SyncChanges()
 {
-    if (ChangeCount == SyncedCount || !Stream)
+    if (changeCount_ == syncedCount_ || !stream_)
         return true;
     try {
-        Stream->Sync();
+        stream_->Sync();
     } catch (const EFileError& e) {
         LogError("[Sync] Can't write the base to disk, base closed. " + AnsiString(e.what()));
         GiveUpStream();
-        WriteFailed = true;
+        writeFailed_ = true;
         NoteFailure(e.Failure());
         return false;
     }
-    SyncedCount = ChangeCount;
+    syncedCount_ = changeCount_;
     return true;
 }
 
 void CAbstractDB::WriteBytes(int64_t offset, const void* bytes, int64_t count)
 {
     Change([&] {
-        Stream->SetPosition(offset);
-        Stream->WriteBuffer(bytes, count);
+        stream_->SetPosition(offset);
+        stream_->WriteBuffer(bytes, count);
     });
 }
 
 void CAbstractDB::Resize(int64_t size)
 {
-    Change([&] { Stream->SetSize(size); });
+    Change([&] { stream_->SetSize(size); });
 }
 
 void CAbstractDB::ReleaseStream()
 {
     SyncChanges();
-    Stream.reset();
+    stream_.reset();
 }
 
 void CAbstractDB::GiveUpStream()
 {
-    Opened = false;
-    Stream.reset();
-    SyncedCount = ChangeCount;  // nothing left that could be synced
+    opened_ = false;
+    stream_.reset();
+    syncedCount_ = changeCount_;  // nothing left that could be synced
 }
 
 void CAbstractDB::ClearStrings()
 {
-    StringIndexes.clear();
-    FreeStringSlots = {};
-    MissingNamedTextIds.clear();
+    stringIndexes_.clear();
+    freeStringSlots_ = {};
+    missingNamedTextIds_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,8 +366,8 @@ void CAbstractDB::ClearStrings()
 CRecordHeader CAbstractDB::ReadRecordHeader(uint32_t offset)
 {
     TRecordHeaderBytes bytes{};
-    Stream->SetPosition(offset);
-    Stream->ReadBuffer(bytes.data(), bytes.size());
+    stream_->SetPosition(offset);
+    stream_->ReadBuffer(bytes.data(), bytes.size());
     CRecordHeader header;
     Decode(bytes, header);
     return header;
@@ -388,7 +388,7 @@ void CAbstractDB::MarkRecordFree(uint32_t offset)
 
 uint32_t CAbstractDB::AppendOffset(uint32_t bodySize)
 {
-    const int64_t size = Stream->Size();
+    const int64_t size = stream_->Size();
     if (size + kRecordHeaderSize + bodySize > kMaxBaseFileSize) {
         Refuse("The base file would grow beyond 4 GiB.");
         throw EWriteError("The base file would reach 4 GiB");
@@ -407,12 +407,12 @@ void CAbstractDB::WriteRecord(uint32_t offset, const CRecordHeader& header, std:
     std::copy(headerBytes.begin(), headerBytes.end(), record.begin());
     std::copy(body.begin(), body.end(), record.begin() + kRecordHeaderSize);
 
-    const int64_t sizeBefore = Stream->Size();
+    const int64_t sizeBefore = stream_->Size();
     try {
         WriteBytes(offset, record.data(), static_cast<int64_t>(record.size()));
     } catch (const EFileError&) {
         try {
-            if (Stream->Size() > sizeBefore)
+            if (stream_->Size() > sizeBefore)
                 Resize(sizeBefore);
         } catch (const EFileError&) {
             // The load scan pads and frees a record cut short at the end of the file.

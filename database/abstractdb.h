@@ -51,7 +51,7 @@ public:
     };
     // The refusal of the last operation that would have changed the base, kept until the next such
     // operation begins: read it when an add, edit or delete has returned 0 or false.
-    const CRefusal& LastRefusal() const { return Refusal; }
+    const CRefusal& LastRefusal() const { return refusal_; }
     // The reason of a change refused because the file could not be written.
     static constexpr char kCannotWriteText[] = "The base file could not be written.";
 
@@ -89,7 +89,7 @@ protected:
     // stream is released and the opened flag cleared, so every later open check fails.
     bool WriteCounters();
 
-    bool BaseOpen() const { return Opened && Stream; }
+    bool BaseOpen() const { return opened_ && stream_; }
     // An operation that changes the base begins: outside a write batch it forgets the refusal of
     // the operation before.
     void BeginChange();
@@ -106,8 +106,8 @@ protected:
     // Forgets a failure not yet told (a caller that has told the user its own way).
     void ForgetWriteFailure()
     {
-        WriteFailed = false;
-        Failure = TFileFailure::Unknown;
+        writeFailed_ = false;
+        failure_ = TFileFailure::Unknown;
     }
     // Keeps the cause of a failure to tell with it (the first one known since the last telling),
     // and hands it over, forgotten.
@@ -144,15 +144,15 @@ protected:
     // fails after extending the file is cut off again, so that no partial record is left at its end.
     void WriteRecord(uint32_t offset, const CRecordHeader& header, std::span<const uint8_t> body);
 
-    uint32_t LastItemId = kInitialLastId;  // the last record id handed out, shared by all kinds
-    std::unique_ptr<TStream> Stream;     // of the open base file; none while no base is open
-    bool Opened = false;                 // set while a base is open
-    uint32_t LastStringId = kInitialLastId;  // the last text id handed out
-    TStringIndexes StringIndexes;
-    std::array<TFreeIndexes, 7> FreeStringSlots;  // per slot class 1 to 7
+    uint32_t lastItemId_ = kInitialLastId;  // the last record id handed out, shared by all kinds
+    std::unique_ptr<TStream> stream_;     // of the open base file; none while no base is open
+    bool opened_ = false;                 // set while a base is open
+    uint32_t lastStringId_ = kInitialLastId;  // the last text id handed out
+    TStringIndexes stringIndexes_;
+    std::array<TFreeIndexes, 7> freeStringSlots_;  // per slot class 1 to 7
     // Text ids above the counter that a damaged record still names: new texts pass them by, so
     // that none takes the place of a text the record lost. Filled by the load scan.
-    std::set<uint32_t> MissingNamedTextIds;
+    std::set<uint32_t> missingNamedTextIds_;
 
 private:
     bool TakeNewStringId(uint32_t& id);
@@ -165,22 +165,22 @@ private:
     template <typename TWrite>
     void Change(TWrite write)
     {
-        ++ChangeCount;
+        ++changeCount_;
         try {
             write();
         } catch (const EFileError& e) {
-            WriteFailed = true;
+            writeFailed_ = true;
             NoteFailure(e.Failure());
             throw;
         }
     }
 
-    CRefusal Refusal;
-    int BatchDepth = 0;
-    bool WriteFailed = false;     // within the outermost batch
-    TFileFailure Failure = TFileFailure::Unknown;  // the cause of a failure not yet told
-    bool TellingFailure = false;  // the message is up (its event loop may run more of the program)
-    uint64_t ChangeCount = 0;       // change writes so far
-    uint64_t BatchStartCount = 0;   // ChangeCount when the outermost batch began
-    uint64_t SyncedCount = 0;       // ChangeCount at the last sync
+    CRefusal refusal_;
+    int batchDepth_ = 0;
+    bool writeFailed_ = false;     // within the outermost batch
+    TFileFailure failure_ = TFileFailure::Unknown;  // the cause of a failure not yet told
+    bool tellingFailure_ = false;  // the message is up (its event loop may run more of the program)
+    uint64_t changeCount_ = 0;       // change writes so far
+    uint64_t batchStartCount_ = 0;   // changeCount_ when the outermost batch began
+    uint64_t syncedCount_ = 0;       // changeCount_ at the last sync
 };

@@ -162,7 +162,7 @@ bool CDataBase::Open(const AnsiString& fileName)
         ForgetWriteFailure();  // told by LoadBase
         return false;
     }
-    Opened = true;
+    opened_ = true;
     RebuildExchangeRates();
     CompleteCutBookings(coveredId);
     return true;
@@ -174,17 +174,17 @@ bool CDataBase::Open(const AnsiString& fileName)
 bool CDataBase::LoadBase(uint32_t& coveredId)
 {
     try {
-        Stream = OpenFileStream(fileName_, TFileMode::OpenReadWrite);
+        stream_ = OpenFileStream(fileName_, TFileMode::OpenReadWrite);
         bool converted = false;
         if (!CheckHeader(converted))
             return false;
-        WriteAt(*Stream, kProbeOffset, Word(LastStringId));  // a probe, not a change
+        WriteAt(*stream_, kProbeOffset, Word(lastStringId_));  // a probe, not a change
         if (converted)
             WriteHeaderBytes(kVersionOffset, Word(kBaseVersion));
         ReadHeaderFields();
-        coveredId = LastItemId;
+        coveredId = lastItemId_;
         const std::array<uint32_t, kTextSlotCount> slotTextIds = ReadSlotTextIds();
-        Stream->SetPosition(headerSize_);
+        stream_->SetPosition(headerSize_);
         if (LoadRecords(slotTextIds)) {
             LogSummary();
             return true;
@@ -201,10 +201,10 @@ bool CDataBase::LoadBase(uint32_t& coveredId)
 // The version and the magic; nothing is written to a file refused here. Raises EFileError.
 bool CDataBase::CheckHeader(bool& converted)
 {
-    const int64_t size = Stream->Size();
+    const int64_t size = stream_->Size();
     if (size < kBaseHeaderSize)
         return RefuseFileType();
-    const auto head = ReadAt<18>(*Stream, 0);
+    const auto head = ReadAt<18>(*stream_, 0);
     GetField<kHeaderSizeOffset>(head, headerSize_);
     GetField<kVersionOffset>(head, version_);
     const AnsiString versionText = VersionToStr(static_cast<int32_t>(version_));
@@ -217,7 +217,7 @@ bool CDataBase::CheckHeader(bool& converted)
     if (version_ < kBaseVersion) {
         LogWarning("Try to convert old database. v" + versionText);
         if (version_ == kUnconvertibleVersion) {
-            Stream.reset();  // the converter has the file to itself
+            stream_.reset();  // the converter has the file to itself
             ConvertOldBase(fileName_);  // it cannot convert: the base is not opened
             return false;
         }
@@ -248,9 +248,9 @@ bool CDataBase::RefuseFileType()
 // Raises EFileError.
 void CDataBase::ReadHeaderFields()
 {
-    const auto fields = ReadAt<32>(*Stream, kCountersOffset);
-    GetField<0>(fields, LastItemId);
-    GetField<4>(fields, LastStringId);
+    const auto fields = ReadAt<32>(*stream_, kCountersOffset);
+    GetField<0>(fields, lastItemId_);
+    GetField<4>(fields, lastStringId_);
     GetField<kIntervalOffset - kCountersOffset>(fields, intervalBegin_);
     GetField<kIntervalOffset - kCountersOffset + 8>(fields, intervalEnd_);
     GetField<kSelectionsOffset - kCountersOffset>(fields, selectedAccountIndex_);
@@ -260,7 +260,7 @@ void CDataBase::ReadHeaderFields()
 // The text ids of the header's text slots. Raises EFileError.
 std::array<uint32_t, kTextSlotCount> CDataBase::ReadSlotTextIds()
 {
-    const auto slots = ReadAt<4 * kTextSlotCount>(*Stream, kTextSlotsOffset);
+    const auto slots = ReadAt<4 * kTextSlotCount>(*stream_, kTextSlotsOffset);
     std::array<uint32_t, kTextSlotCount> ids{};
     for (size_t slot = 0; slot < ids.size(); ++slot)
         ids[slot] = static_cast<uint32_t>(GetLittleEndian<4>(slots.data() + 4 * slot));
@@ -270,7 +270,7 @@ std::array<uint32_t, kTextSlotCount> CDataBase::ReadSlotTextIds()
 void CDataBase::LogSummary()
 {
     LogInfo("| DataBase version: " + VersionToStr(static_cast<int32_t>(version_)));
-    LogInfo("| File size: " + IntToStr(Stream->Size()) + " bytes");
+    LogInfo("| File size: " + IntToStr(stream_->Size()) + " bytes");
     LogInfo("| Header size: " + IntToStr(headerSize_) + " bytes");
     const auto logRecords = [](const AnsiString& kind, size_t count, uint32_t bodySize) {
         LogInfo("| " + kind + ": " + IntToStr(count) + " * " + IntToStr(bodySize) + " bytes");
@@ -313,7 +313,7 @@ void CDataBase::WriteSelections()
 // The selections stay: the main window keeps them until the next base is opened.
 void CDataBase::ResetToClosed()
 {
-    Opened = false;
+    opened_ = false;
     ClearRecords();
     exchangeRates_.clear();
     plnTransactionItems_ = TPlnTransactionInterval();
@@ -324,8 +324,8 @@ void CDataBase::ResetToClosed()
     intervalEnd_ = 0.0;
     ReleaseStream();
     fileName_.clear();
-    LastItemId = kInitialLastId;
-    LastStringId = kInitialLastId;
+    lastItemId_ = kInitialLastId;
+    lastStringId_ = kInitialLastId;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,7 +374,7 @@ uint32_t CDataBase::GetSelectedAccountIndex() const
 bool CDataBase::ReadSlotId(int8_t slot, uint32_t& id)
 {
     try {
-        GetField<0>(ReadAt<4>(*Stream, TextSlotOffset(slot)), id);
+        GetField<0>(ReadAt<4>(*stream_, TextSlotOffset(slot)), id);
         return true;
     } catch (const EFileError& e) {
         LogError("[GetLocalizedString] Can't read slot " + IntToStr(slot) + ". " + e.what());

@@ -27,12 +27,12 @@ bool CVDBEngine::CheckOpened(const AnsiString& tag)
     // counters back (CDataBase::BookRule), the one in memory is ahead of the file.
     TBytes<4> probe{};
     try {
-        Stream->SetPosition(kCountersOffset);
-        Stream->ReadBuffer(probe.data(), probe.size());
-        Stream->SetPosition(kCountersOffset);
-        Stream->WriteBuffer(probe.data(), probe.size());
+        stream_->SetPosition(kCountersOffset);
+        stream_->ReadBuffer(probe.data(), probe.size());
+        stream_->SetPosition(kCountersOffset);
+        stream_->WriteBuffer(probe.data(), probe.size());
         // Written to a file that is deleted or moved away, changes would be lost with the stream.
-        if (!Stream->IsAtPath())
+        if (!stream_->IsAtPath())
             throw EWriteError("The base file is no longer found under its name", TFileFailure::Gone);
         return true;
     } catch (const EFileError& e) {
@@ -67,7 +67,7 @@ uint32_t CVDBEngine::AddItem(const TBody& body)
         WriteRecord(offset, header, Encode(body));
         if (reuse)
             freeRecords.pop();
-        LastItemId = id;
+        lastItemId_ = id;
         auto* const added = IndexesOf<TBody>().Emplace(id, offset, body);
         if constexpr (std::is_same_v<TBody, CTransactionRecord>)
             if (added != nullptr)

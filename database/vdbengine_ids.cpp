@@ -65,7 +65,7 @@ void CVDBEngine::RefuseMissingRecord()
 bool CVDBEngine::NextRecordId(uint32_t& id)
 {
     for (bool recovered = false;; recovered = true) {
-        for (uint32_t next = LastItemId; next != kLastId;) {
+        for (uint32_t next = lastItemId_; next != kLastId;) {
             ++next;
             if (!MissingNamedRecordIds.contains(next)) {
                 id = next;
@@ -100,21 +100,21 @@ bool CVDBEngine::RecoverRecordIds()
     const std::optional<CIdRun> run = WidestUnusedRun(used, kInitialLastId, kLastId);
     if (!run)
         return false;
-    LastItemId = run->First - 1;
+    lastItemId_ = run->First - 1;
     MissingNamedRecordIds.clear();
     for (const uint32_t id : used)
         if (id > run->Last)
             MissingNamedRecordIds.insert(id);
-    LogWarning("[AddItem] No record ID left above the last one: set back to " + IntToStr(LastItemId) +
+    LogWarning("[AddItem] No record ID left above the last one: set back to " + IntToStr(lastItemId_) +
                ", free up to " + IntToStr(run->Last));
     return true;
 }
 
 bool CVDBEngine::RecoverStringIds()
 {
-    std::vector<uint32_t> used(MissingNamedTextIds.begin(), MissingNamedTextIds.end());
+    std::vector<uint32_t> used(missingNamedTextIds_.begin(), missingNamedTextIds_.end());
     used.insert(used.end(), headerTextIds_.begin(), headerTextIds_.end());
-    for (const auto& entry : StringIndexes)
+    for (const auto& entry : stringIndexes_)
         used.push_back(entry.first);
     AddTextIds(CurrencyIndexes, used);
     AddTextIds(AccountIndexes, used);
@@ -124,7 +124,7 @@ bool CVDBEngine::RecoverStringIds()
     AddTextIds(PlnTransactionIndexes, used);
     try {
         // A free slot is reused under the id it holds.
-        for (TFreeIndexes free : FreeStringSlots) {
+        for (TFreeIndexes free : freeStringSlots_) {
             for (; !free.empty(); free.pop())
                 used.push_back(ReadRecordHeader(free.top()).Id);
         }
@@ -135,12 +135,12 @@ bool CVDBEngine::RecoverStringIds()
     const std::optional<CIdRun> run = WidestUnusedRun(used, kInitialLastId, kLastId);
     if (!run)
         return false;
-    LastStringId = run->First - 1;
-    MissingNamedTextIds.clear();
+    lastStringId_ = run->First - 1;
+    missingNamedTextIds_.clear();
     for (const uint32_t id : used)
         if (id > run->Last)
-            MissingNamedTextIds.insert(id);
-    LogWarning("[AddString] No string ID left above the last one: set back to " + IntToStr(LastStringId) +
+            missingNamedTextIds_.insert(id);
+    LogWarning("[AddString] No string ID left above the last one: set back to " + IntToStr(lastStringId_) +
                ", free up to " + IntToStr(run->Last));
     return true;
 }
@@ -149,13 +149,13 @@ bool CVDBEngine::RecoverExhaustedCounters()
 {
     bool setBack = false;
     AnsiString cannot;
-    if (LastItemId == kLastId) {
+    if (lastItemId_ == kLastId) {
         if (RecoverRecordIds())
             setBack = true;
         else
             cannot += "\nNo record can be added to it.";
     }
-    if (LastStringId == kLastId) {
+    if (lastStringId_ == kLastId) {
         if (RecoverStringIds())
             setBack = true;
         else

@@ -31,7 +31,7 @@
 class CVDBEngine::CLoadScan {
 public:
     CLoadScan(CVDBEngine& engine, std::span<const uint32_t> headerTextIds)
-        : engine_(engine), stream_(*engine.Stream), headerTextIds_(headerTextIds), coveredItemId_(engine.LastItemId)
+        : engine_(engine), stream_(*engine.stream_), headerTextIds_(headerTextIds), coveredItemId_(engine.lastItemId_)
     {
     }
 
@@ -43,7 +43,7 @@ public:
         ReserveMaps();
         // A bit for each text id up to the header's last, but not many more than the file could
         // hold texts, whatever a damaged header says.
-        namedTextLimit_ = std::min<uint64_t>(engine_.LastStringId, std::max<int64_t>(fileSize_ / 4, 65536)) + 1;
+        namedTextLimit_ = std::min<uint64_t>(engine_.lastStringId_, std::max<int64_t>(fileSize_ / 4, 65536)) + 1;
         namedTextBits_.assign((namedTextLimit_ + 63) / 64, 0);
         const unsigned decoders = DecoderCount(fileSize_ - offset);
         // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
@@ -212,7 +212,7 @@ private:
     void TakeOver(CChunk& chunk)
     {
         for (const CChunk::CRecord& text : chunk.Texts)
-            engine_.StringIndexes.Load(text.Id, text.Offset);
+            engine_.stringIndexes_.Load(text.Id, text.Offset);
         engine_.TransactionIndexes.Adopt(chunk.Indexes);
         engine_.TransactionDays.Adopt(chunk.Days);
         transactionTextIds_.insert(transactionTextIds_.end(), chunk.TextIds.begin(), chunk.TextIds.end());
@@ -234,7 +234,7 @@ private:
             std::clamp<int64_t>(records / EndOf(0, kBodySize<CTransactionRecord>), 0, kMostReserved));
         engine_.TransactionIndexes.reserve(transactions);
         engine_.TransactionDays.Reserve(transactions);
-        engine_.StringIndexes.reserve(
+        engine_.stringIndexes_.reserve(
             static_cast<size_t>(std::clamp<int64_t>(records / EndOf(0, kStringSlotSizes[0]), 0, kMostReserved)));
     }
 
@@ -461,7 +461,7 @@ private:
             },
             parts, run);
         engine_.PlnTransactionIndexes.FinishLoading(duplicate);
-        engine_.StringIndexes.FinishLoading(
+        engine_.stringIndexes_.FinishLoading(
             [&](uint32_t id, const CTextEntry& entry) {
                 LogWarning("[LoadRecords] Duplicate string ID missed: " + IntToStr(id));
                 engine_.MarkRecordFree(entry.Offset);
@@ -474,8 +474,8 @@ private:
     // the reserved ids would hand out ids that read as "none" (and texts that read as empty).
     bool RaiseCounters()
     {
-        const bool itemRaised = RaiseCounter(engine_.LastItemId, maxRecordId_, "item");
-        const bool stringRaised = RaiseCounter(engine_.LastStringId, maxStringId_, "string");
+        const bool itemRaised = RaiseCounter(engine_.lastItemId_, maxRecordId_, "item");
+        const bool stringRaised = RaiseCounter(engine_.lastStringId_, maxStringId_, "string");
         return itemRaised || stringRaised;
     }
 
@@ -504,8 +504,8 @@ private:
         const CFreeTextIds freeIds(freeTexts_);
         std::vector<uint32_t> namedFree;
         const auto text = [&](uint32_t id) {
-            if (id > engine_.LastStringId)
-                engine_.MissingNamedTextIds.insert(id);
+            if (id > engine_.lastStringId_)
+                engine_.missingNamedTextIds_.insert(id);
             else if (freeIds.Contains(id))
                 namedFree.push_back(id);
         };
@@ -514,7 +514,7 @@ private:
                 for (const uint32_t id : TextIdsOf(entry.second->Body))
                     text(id);
                 for (const uint32_t id : RecordIdsOf(entry.second->Body))
-                    if (id > engine_.LastItemId)
+                    if (id > engine_.lastItemId_)
                         engine_.MissingNamedRecordIds.insert(id);
             }
         };
@@ -538,13 +538,13 @@ private:
             for (const uint32_t id : transactionTextIds_)
                 text(id);
             for (const uint32_t id : transactionRecordIds_)
-                if (id > engine_.LastItemId)
+                if (id > engine_.lastItemId_)
                     engine_.MissingNamedRecordIds.insert(id);
         }
         std::sort(namedFree.begin(), namedFree.end());
         for (const CFreeText& slot : freeTexts_)
             if (!std::binary_search(namedFree.begin(), namedFree.end(), slot.Id))
-                engine_.FreeStringSlots[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
+                engine_.freeStringSlots_[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
     }
 
     struct CFreeText {
@@ -613,14 +613,14 @@ CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& 
 bool CVDBEngine::LoadRecords(std::span<const uint32_t> headerTextIds)
 {
     ClearRecords();
-    if (!Stream)
+    if (!stream_)
         return false;
     headerTextIds_.assign(headerTextIds.begin(), headerTextIds.end());
     // Migrations and repairs reach the disk together, once the scan is through.
     CWriteBatch batch(*this);
     bool raised = false;
     try {
-        const int64_t size = Stream->Size();
+        const int64_t size = stream_->Size();
         if (size > kMaxBaseFileSize) {
             LogError("[LoadRecords] File is too large: " + IntToStr(size) + " bytes");
             return false;

@@ -103,30 +103,30 @@ std::string StringRecord(uint8_t state, uint8_t slotClass, uint32_t id, const st
 
 bool CTestEngine::Open(const std::string& path)
 {
-    Stream = OpenFileStream(path, TFileMode::OpenReadWrite);
+    stream_ = OpenFileStream(path, TFileMode::OpenReadWrite);
     TBytes<8> counters{};
-    Stream->SetPosition(256);
-    Stream->ReadBuffer(counters.data(), counters.size());
-    GetField<0>(counters, LastItemId);
-    GetField<4>(counters, LastStringId);
-    Stream->SetPosition(static_cast<int64_t>(kHeaderSize));
+    stream_->SetPosition(256);
+    stream_->ReadBuffer(counters.data(), counters.size());
+    GetField<0>(counters, lastItemId_);
+    GetField<4>(counters, lastStringId_);
+    stream_->SetPosition(static_cast<int64_t>(kHeaderSize));
     if (!LoadRecords()) {
-        Stream.reset();
+        stream_.reset();
         return false;
     }
-    Opened = true;
+    opened_ = true;
     return true;
 }
 
 void CTestEngine::Close()
 {
-    if (Opened)
+    if (opened_)
         WriteCounters();
     ClearRecords();
     ReleaseStream();
-    Opened = false;
-    LastItemId = 100;
-    LastStringId = 100;
+    opened_ = false;
+    lastItemId_ = 100;
+    lastStringId_ = 100;
 }
 
 CFaultyFiles::CFaultyFiles()

@@ -52,24 +52,24 @@ public:
     using CVDBEngine::EditItem;
     using CVDBEngine::GetItems;
     using CVDBEngine::GetItemsInterval;
-    using CVDBEngine::StringIndexes;
-    using CVDBEngine::FreeStringSlots;
+    using CVDBEngine::stringIndexes_;
+    using CVDBEngine::freeStringSlots_;
     using CVDBEngine::FreeCurrencyRecords;
     using CVDBEngine::FreeAccountRecords;
     using CVDBEngine::FreeTransactionRecords;
     using CVDBEngine::FreePlnTransactionRecords;
     using CVDBEngine::TransactionDays;
     using CVDBEngine::MissingNamedRecordIds;
-    using CAbstractDB::MissingNamedTextIds;
+    using CAbstractDB::missingNamedTextIds_;
 
     // Reads the counters from the header and scans the records; the base is open afterwards.
     bool Open(const std::string& path);
     // Writes the counters and forgets everything, as closing a base does.
     void Close();
 
-    uint32_t LastItem() const { return LastItemId; }
-    uint32_t LastString() const { return LastStringId; }
-    bool HasStream() const { return Stream != nullptr; }
+    uint32_t LastItem() const { return lastItemId_; }
+    uint32_t LastString() const { return lastStringId_; }
+    bool HasStream() const { return stream_ != nullptr; }
 };
 
 // ---- streams that fail on request ------------------------------------------------------------

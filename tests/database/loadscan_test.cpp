@@ -171,7 +171,7 @@ TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
 {
     OpenBase();
     EXPECT_EQ(Bytes(), BaseHeader());
-    EXPECT_TRUE(Engine.CurrencyIndexes.empty() && Engine.TransactionIndexes.empty() && Engine.StringIndexes.empty());
+    EXPECT_TRUE(Engine.CurrencyIndexes.empty() && Engine.TransactionIndexes.empty() && Engine.stringIndexes_.empty());
 }
 
 TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
@@ -382,7 +382,7 @@ TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
         const size_t bodyKept = std::max<size_t>(c.Tail.size(), 12);
         EXPECT_EQ(bytes.substr(tailOffset + bodyKept), Zeros(c.PaddedLength - bodyKept));
         EXPECT_EQ(Engine.CurrencyIndexes.size(), 1u);
-        EXPECT_TRUE(Engine.StringIndexes.empty() && Engine.TransactionIndexes.empty());
+        EXPECT_TRUE(Engine.stringIndexes_.empty() && Engine.TransactionIndexes.empty());
         // Nothing appended later is taken for part of the cut record.
         const uint32_t id = Engine.AddItem(CCurrencyRecord{});
         Reopen();
@@ -470,13 +470,13 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         ASSERT_EQ(Engine.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
         EXPECT_EQ(Engine.FreeTransactionRecords.top(), file.FreeTransactionOffsets.back());
         const std::vector<uint32_t> reusable = file.ReusableTextOffsets();
-        ASSERT_EQ(Engine.FreeStringSlots[0].size(), reusable.size());
-        EXPECT_EQ(Engine.FreeStringSlots[0].top(), reusable.back());
-        EXPECT_EQ(Engine.StringIndexes.size(), file.TextOffsets.size());
-        EXPECT_EQ(Engine.StringIndexes.at(210).Offset, file.TextOffsets.at(210));
+        ASSERT_EQ(Engine.freeStringSlots_[0].size(), reusable.size());
+        EXPECT_EQ(Engine.freeStringSlots_[0].top(), reusable.back());
+        EXPECT_EQ(Engine.stringIndexes_.size(), file.TextOffsets.size());
+        EXPECT_EQ(Engine.stringIndexes_.at(210).Offset, file.TextOffsets.at(210));
         EXPECT_EQ(Engine.GetString(210), "again");
         EXPECT_EQ(Engine.MissingNamedRecordIds, std::set<uint32_t>{file.LastItemId + 1});
-        EXPECT_EQ(Engine.MissingNamedTextIds, std::set<uint32_t>{file.LastStringId + 1});
+        EXPECT_EQ(Engine.missingNamedTextIds_, std::set<uint32_t>{file.LastStringId + 1});
 
         const std::string bytes = Bytes();
         EXPECT_EQ(U32At(bytes, file.RepairedOffset + 8), 64u);
@@ -499,7 +499,7 @@ TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
     EXPECT_FALSE(Engine.Open(Path));
     EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
     EXPECT_TRUE(Engine.TransactionIndexes.empty());
-    EXPECT_TRUE(Engine.StringIndexes.empty());
+    EXPECT_TRUE(Engine.stringIndexes_.empty());
     EXPECT_TRUE(Engine.TransactionDays.Interval(0, 100000).empty());
     EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, 0);
 

@@ -162,8 +162,8 @@ TEST_F(StringStoreTest, DamagedSlotsNeverReadPastWhatWasRead)
     OpenBase(StringRecord(0, 1, 101, std::string(16, 'x')) + Record(0, 100, 102, 12, Zeros(12)) +
                  StringRecord(0, 2, 103, "cut"),
              100, 103);
-    Engine.StringIndexes.Set(102, 1024 + 28);
-    ASSERT_EQ(Engine.StringIndexes.size(), 3u);
+    Engine.stringIndexes_.Set(102, 1024 + 28);
+    ASSERT_EQ(Engine.stringIndexes_.size(), 3u);
     EXPECT_EQ(Engine.GetString(101), std::string(16, 'x'));
     EXPECT_EQ(Engine.GetString(102), "");
     std::filesystem::resize_file(Path, FileSize() - 10);
@@ -221,7 +221,7 @@ TEST_F(StringStoreTest, FailedAppendLeavesNoPartialRecord)
     LimitRecordWrites(20);  // the slot write stops half-way
     EXPECT_EQ(Engine.AddString("half"), 0u);
     EXPECT_EQ(FileSize(), sizeBefore);
-    EXPECT_TRUE(Engine.StringIndexes.empty());
+    EXPECT_TRUE(Engine.stringIndexes_.empty());
     EXPECT_TRUE(Log.Contains("[AddString] Can't write string: Stream write error"));
 }
 
