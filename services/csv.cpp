@@ -530,6 +530,9 @@ AnsiString FormatAmount(const TAmount& amount)
     AnsiString fraction = std::to_string(magnitude % scale + scale).substr(1);  // four digits
     while (fraction.size() > 2 && fraction.back() == '0')
         fraction.pop_back();
+    // "1.125" could be read as 1125 where the point groups thousands; "1.1250" cannot.
+    if (fraction.size() == 3)
+        fraction += '0';
     const bool negative = raw < 0 || (raw == 0 && amount.Negative);
     return (negative ? "-" : "") + std::to_string(magnitude / scale) + "." + fraction;
 }

@@ -46,8 +46,9 @@ struct TAmount {
     bool Negative = false;  // a minus was written, also before a zero
 };
 
-// "-" when negative, the whole units, "." and two decimals, or more where the value has them:
-// 1234.5 gives "1234.50", 0.125 "0.125". A zero marked negative gives "-0.00".
+// "-" when negative, the whole units, "." and two decimals, or four where the value has more than
+// two: 1234.5 gives "1234.50", 0.125 "0.1250" (three decimals alone would read as a thousands
+// group in a locale with a decimal comma). A zero marked negative gives "-0.00".
 AnsiString FormatAmount(const TAmount& amount);
 // The shortest text that reads back as the same double, without an exponent: 1, 2.5, 0.001.
 // Not a finite number: "".

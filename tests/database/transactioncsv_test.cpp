@@ -656,5 +656,94 @@ TEST_F(TransactionCsvTest, ARowTheBaseRefusesStopsTheImportAndTheReportSaysWhy)
     EXPECT_TRUE(Messages.Texts().empty());
 }
 
+// Whatever the importing user's locale, the separator chosen (custom ones too), the date within
+// the range the program holds, and texts a spreadsheet or a reader could take for something else.
+TEST_F(TransactionCsvTest, AnExportReadsBackTheSameWhateverTheSeparatorAndTheLocale)
+{
+    const auto addRaw = [&](TDateTime date, int64_t raw, const AnsiString& description, uint32_t category = 0,
+                            const AnsiString& comment = "", double quantity = 1.0) {
+        const uint32_t id = Add(date, kCash, 0, 0, description, category, comment, quantity);
+        CTransactionItem item = Base.GetTransaction(id);
+        item.Body.FromAmount = Currency::FromRaw(raw);
+        item.Body.ToAmount = item.Body.FromAmount;
+        ASSERT_TRUE(Base.EditTransaction(item));
+    };
+    addRaw(Day(1, 1, 1), 125000, "first day");
+    addRaw(Day(9999, 12, 31), 125000, "last day");
+    addRaw(Day(1899, 12, 29) + 0.25, 125000, "before the day count begins");
+    addRaw(Day(1899, 12, 30) + 0.75, 125000, "the evening of day 0");
+    // A third decimal alone, as an imported bank file may have left it, is no thousands separator.
+    // A day whose sums all have a third decimal (as an imported bank file may leave them): the
+    // export must not let a reader take the point for a thousands separator.
+    addRaw(Day(2024, 3, 4), 11250, "three decimals", 0, "", 8.0);
+    addRaw(Day(2024, 3, 4), 123456780, "three decimals, thousands", 0, "", 2.0);
+    addRaw(Day(2024, 3, 5), 12345, "four decimals", 0, "", 1.0 / 3.0);
+    addRaw(Day(2024, 3, 5), 125000, "-5 apples", 0, "+1");
+    addRaw(Day(2024, 3, 5), 125000, "'", 0, "''");
+    addRaw(Day(2024, 3, 5), 125000, " ", 0, "\t");
+    addRaw(Day(2024, 3, 5), 125000, "\"", 0, "\r");
+    addRaw(Day(2024, 3, 5), 125000, "a\"b", 0, "x\r\n");
+    addRaw(Day(2024, 3, 6), 125000, "a colon in the name", AddCategory(SubTypeRoot::Expense, "A:B"));
+    addRaw(Day(2024, 3, 6), 125000, "a minus first", AddCategory(Food, "-x"));
+    addRaw(Day(2024, 3, 7), 1100, "tiny quantity", 0, "", 1e-5);
+    addRaw(Day(2024, 3, 7), 1100, "huge quantity", 0, "", 1e20);
+    addRaw(Day(2024, 3, 7), 1100, "no quantity", 0, "", 0.0);
+    const std::vector<TSeen> everything = Seen(kCash);
+    std::vector<TSeen> fourth;
+    std::copy_if(everything.begin(), everything.end(), std::back_inserter(fourth),
+                 [](const TSeen& seen) { return seen.Date == "2024-03-04"; });
+    ASSERT_EQ(fourth.size(), 2u);
+
+    const std::vector<TField> fields = {Date, Description, Quantity, Sum, Notes, Category, Member, Section};
+    for (const AnsiString separator : {"\t", ";", ",", "-", ".", ":", "'", "0", "a", "=", " ", "/", "D", "C",
+                                       "\xE2\x82\xAC", "\xC2\xA0"})
+    for (const bool oneDay : {false, true}) {
+        TExportOptions options = March(TExportKind::All, fields, kCash);
+        options.Begin = oneDay ? Day(2024, 3, 4) : Day(1, 1, 1);
+        options.End = oneDay ? Day(2024, 3, 4) : Day(9999, 12, 31);
+        options.Separator = separator;
+        const std::vector<TSeen>& original = oneDay ? fourth : everything;
+        const TExportText file = ExportTransactions(Base, options);
+        for (const char mark : {'.', ','}) {
+            SCOPED_TRACE("separator [" + separator + "], the locale's decimal mark " + std::string(1, mark) +
+                         (oneDay ? ", one day" : ", every day"));
+            TempDir folder;
+            CDataBase fresh;
+            fresh.NewBase(folder.File("new.qbk"));
+            CAccountItem empty;
+            empty.Name = "Empty";
+            empty.Body.CurrencyId = 101;
+            const uint32_t account = fresh.AddAccount(empty);
+            TImportOptions import;
+            import.AccountId = account;
+            import.Kind = TImportKind::Auto;
+            import.CreateCategories = true;
+            import.LocaleDecimalMark = mark;
+            import.LocaleDateOrder = mark == ',' ? Csv::TDateOrder::DayMonth : Csv::TDateOrder::MonthDay;
+            import.Columns = {C::Date,  C::Description, C::Quantity, C::Sum,
+                              C::Notes, C::Category,    C::Member,   C::Section};
+            const TImportReport report = ImportTransactions(fresh, ReadImportRows(file.Text, separator, 1), import);
+            EXPECT_EQ(report.Booked, original.size()) << report.Message();
+            std::vector<TSeen> imported;
+            for (const auto& [id, index] : fresh.TransactionIndexes) {
+                const CTransactionItem item = fresh.GetTransaction(id);
+                TSeen one;
+                one.Date = Csv::FormatDate(item.Body.Date);
+                one.Kind = IsRecordId(item.Body.FromAccountId) ? "expense" : "income";
+                one.Amount = Csv::FormatAmount({item.Body.FromAmount, false});
+                one.Description = item.Description;
+                one.Comment = item.Comment;
+                one.Category = CategoryPath(fresh, item.Body.CategoryId);
+                one.Member = CategoryPath(fresh, item.Body.MemberId);
+                one.Section = CategoryPath(fresh, item.Body.SectionId);
+                one.Quantity = item.Body.Quantity;
+                imported.push_back(one);
+            }
+            std::sort(imported.begin(), imported.end());
+            EXPECT_EQ(imported, original);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -98,9 +98,9 @@ TEST(CsvWriteTest, DatesAmountsAndNumbers)
         AnsiString written;
     };
     const AmountCase amounts[] = {
-        {12345000, false, "1234.50"}, {-12345000, true, "-1234.50"}, {1250, false, "0.125"},
+        {12345000, false, "1234.50"}, {-12345000, true, "-1234.50"}, {1250, false, "0.1250"},
         {1, false, "0.0001"},         {0, false, "0.00"},            {0, true, "-0.00"},
-        {-10000, false, "-1.00"},     {INT64_MIN, true, "-922337203685477.5808"},
+        {-10000, false, "-1.00"},     {INT64_MIN, true, "-922337203685477.5808"}, {-11250, true, "-1.1250"},
     };
     for (const AmountCase& c : amounts)
         EXPECT_EQ(FormatAmount({Currency::FromRaw(c.raw), c.negative}), c.written) << c.raw;
