@@ -224,57 +224,57 @@ void Expect(bool condition, const std::string& what)
 
 class CSizeRun {
 public:
-    CSizeRun(const COptions& options, uint32_t transactions) : Options(options), Transactions(transactions)
+    CSizeRun(const COptions& options, uint32_t transactions) : options_(options), transactions_(transactions)
     {
         const std::string stem = options.Dir + "/base-" + std::to_string(transactions);
-        Bases[0].Order = "date order";
-        Bases[0].OurPath = stem + ".qbk";
-        Bases[0].SqlitePath = stem + ".sqlite";
-        Bases[1].Order = "random order";
-        Bases[1].OurPath = stem + "-random.qbk";
-        Bases[1].SqlitePath = stem + "-random.sqlite";
+        bases_[0].Order = "date order";
+        bases_[0].OurPath = stem + ".qbk";
+        bases_[0].SqlitePath = stem + ".sqlite";
+        bases_[1].Order = "random order";
+        bases_[1].OurPath = stem + "-random.qbk";
+        bases_[1].SqlitePath = stem + "-random.sqlite";
     }
 
     CSizeReport Run()
     {
-        Report.Transactions = Transactions;
-        for (CBase& base : Bases) {
-            Prepare(base, &base == &Bases[1]);
-            Report.Sizes.push_back({"file size, " + base.Order, static_cast<double>(FileSize(base.OurPath)),
+        report_.Transactions = transactions_;
+        for (CBase& base : bases_) {
+            Prepare(base, &base == &bases_[1]);
+            report_.Sizes.push_back({"file size, " + base.Order, static_cast<double>(FileSize(base.OurPath)),
                                     static_cast<double>(FileSize(base.SqlitePath)), false});
         }
         MeasureFloor();
         MeasureOpen();
-        for (CBase& base : Bases) {
+        for (CBase& base : bases_) {
             std::unique_ptr<CStore> ours = OpenOurStore(base.OurPath);
             std::unique_ptr<CStore> sqlite = OpenSqliteStore(base.SqlitePath);
             MeasureMonths(base, *ours, *sqlite);
         }
         {
-            std::unique_ptr<CStore> ours = OpenOurStore(Bases[0].OurPath);
-            std::unique_ptr<CStore> sqlite = OpenSqliteStore(Bases[0].SqlitePath);
+            std::unique_ptr<CStore> ours = OpenOurStore(bases_[0].OurPath);
+            std::unique_ptr<CStore> sqlite = OpenSqliteStore(bases_[0].SqlitePath);
             for (const EDurability durability : {EDurability::OperatingSystem, EDurability::StableStorage})
                 MeasureChanges(*ours, *sqlite, durability);
         }
-        if (!Options.Keep) {
-            for (const CBase& base : Bases) {
+        if (!options_.Keep) {
+            for (const CBase& base : bases_) {
                 std::filesystem::remove(base.OurPath);
                 std::filesystem::remove(base.SqlitePath);
                 std::filesystem::remove(base.SqlitePath + "-wal");
                 std::filesystem::remove(base.SqlitePath + "-shm");
             }
         }
-        return Report;
+        return report_;
     }
 
 private:
     void Prepare(CBase& prepared, bool randomOrder)
     {
-        std::printf("\n%s transactions, %s\n", WithSeparators(Transactions).c_str(), prepared.Order.c_str());
+        std::printf("\n%s transactions, %s\n", WithSeparators(transactions_).c_str(), prepared.Order.c_str());
         CDataBase base;
         genbase::CGenerateOptions generate;
-        generate.Transactions = Transactions;
-        generate.Seed = Options.Seed;
+        generate.Transactions = transactions_;
+        generate.Seed = options_.Seed;
         if (randomOrder) {
             generate.Shuffle = true;
             generate.ReplacedPercent = 10;
@@ -292,10 +292,10 @@ private:
     void MeasureFloor()
     {
         std::vector<double> samples;
-        for (int run = 0; run < Options.Runs + 1; ++run)
-            samples.push_back(ReadWholeFile(Bases[0].OurPath));
+        for (int run = 0; run < options_.Runs + 1; ++run)
+            samples.push_back(ReadWholeFile(bases_[0].OurPath));
         samples.erase(samples.begin());  // the first read may still fill the page cache
-        Report.Floor = Median(samples);
+        report_.Floor = Median(samples);
     }
 
     // Both orders and both stores in turn, run after run, so that a change of the machine's load
@@ -304,15 +304,15 @@ private:
     {
         std::vector<double> seconds[2][2];  // [order][ours, SQLite]
         std::vector<double> peaks[2][2];
-        for (const CBase& base : Bases) {
+        for (const CBase& base : bases_) {
             ReadWholeFile(base.OurPath);
             ReadWholeFile(base.SqlitePath);
         }
-        for (int run = 0; run < Options.Runs; ++run) {
-            for (size_t order = 0; order < Bases.size(); ++order) {
-                const COpenResult our = OpenInChild("ours", Bases[order].OurPath);
-                const COpenResult their = OpenInChild("sqlite", Bases[order].SqlitePath);
-                Expect(our.Digest == their.Digest, "the first screens of the " + Bases[order].Order +
+        for (int run = 0; run < options_.Runs; ++run) {
+            for (size_t order = 0; order < bases_.size(); ++order) {
+                const COpenResult our = OpenInChild("ours", bases_[order].OurPath);
+                const COpenResult their = OpenInChild("sqlite", bases_[order].SqlitePath);
+                Expect(our.Digest == their.Digest, "the first screens of the " + bases_[order].Order +
                                                        " base differ:\n  ours   " + our.Digest + "\n  sqlite " +
                                                        their.Digest);
                 seconds[order][0].push_back(our.Seconds);
@@ -321,11 +321,11 @@ private:
                 peaks[order][1].push_back(static_cast<double>(their.PeakKb) * 1024.0);
             }
         }
-        for (size_t order = 0; order < Bases.size(); ++order)
-            Report.Rows.push_back({"open (fresh process, first screen), " + Bases[order].Order,
+        for (size_t order = 0; order < bases_.size(); ++order)
+            report_.Rows.push_back({"open (fresh process, first screen), " + bases_[order].Order,
                                    Median(seconds[order][0]), Median(seconds[order][1])});
-        for (size_t order = 0; order < Bases.size(); ++order)
-            Report.Rows.push_back({"peak memory after open, " + Bases[order].Order, Median(peaks[order][0]),
+        for (size_t order = 0; order < bases_.size(); ++order)
+            report_.Rows.push_back({"peak memory after open, " + bases_[order].Order, Median(peaks[order][0]),
                                    Median(peaks[order][1]), false});
     }
 
@@ -342,7 +342,7 @@ private:
         std::vector<double> theirSwitches;
         std::vector<double> ourTwelve;
         std::vector<double> theirTwelve;
-        for (int run = 0; run < Options.Runs; ++run) {
+        for (int run = 0; run < options_.Runs; ++run) {
             double ourTotal = 0.0;
             double theirTotal = 0.0;
             for (int back = 1; back <= 12; ++back) {
@@ -367,18 +367,18 @@ private:
         const auto firstRun = [](const std::vector<double>& switches) {
             return Median(std::vector<double>(switches.begin(), switches.begin() + 12));
         };
-        Report.Rows.push_back({"month (one switch, first time shown), " + base.Order, firstRun(ourSwitches),
+        report_.Rows.push_back({"month (one switch, first time shown), " + base.Order, firstRun(ourSwitches),
                                firstRun(theirSwitches)});
-        Report.Rows.push_back({"month (one switch), " + base.Order, Median(ourSwitches), Median(theirSwitches)});
-        Report.Rows.push_back({"month (twelve switches), " + base.Order, Median(ourTwelve), Median(theirTwelve)});
+        report_.Rows.push_back({"month (one switch), " + base.Order, Median(ourSwitches), Median(theirSwitches)});
+        report_.Rows.push_back({"month (twelve switches), " + base.Order, Median(ourTwelve), Median(theirTwelve)});
     }
 
     // Per run: adds of new transactions over the ten years, edits of existing ones, and deletes of
     // the ones added, so that the base keeps its size from run to run.
     void MeasureChanges(CStore& ours, CStore& sqlite, EDurability durability)
     {
-        genbase::CHousehold& household = *Bases[0].Household;
-        const std::vector<uint32_t>& originalIds = Bases[0].OriginalIds;
+        genbase::CHousehold& household = *bases_[0].Household;
+        const std::vector<uint32_t>& originalIds = bases_[0].OriginalIds;
         const char* level = durability == EDurability::OperatingSystem ? "os" : "disk";
         std::vector<double> adds[2];
         std::vector<double> edits[2];
@@ -386,16 +386,16 @@ private:
         genbase::CRandom& random = household.Random();
         const int64_t firstDay = DayOf(household.FirstDay());
         const auto days = static_cast<uint32_t>(DayOf(household.Today()) - firstDay + 1);
-        for (int run = 0; run < Options.WriteRuns; ++run) {
+        for (int run = 0; run < options_.WriteRuns; ++run) {
             std::vector<CTransactionItem> items;
             std::vector<CTransactionItem> changes;
             std::vector<uint32_t> edited;
-            for (uint32_t i = 0; i < Options.Operations; ++i) {
+            for (uint32_t i = 0; i < options_.Operations; ++i) {
                 items.push_back(household.MakeTransaction(static_cast<TDateTime>(firstDay + random.Below(days))));
                 changes.push_back(household.MakeTransaction(household.Today()));
                 edited.push_back(originalIds[random.Below(static_cast<uint32_t>(originalIds.size()))]);
             }
-            std::vector<size_t> deleteOrder(Options.Operations);
+            std::vector<size_t> deleteOrder(options_.Operations);
             for (size_t i = 0; i < deleteOrder.size(); ++i)
                 deleteOrder[i] = i;
             for (size_t i = deleteOrder.size(); i > 1; --i)
@@ -426,16 +426,16 @@ private:
                 store.Flush();
             }
         }
-        const std::string count = WithSeparators(Options.Operations);
-        Report.Rows.push_back({"add " + count + " (" + level + ")", Median(adds[0]), Median(adds[1])});
-        Report.Rows.push_back({"edit " + count + " (" + level + ")", Median(edits[0]), Median(edits[1])});
-        Report.Rows.push_back({"delete " + count + " (" + level + ")", Median(deletes[0]), Median(deletes[1])});
+        const std::string count = WithSeparators(options_.Operations);
+        report_.Rows.push_back({"add " + count + " (" + level + ")", Median(adds[0]), Median(adds[1])});
+        report_.Rows.push_back({"edit " + count + " (" + level + ")", Median(edits[0]), Median(edits[1])});
+        report_.Rows.push_back({"delete " + count + " (" + level + ")", Median(deletes[0]), Median(deletes[1])});
     }
 
-    const COptions& Options;
-    uint32_t Transactions;
-    std::array<CBase, 2> Bases;  // date order, random order
-    CSizeReport Report;
+    const COptions& options_;
+    uint32_t transactions_;
+    std::array<CBase, 2> bases_;  // date order, random order
+    CSizeReport report_;
 };
 
 void PrintReport(const CSizeReport& report)

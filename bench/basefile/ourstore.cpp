@@ -13,51 +13,51 @@ class COurStore final : public CStore {
 public:
     explicit COurStore(const std::string& path)
     {
-        if (!Base.Open(path))
+        if (!base_.Open(path))
             throw std::runtime_error("cannot open " + path);
     }
     ~COurStore() override
     {
-        Batch.reset();
-        Base.Close();
+        batch_.reset();
+        base_.Close();
     }
 
     CScreen ShowStoredInterval() override { return Show(); }
 
     CScreen ShowInterval(TDateTime begin, TDateTime end) override
     {
-        if (!Base.SetInterval(begin, end))
+        if (!base_.SetInterval(begin, end))
             throw std::runtime_error("SetInterval refused");
         return Show();
     }
 
     void SetDurability(EDurability durability) override
     {
-        Batch.reset();
+        batch_.reset();
         // Inside a batch every change is handed to the operating system and the whole batch is
         // synced once when it ends; outside one each change is synced before it returns.
         if (durability == EDurability::OperatingSystem)
-            Batch.emplace(Base);
+            batch_.emplace(base_);
     }
 
-    uint32_t Add(const CTransactionItem& item) override { return Base.AddTransaction(item); }
+    uint32_t Add(const CTransactionItem& item) override { return base_.AddTransaction(item); }
 
     bool Edit(uint32_t id, Currency amount, const AnsiString& description) override
     {
-        CTransactionItem item = Base.GetTransaction(id);
+        CTransactionItem item = base_.GetTransaction(id);
         item.Body.FromAmount = amount;
         item.Body.ToAmount = amount;
         item.Description = description;
-        return Base.EditTransaction(item);
+        return base_.EditTransaction(item);
     }
 
-    bool Delete(uint32_t id) override { return Base.DelTransaction(id); }
+    bool Delete(uint32_t id) override { return base_.DelTransaction(id); }
 
     void Flush() override
     {
-        if (Batch && !Batch->End())
+        if (batch_ && !batch_->End())
             throw std::runtime_error("sync failed");
-        Batch.reset();
+        batch_.reset();
     }
 
 private:
@@ -66,15 +66,15 @@ private:
         CScreen screen;
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        if (!Base.GetTransactionIndex(first, last))
+        if (!base_.GetTransactionIndex(first, last))
             throw std::runtime_error("GetTransactionIndex failed");
         for (auto ref = first; ref != last; ++ref) {
-            const AnsiString description = Base.GetString(ref->Index->Body.DescriptionId);
+            const AnsiString description = base_.GetString(ref->Index->Body.DescriptionId);
             ++screen.Transactions;
             screen.IdSum += ref->Id;
             screen.TextBytes += description.size();
         }
-        for (const CAccountItem& account : Base.GetAccountItems()) {
+        for (const CAccountItem& account : base_.GetAccountItems()) {
             screen.TextBytes += account.Name.size();
             screen.Accounts.push_back({account.Id, account.Balance.Raw, account.PlannedIncoming.Raw,
                                        account.PlannedOutgoing.Raw, account.BudgetSpent.Raw});
@@ -84,8 +84,8 @@ private:
         return screen;
     }
 
-    CDataBase Base;
-    std::optional<CDataBase::CWriteBatch> Batch;
+    CDataBase base_;
+    std::optional<CDataBase::CWriteBatch> batch_;
 };
 
 }  // namespace

@@ -91,67 +91,67 @@ class CDatabase {
 public:
     CDatabase(const std::string& path, int flags)
     {
-        if (sqlite3_open_v2(path.c_str(), &Handle, flags, nullptr) != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(Handle);
-            sqlite3_close(Handle);
+        if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(handle_);
+            sqlite3_close(handle_);
             throw std::runtime_error("sqlite: cannot open " + path + ": " + message);
         }
     }
-    ~CDatabase() { sqlite3_close(Handle); }
+    ~CDatabase() { sqlite3_close(handle_); }
     CDatabase(const CDatabase&) = delete;
     CDatabase& operator=(const CDatabase&) = delete;
 
     void Execute(const char* sql)
     {
         char* error = nullptr;
-        if (sqlite3_exec(Handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(handle_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string message = error != nullptr ? error : "?";
             sqlite3_free(error);
             throw std::runtime_error(std::string("sqlite: ") + message + " in " + sql);
         }
     }
-    sqlite3* Get() const { return Handle; }
+    sqlite3* Get() const { return handle_; }
 
 private:
-    sqlite3* Handle = nullptr;
+    sqlite3* handle_ = nullptr;
 };
 
 // A prepared statement, reset after each use.
 class CStatement {
 public:
-    CStatement(CDatabase& database, const char* sql) : Database(database.Get())
+    CStatement(CDatabase& database, const char* sql) : database_(database.Get())
     {
-        if (sqlite3_prepare_v3(Database, sql, -1, SQLITE_PREPARE_PERSISTENT, &Handle, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(Database) + " in " + sql);
+        if (sqlite3_prepare_v3(database_, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(database_) + " in " + sql);
     }
-    ~CStatement() { sqlite3_finalize(Handle); }
+    ~CStatement() { sqlite3_finalize(handle_); }
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
 
     CStatement& Bind(int index, int64_t value)
     {
-        sqlite3_bind_int64(Handle, index, value);
+        sqlite3_bind_int64(handle_, index, value);
         return *this;
     }
     CStatement& Bind(int index, double value)
     {
-        sqlite3_bind_double(Handle, index, value);
+        sqlite3_bind_double(handle_, index, value);
         return *this;
     }
     CStatement& Bind(int index, const AnsiString& text)
     {
-        sqlite3_bind_text(Handle, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(handle_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // True while a row is there; false at the end.
     bool Step()
     {
-        const int result = sqlite3_step(Handle);
+        const int result = sqlite3_step(handle_);
         if (result == SQLITE_ROW)
             return true;
         if (result != SQLITE_DONE)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(Database));
-        sqlite3_reset(Handle);
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(database_));
+        sqlite3_reset(handle_);
         return false;
     }
     // Runs a statement that returns no rows.
@@ -160,19 +160,19 @@ public:
         while (Step()) {
         }
     }
-    void Reset() { sqlite3_reset(Handle); }
-    int64_t Int(int column) const { return sqlite3_column_int64(Handle, column); }
-    double Real(int column) const { return sqlite3_column_double(Handle, column); }
+    void Reset() { sqlite3_reset(handle_); }
+    int64_t Int(int column) const { return sqlite3_column_int64(handle_, column); }
+    double Real(int column) const { return sqlite3_column_double(handle_, column); }
     AnsiString Text(int column) const
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Handle, column));
-        return AnsiString(text, static_cast<size_t>(sqlite3_column_bytes(Handle, column)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
+        return AnsiString(text, static_cast<size_t>(sqlite3_column_bytes(handle_, column)));
     }
-    size_t Bytes(int column) const { return static_cast<size_t>(sqlite3_column_bytes(Handle, column)); }
+    size_t Bytes(int column) const { return static_cast<size_t>(sqlite3_column_bytes(handle_, column)); }
 
 private:
-    sqlite3* Database;
-    sqlite3_stmt* Handle = nullptr;
+    sqlite3* database_;
+    sqlite3_stmt* handle_ = nullptr;
 };
 
 int64_t Day(TDateTime date)
@@ -204,104 +204,104 @@ constexpr char kInsertTransaction[] =
 class CSqliteStore final : public CStore {
 public:
     explicit CSqliteStore(const std::string& path)
-        : Database(path, SQLITE_OPEN_READWRITE),
-          ReadInterval(Database, "SELECT interval_begin, interval_end FROM meta"),
-          WriteInterval(Database, "UPDATE meta SET interval_begin = ?1, interval_end = ?2"),
-          Month(Database,
+        : database_(path, SQLITE_OPEN_READWRITE),
+          readInterval_(database_, "SELECT interval_begin, interval_end FROM meta"),
+          writeInterval_(database_, "UPDATE meta SET interval_begin = ?1, interval_end = ?2"),
+          month_(database_,
                 "SELECT id, day, from_account, to_account, from_amount, to_amount, quantity, member_id, category_id, "
                 "section_id, description FROM txn WHERE day BETWEEN ?1 AND ?2 ORDER BY day"),
-          Accounts(Database, "SELECT id, name, budget_enabled, budget_begin, budget_end FROM account ORDER BY id"),
-          Outgoing(Database, "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day <= ?2"),
-          Incoming(Database, "SELECT coalesce(sum(to_amount), 0) FROM txn WHERE to_account = ?1 AND day <= ?2"),
-          Spent(Database,
+          accounts_(database_, "SELECT id, name, budget_enabled, budget_begin, budget_end FROM account ORDER BY id"),
+          outgoing_(database_, "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day <= ?2"),
+          incoming_(database_, "SELECT coalesce(sum(to_amount), 0) FROM txn WHERE to_account = ?1 AND day <= ?2"),
+          spent_(database_,
                 "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day >= ?2 AND day <= ?3"),
-          Planned(Database,
+          planned_(database_,
                   "SELECT id, period_kind, reference_date, once_date, period_code, weekdays, from_account, to_account, "
                   "from_amount, to_amount FROM planned ORDER BY id"),
-          Insert(Database,
+          insert_(database_,
                  "INSERT INTO txn (day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, "
                  "category_id, section_id, description, comment) "
                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
-          Read(Database,
+          read_(database_,
                "SELECT day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, category_id, "
                "section_id, description, comment FROM txn WHERE id = ?1"),
-          Update(Database, "UPDATE txn SET from_amount = ?2, to_amount = ?2, description = ?3 WHERE id = ?1"),
-          Remove(Database, "DELETE FROM txn WHERE id = ?1")
+          update_(database_, "UPDATE txn SET from_amount = ?2, to_amount = ?2, description = ?3 WHERE id = ?1"),
+          remove_(database_, "DELETE FROM txn WHERE id = ?1")
     {
         SetDurability(EDurability::StableStorage);
     }
 
     CScreen ShowStoredInterval() override
     {
-        if (!ReadInterval.Step())
+        if (!readInterval_.Step())
             throw std::runtime_error("sqlite: no interval");
-        const int64_t begin = ReadInterval.Int(0);
-        const int64_t end = ReadInterval.Int(1);
-        ReadInterval.Reset();
+        const int64_t begin = readInterval_.Int(0);
+        const int64_t end = readInterval_.Int(1);
+        readInterval_.Reset();
         return Show(begin, end);
     }
 
     CScreen ShowInterval(TDateTime begin, TDateTime end) override
     {
         // View state, as in our base: handed to the operating system, on disk with the next sync.
-        Database.Execute("PRAGMA synchronous = OFF");
-        WriteInterval.Bind(1, Day(begin)).Bind(2, Day(end)).Run();
-        Database.Execute(Durability == EDurability::StableStorage ? "PRAGMA synchronous = FULL"
+        database_.Execute("PRAGMA synchronous = OFF");
+        writeInterval_.Bind(1, Day(begin)).Bind(2, Day(end)).Run();
+        database_.Execute(durability_ == EDurability::StableStorage ? "PRAGMA synchronous = FULL"
                                                                    : "PRAGMA synchronous = OFF");
         return Show(Day(begin), Day(end));
     }
 
     void SetDurability(EDurability durability) override
     {
-        Durability = durability;
-        Database.Execute(durability == EDurability::StableStorage ? "PRAGMA synchronous = FULL"
+        durability_ = durability;
+        database_.Execute(durability == EDurability::StableStorage ? "PRAGMA synchronous = FULL"
                                                                    : "PRAGMA synchronous = OFF");
     }
 
     uint32_t Add(const CTransactionItem& item) override
     {
-        BindTransaction(Insert, 2, item.Body, item.Description, item.Comment);
-        Insert.Bind(1, Day(item.Body.Date)).Run();
-        return static_cast<uint32_t>(sqlite3_last_insert_rowid(Database.Get()));
+        BindTransaction(insert_, 2, item.Body, item.Description, item.Comment);
+        insert_.Bind(1, Day(item.Body.Date)).Run();
+        return static_cast<uint32_t>(sqlite3_last_insert_rowid(database_.Get()));
     }
 
     bool Edit(uint32_t id, Currency amount, const AnsiString& description) override
     {
-        if (!Read.Bind(1, int64_t{id}).Step())
+        if (!read_.Bind(1, int64_t{id}).Step())
             return false;
-        Read.Reset();  // the editor has read what it shows
-        Update.Bind(1, int64_t{id}).Bind(2, amount.Raw).Bind(3, description).Run();
-        return sqlite3_changes(Database.Get()) == 1;
+        read_.Reset();  // the editor has read what it shows
+        update_.Bind(1, int64_t{id}).Bind(2, amount.Raw).Bind(3, description).Run();
+        return sqlite3_changes(database_.Get()) == 1;
     }
 
     bool Delete(uint32_t id) override
     {
-        Remove.Bind(1, int64_t{id}).Run();
-        return sqlite3_changes(Database.Get()) == 1;
+        remove_.Bind(1, int64_t{id}).Run();
+        return sqlite3_changes(database_.Get()) == 1;
     }
 
-    void Flush() override { Database.Execute("PRAGMA wal_checkpoint(FULL)"); }
+    void Flush() override { database_.Execute("PRAGMA wal_checkpoint(FULL)"); }
 
 private:
     CScreen Show(int64_t beginDay, int64_t endDay)
     {
         CScreen screen;
-        Month.Bind(1, beginDay).Bind(2, endDay);
-        while (Month.Step()) {
+        month_.Bind(1, beginDay).Bind(2, endDay);
+        while (month_.Step()) {
             ++screen.Transactions;
-            screen.IdSum += static_cast<uint64_t>(Month.Int(0));
-            screen.TextBytes += Month.Text(10).size();
+            screen.IdSum += static_cast<uint64_t>(month_.Int(0));
+            screen.TextBytes += month_.Text(10).size();
         }
         std::map<uint32_t, CDataBase::PlnSummary> forecast = Forecast(beginDay, endDay);
-        while (Accounts.Step()) {
+        while (accounts_.Step()) {
             CAccountLine line;
-            line.Id = static_cast<uint32_t>(Accounts.Int(0));
-            screen.TextBytes += Accounts.Text(1).size();
-            line.Balance = Sum(Incoming.Bind(1, int64_t{line.Id}).Bind(2, endDay)) -
-                           Sum(Outgoing.Bind(1, int64_t{line.Id}).Bind(2, endDay));
-            if (Accounts.Int(2) != 0)
+            line.Id = static_cast<uint32_t>(accounts_.Int(0));
+            screen.TextBytes += accounts_.Text(1).size();
+            line.Balance = Sum(incoming_.Bind(1, int64_t{line.Id}).Bind(2, endDay)) -
+                           Sum(outgoing_.Bind(1, int64_t{line.Id}).Bind(2, endDay));
+            if (accounts_.Int(2) != 0)
                 line.BudgetSpent =
-                    Sum(Spent.Bind(1, int64_t{line.Id}).Bind(2, Accounts.Real(3)).Bind(3, Accounts.Real(4)));
+                    Sum(spent_.Bind(1, int64_t{line.Id}).Bind(2, accounts_.Real(3)).Bind(3, accounts_.Real(4)));
             line.PlannedIncoming = forecast[line.Id].Incoming.Raw;
             line.PlannedOutgoing = forecast[line.Id].Outgoing.Raw;
             screen.Accounts.push_back(line);
@@ -324,21 +324,21 @@ private:
         std::map<uint32_t, CDataBase::PlnSummary> forecast;
         const int64_t today = DayOf(Date());
         size_t due = 0;
-        while (Planned.Step()) {
+        while (planned_.Step()) {
             CPlnSchedule rule;
-            rule.PeriodKind = static_cast<uint8_t>(Planned.Int(1));
-            rule.ReferenceDate = Planned.Real(2);
-            rule.OnceDate = Planned.Real(3);
-            rule.PeriodCode = static_cast<uint16_t>(Planned.Int(4));
+            rule.PeriodKind = static_cast<uint8_t>(planned_.Int(1));
+            rule.ReferenceDate = planned_.Real(2);
+            rule.OnceDate = planned_.Real(3);
+            rule.PeriodCode = static_cast<uint16_t>(planned_.Int(4));
             for (size_t day = 0; day < rule.Weekdays.size(); ++day)
-                rule.Weekdays[day] = static_cast<uint8_t>(Planned.Int(5) >> day & 1);
+                rule.Weekdays[day] = static_cast<uint8_t>(planned_.Int(5) >> day & 1);
             const auto count = [&](int64_t day) {
                 if (day < beginDay)
                     return true;
-                auto& from = forecast[static_cast<uint32_t>(Planned.Int(6))];
-                from.Outgoing = SaturatingAdd(from.Outgoing, Currency::FromRaw(Planned.Int(8)));
-                auto& to = forecast[static_cast<uint32_t>(Planned.Int(7))];
-                to.Incoming = SaturatingAdd(to.Incoming, Currency::FromRaw(Planned.Int(9)));
+                auto& from = forecast[static_cast<uint32_t>(planned_.Int(6))];
+                from.Outgoing = SaturatingAdd(from.Outgoing, Currency::FromRaw(planned_.Int(8)));
+                auto& to = forecast[static_cast<uint32_t>(planned_.Int(7))];
+                to.Incoming = SaturatingAdd(to.Incoming, Currency::FromRaw(planned_.Int(9)));
                 return true;
             };
             if (!HasRepetition(rule)) {
@@ -355,20 +355,20 @@ private:
         return forecast;
     }
 
-    CDatabase Database;
-    EDurability Durability = EDurability::StableStorage;
-    CStatement ReadInterval;
-    CStatement WriteInterval;
-    CStatement Month;
-    CStatement Accounts;
-    CStatement Outgoing;
-    CStatement Incoming;
-    CStatement Spent;
-    CStatement Planned;
-    CStatement Insert;
-    CStatement Read;
-    CStatement Update;
-    CStatement Remove;
+    CDatabase database_;
+    EDurability durability_ = EDurability::StableStorage;
+    CStatement readInterval_;
+    CStatement writeInterval_;
+    CStatement month_;
+    CStatement accounts_;
+    CStatement outgoing_;
+    CStatement incoming_;
+    CStatement spent_;
+    CStatement planned_;
+    CStatement insert_;
+    CStatement read_;
+    CStatement update_;
+    CStatement remove_;
 };
 
 }  // namespace

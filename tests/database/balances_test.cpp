@@ -13,12 +13,12 @@ protected:
     void SetUp() override
     {
         NewBase();
-        Bank = AddAccount("Bank", 102);
+        bank_ = AddAccount("Bank", 102);
     }
 
     const CAccountItem& Account(uint32_t id)
     {
-        for (const CAccountItem& item : Base.GetAccountItems())
+        for (const CAccountItem& item : base_.GetAccountItems())
             if (item.Id == id)
                 return item;
         throw std::runtime_error("no such account");
@@ -26,16 +26,16 @@ protected:
 
     void SetBudget(uint32_t id, bool enabled, TDateTime begin, TDateTime end)
     {
-        CAccountItem account = Base.GetAccount(id);
+        CAccountItem account = base_.GetAccount(id);
         account.Body.BudgetEnabled = enabled ? 1 : 0;
         account.Body.BudgetBegin = begin;
         account.Body.BudgetEnd = end;
         account.Body.BudgetSum = Units(500);
-        ASSERT_TRUE(Base.EditAccount(account));
+        ASSERT_TRUE(base_.EditAccount(account));
     }
 
     static constexpr uint32_t Cash = 103;
-    uint32_t Bank = 0;
+    uint32_t bank_ = 0;
 };
 
 }  // namespace
@@ -45,23 +45,23 @@ TEST_F(BalancesTest, BalancesCountEveryTransactionUpToTheIntervalEnd)
     CTransactionItem transfer;
     transfer.Body.Date = Day(2024, 2, 10);
     transfer.Body.FromAccountId = Cash;
-    transfer.Body.ToAccountId = Bank;
+    transfer.Body.ToAccountId = bank_;
     transfer.Body.FromAmount = Units(100);
     transfer.Body.ToAmount = Units(3000);
-    Base.AddTransaction(transfer);
+    base_.AddTransaction(transfer);
     AddTransaction(Day(2015, 6, 1), 0, Cash, Units(40));       // years before the interval
     AddTransaction(Day(2024, 2, 29) + 0.9, Cash, 0, Units(5));  // its last day
     AddTransaction(Day(2024, 3, 1), Cash, 0, Units(1000));     // the day after
 
-    const TAccountItems& accounts = Base.GetAccountItems();
+    const TAccountItems& accounts = base_.GetAccountItems();
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0].Name, "Bank");  // by name
     EXPECT_EQ(accounts[1].Name, "Cash");
     EXPECT_EQ(Account(Cash).Balance, Units(40 - 100 - 5));
-    EXPECT_EQ(Account(Bank).Balance, Units(3000));
-    EXPECT_EQ(Base.GetAccount(Cash).Balance, Units(0));  // read singly: no sums
+    EXPECT_EQ(Account(bank_).Balance, Units(3000));
+    EXPECT_EQ(base_.GetAccount(Cash).Balance, Units(0));  // read singly: no sums
 
-    ASSERT_TRUE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)));
+    ASSERT_TRUE(base_.SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)));
     EXPECT_EQ(Account(Cash).Balance, Units(40 - 100 - 5 - 1000));
 }
 
@@ -71,11 +71,11 @@ TEST_F(BalancesTest, BudgetCountsWhatLeftTheAccountWithinItsPeriod)
     AddTransaction(Day(2024, 1, 31), Cash, 0, Units(10));         // an expense on the last day
     AddTransaction(Day(2024, 2, 1), Cash, 0, Units(20));          // the day after
     AddTransaction(Day(2023, 12, 31), Cash, 0, Units(40));        // the day before
-    AddTransaction(Day(2024, 1, 15), Cash, Bank, Units(7));       // a transfer out
-    AddTransaction(Day(2024, 1, 15), Bank, Cash, Units(1000));    // a transfer in
+    AddTransaction(Day(2024, 1, 15), Cash, bank_, Units(7));       // a transfer out
+    AddTransaction(Day(2024, 1, 15), bank_, Cash, Units(1000));    // a transfer in
     AddTransaction(Day(2024, 1, 15), 0, Cash, Units(2000));       // an income
     EXPECT_EQ(Account(Cash).BudgetSpent, Units(17));
-    EXPECT_EQ(Account(Bank).BudgetSpent, Units(0));
+    EXPECT_EQ(Account(bank_).BudgetSpent, Units(0));
 
     SetBudget(Cash, true, Day(2024, 1, 1) + 0.5, Day(2024, 1, 31));  // a time of day leaves the first day out
     AddTransaction(Day(2024, 1, 1), Cash, 0, Units(100));
@@ -93,18 +93,18 @@ TEST_F(BalancesTest, PlannedSumsCoverTheOccurrencesWithinTheInterval)
     weekly.Body.Schedule.ReferenceDate = reference;
     weekly.Body.Schedule.PeriodCode = 7;
     weekly.Body.Template.FromAccountId = Cash;
-    weekly.Body.Template.ToAccountId = Bank;
+    weekly.Body.Template.ToAccountId = bank_;
     weekly.Body.Template.FromAmount = Units(10);
     weekly.Body.Template.ToAmount = Units(300);
-    Base.AddPlnTransaction(weekly);
+    base_.AddPlnTransaction(weekly);
 
-    ASSERT_TRUE(Base.SetInterval(reference + 1, reference + 14));
+    ASSERT_TRUE(base_.SetInterval(reference + 1, reference + 14));
     EXPECT_EQ(Account(Cash).PlannedOutgoing, Units(20));
-    EXPECT_EQ(Account(Bank).PlannedIncoming, Units(600));
+    EXPECT_EQ(Account(bank_).PlannedIncoming, Units(600));
     EXPECT_EQ(Account(Cash).PlannedIncoming, Units(0));
     EXPECT_EQ(Account(Cash).Balance, Units(0));  // not booked, not in the balance
 
-    ASSERT_TRUE(Base.SetInterval(reference + 8, reference + 14));
+    ASSERT_TRUE(base_.SetInterval(reference + 8, reference + 14));
     EXPECT_EQ(Account(Cash).PlannedOutgoing, Units(10));
 }
 
@@ -118,7 +118,7 @@ TEST_F(BalancesTest, DamagedAmountsSaturate)
 
 TEST_F(BalancesTest, ClosedBaseListsNoAccounts)
 {
-    Base.Close();
-    EXPECT_TRUE(Base.GetAccountItems().empty());
-    EXPECT_TRUE(Log.Contains("[GetAccountItems] Base not opened"));
+    base_.Close();
+    EXPECT_TRUE(base_.GetAccountItems().empty());
+    EXPECT_TRUE(log_.Contains("[GetAccountItems] Base not opened"));
 }

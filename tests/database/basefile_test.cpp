@@ -14,7 +14,7 @@ namespace {
 
 class BaseFileOpenTest : public FinanceTest {
 protected:
-    void WriteFile(const std::string& bytes) { testing_support::WriteFileBytes(Path, bytes); }
+    void WriteFile(const std::string& bytes) { testing_support::WriteFileBytes(path_, bytes); }
 
     std::string HeaderWith(uint32_t version, uint32_t headerSize = 1024)
     {
@@ -28,16 +28,16 @@ protected:
     std::vector<std::pair<int, std::string>> ExpectRefused(const std::string& message)
     {
         const std::string before = Bytes();
-        Log.Clear();
-        EXPECT_FALSE(Base.Open(Path));
-        const auto logged = Log.LeveledEntries();
+        log_.Clear();
+        EXPECT_FALSE(base_.Open(path_));
+        const auto logged = log_.LeveledEntries();
         EXPECT_EQ(Bytes(), before);
         if (message.empty())
-            EXPECT_TRUE(Messages.Texts().empty());
+            EXPECT_TRUE(messages_.Texts().empty());
         else
-            EXPECT_EQ(Messages.Texts(), std::vector<std::string>{message});
-        EXPECT_FALSE(Base.CheckOpened("probe"));
-        EXPECT_EQ(Base.GetFileName(), "");
+            EXPECT_EQ(messages_.Texts(), std::vector<std::string>{message});
+        EXPECT_FALSE(base_.CheckOpened("probe"));
+        EXPECT_EQ(base_.GetFileName(), "");
         return logged;
     }
 };
@@ -47,16 +47,16 @@ protected:
 TEST_F(FinanceTest, ConstructionLogsTheEngineVersion)
 {
     const CDataBase base;
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {1, "Plinq DataBase Engine v2.40 initialized"}}));
 }
 
 TEST_F(FinanceTest, NewBaseHoldsTheDefaultRecordsAndTheCurrentMonth)
 {
-    Base.NewBase(Path);
-    EXPECT_TRUE(Log.Contains("New base created: " + Path));
-    ASSERT_TRUE(Base.CheckOpened("test"));
-    EXPECT_EQ(Base.GetFileName(), Path);
+    base_.NewBase(path_);
+    EXPECT_TRUE(log_.Contains("New base created: " + path_));
+    ASSERT_TRUE(base_.CheckOpened("test"));
+    EXPECT_EQ(base_.GetFileName(), path_);
 
     const std::string bytes = Bytes();
     EXPECT_EQ(U32At(bytes, 0), 1024u);
@@ -68,37 +68,37 @@ TEST_F(FinanceTest, NewBaseHoldsTheDefaultRecordsAndTheCurrentMonth)
     // February of a leap year.
     EXPECT_EQ(F64At(bytes, 264), Day(2024, 2, 1));
     EXPECT_EQ(F64At(bytes, 272), Day(2024, 2, 29));
-    EXPECT_EQ(Base.GetIntervalBegin(), Day(2024, 2, 1));
-    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 2, 29));
+    EXPECT_EQ(base_.GetIntervalBegin(), Day(2024, 2, 1));
+    EXPECT_EQ(base_.GetIntervalEnd(), Day(2024, 2, 29));
     EXPECT_EQ(bytes.substr(512, 512), Zeros(512));
 
-    const CCurrencyItem dollar = Base.GetCurrency(101);
+    const CCurrencyItem dollar = base_.GetCurrency(101);
     EXPECT_EQ(dollar.Name, "$");
     EXPECT_EQ(dollar.FullName, "Dollar");
-    const CCurrencyItem euro = Base.GetCurrency(102);
+    const CCurrencyItem euro = base_.GetCurrency(102);
     EXPECT_EQ(euro.Name, "\xE2\x82\xAC");  // the euro sign in UTF-8, not a code-page byte
     EXPECT_EQ(euro.FullName, "Euro");
-    EXPECT_EQ(BodyBytes(Base.CurrencyIndexes, 102, 12), U32(103) + U32(0) + U32(104));
-    const CAccountItem cash = Base.GetAccount(103);
+    EXPECT_EQ(BodyBytes(base_.CurrencyIndexes, 102, 12), U32(103) + U32(0) + U32(104));
+    const CAccountItem cash = base_.GetAccount(103);
     EXPECT_EQ(cash.Name, "Cash");
     EXPECT_EQ(cash.Comment, "");
-    EXPECT_EQ(BodyBytes(Base.AccountIndexes, 103, 48),
+    EXPECT_EQ(BodyBytes(base_.AccountIndexes, 103, 48),
               U32(105) + U32(0) + U32(101) + U32(0) + U32(0) + Zeros(4) + F64(0) + F64(0) + I64(0));
 }
 
 TEST_F(FinanceTest, OpenLogsWhatItReadsAndCloseWritesTheCounters)
 {
     NewBase();
-    Base.Close();
-    EXPECT_TRUE(Log.Contains("Base closed"));
-    EXPECT_FALSE(Base.CheckOpened("test"));
-    EXPECT_EQ(Base.GetFileName(), "");
-    EXPECT_EQ(Base.GetIntervalBegin(), 0.0);
-    Log.Clear();
+    base_.Close();
+    EXPECT_TRUE(log_.Contains("Base closed"));
+    EXPECT_FALSE(base_.CheckOpened("test"));
+    EXPECT_EQ(base_.GetFileName(), "");
+    EXPECT_EQ(base_.GetIntervalBegin(), 0.0);
+    log_.Clear();
 
-    ASSERT_TRUE(Base.Open(Path));
+    ASSERT_TRUE(base_.Open(path_));
     const std::vector<std::pair<int, std::string>> expected = {
-        {0, "Reading file: " + Path},
+        {0, "Reading file: " + path_},
         {1, "| DataBase version: 2.40"},
         {1, "| File size: " + std::to_string(Bytes().size()) + " bytes"},
         {1, "| Header size: 1024 bytes"},
@@ -108,9 +108,9 @@ TEST_F(FinanceTest, OpenLogsWhatItReadsAndCloseWritesTheCounters)
         {1, "| Transactions: 0 * 64 bytes"},
         {1, "| PlnTransactions: 0 * 104 bytes"},
     };
-    EXPECT_EQ(Log.LeveledEntries(), expected);
-    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 2, 29));
-    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+    EXPECT_EQ(log_.LeveledEntries(), expected);
+    EXPECT_EQ(base_.GetIntervalEnd(), Day(2024, 2, 29));
+    EXPECT_EQ(base_.GetAccount(103).Name, "Cash");
 }
 
 TEST_F(BaseFileOpenTest, MagicNeedsItsNineCharactersWhateverTheTenthByte)
@@ -118,8 +118,8 @@ TEST_F(BaseFileOpenTest, MagicNeedsItsNineCharactersWhateverTheTenthByte)
     std::string header = BaseHeader();
     header[17] = 'X';
     WriteFile(header);
-    EXPECT_TRUE(Base.Open(Path));
-    Base.Close();
+    EXPECT_TRUE(base_.Open(path_));
+    base_.Close();
 
     header.replace(8, 10, std::string("Plinq DB\0\0", 10));
     WriteFile(header);
@@ -146,25 +146,25 @@ TEST_F(BaseFileOpenTest, VersionsThatCannotBeOpenedLeaveTheFileAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Version);
         WriteFile(HeaderWith(c.Version) + Record(0, 100, 101, 12, Zeros(12)));
-        Messages.Clear();
+        messages_.Clear();
         auto logged = ExpectRefused(c.Message);
         ASSERT_FALSE(logged.empty());
-        EXPECT_EQ(logged.front().second, "Reading file: " + Path);
+        EXPECT_EQ(logged.front().second, "Reading file: " + path_);
         logged.erase(logged.begin());
         EXPECT_EQ(logged, c.Log);
     }
-    EXPECT_FALSE(Base.ConvertOldBase(Path));
+    EXPECT_FALSE(base_.ConvertOldBase(path_));
 }
 
 TEST_F(BaseFileOpenTest, ConvertibleVersionIsRewrittenAndItsOldRecordsConverted)
 {
     const std::string oldIncome = F64(45000) + U32(105) + F32(2.0f) + I64(125000) + Zeros(20) + Zeros(4);
     WriteFile(HeaderWith(220) + Record(0, 200, 120, 48, oldIncome));
-    ASSERT_TRUE(Base.Open(Path));
-    EXPECT_TRUE(Log.Contains("Try to convert old database. v2.20"));
-    EXPECT_TRUE(Log.Contains("| DataBase version: 2.40"));
+    ASSERT_TRUE(base_.Open(path_));
+    EXPECT_TRUE(log_.Contains("Try to convert old database. v2.20"));
+    EXPECT_TRUE(log_.Contains("| DataBase version: 2.40"));
     EXPECT_EQ(U32At(Bytes(), 4), 240u);
-    const CTransactionItem converted = Base.GetTransaction(120);
+    const CTransactionItem converted = base_.GetTransaction(120);
     EXPECT_EQ(converted.Body.ToAccountId, 105u);
     EXPECT_EQ(converted.Body.FromAmount, Currency::FromRaw(125000));
 }
@@ -180,7 +180,7 @@ TEST_F(BaseFileOpenTest, FilesThatAreNotBasesAreRefusedAsWrongType)
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         WriteFile(bytes);
-        Messages.Clear();
+        messages_.Clear();
         const auto logged = ExpectRefused("Invalid file type!");
         EXPECT_EQ(logged.back(), (std::pair<int, std::string>{3, "Wrong file type!"}));
     }
@@ -189,13 +189,13 @@ TEST_F(BaseFileOpenTest, FilesThatAreNotBasesAreRefusedAsWrongType)
 TEST_F(BaseFileOpenTest, BaseHeldByAnotherInstanceIsNotOpenedNorWritten)
 {
     NewBase();
-    Base.Close();
-    const TFileStream other(Path, TFileMode::OpenReadWrite);
-    const auto logged = ExpectRefused("Can't open: " + Path +
+    base_.Close();
+    const TFileStream other(path_, TFileMode::OpenReadWrite);
+    const auto logged = ExpectRefused("Can't open: " + path_ +
                                       ".\nFile is corrupted or read only!\nThe base is open in another program.");
     const std::vector<std::pair<int, std::string>> expected = {
-        {0, "Reading file: " + Path},
-        {3, "[Open] Can't initialize file stream: " + Path},
+        {0, "Reading file: " + path_},
+        {3, "[Open] Can't initialize file stream: " + path_},
         {3, "[Open] File is corrupted or read only!"},
         {3, "[Open] The base is open in another program."},
     };
@@ -203,141 +203,141 @@ TEST_F(BaseFileOpenTest, BaseHeldByAnotherInstanceIsNotOpenedNorWritten)
 
     // Nor is it replaced by a new base.
     const std::string before = Bytes();
-    Base.NewBase(Path);
+    base_.NewBase(path_);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_FALSE(Base.CheckOpened("probe"));
-    EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + Path));
+    EXPECT_FALSE(base_.CheckOpened("probe"));
+    EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + path_));
 }
 
 TEST_F(BaseFileOpenTest, FailedLoadReleasesTheFile)
 {
     NewBase();
-    Base.Close();
-    Faults.ReportedSize = int64_t{5} << 30;  // too large for 32-bit record offsets
-    ExpectRefused("Can't open: " + Path + ".\nFile is corrupted or read only!");
-    EXPECT_TRUE(Base.CurrencyIndexes.empty());
-    EXPECT_NO_THROW(TFileStream(Path, TFileMode::OpenReadWrite));
+    base_.Close();
+    faults_.ReportedSize = int64_t{5} << 30;  // too large for 32-bit record offsets
+    ExpectRefused("Can't open: " + path_ + ".\nFile is corrupted or read only!");
+    EXPECT_TRUE(base_.CurrencyIndexes.empty());
+    EXPECT_NO_THROW(TFileStream(path_, TFileMode::OpenReadWrite));
 }
 
 TEST_F(BaseFileOpenTest, MissingFileLeavesTheOpenBaseOpen)
 {
     NewBase();
-    EXPECT_FALSE(Base.Open(Dir.File("missing.qbk")));
-    EXPECT_TRUE(Log.Contains("File not exists: " + Dir.File("missing.qbk")));
-    EXPECT_TRUE(Base.CheckOpened("probe"));
-    EXPECT_EQ(Base.GetFileName(), Path);
+    EXPECT_FALSE(base_.Open(dir_.File("missing.qbk")));
+    EXPECT_TRUE(log_.Contains("File not exists: " + dir_.File("missing.qbk")));
+    EXPECT_TRUE(base_.CheckOpened("probe"));
+    EXPECT_EQ(base_.GetFileName(), path_);
 }
 
 TEST_F(FinanceTest, NewBaseThatCannotBeCreatedLeavesNoBaseOpen)
 {
     NewBase();
-    const std::string path = Dir.File("missing/base.qbk");
-    Base.NewBase(path);
-    EXPECT_FALSE(Base.CheckOpened("probe"));
-    EXPECT_TRUE(Log.Contains("Base closed"));
+    const std::string path = dir_.File("missing/base.qbk");
+    base_.NewBase(path);
+    EXPECT_FALSE(base_.CheckOpened("probe"));
+    EXPECT_TRUE(log_.Contains("Base closed"));
     EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + path));
 }
 
 // Whatever name the open base's file is given, a new base is not made in its place.
 TEST_F(FinanceTest, NewBaseNeverReplacesTheOpenBase)
 {
-    ASSERT_EQ(::symlink(Path.c_str(), Dir.File("link.qbk").c_str()), 0);
-    for (const std::string& name : {Path, Dir.File("./base.qbk"), Dir.File("link.qbk"), Dir.File("hard.qbk")}) {
+    ASSERT_EQ(::symlink(path_.c_str(), dir_.File("link.qbk").c_str()), 0);
+    for (const std::string& name : {path_, dir_.File("./base.qbk"), dir_.File("link.qbk"), dir_.File("hard.qbk")}) {
         SCOPED_TRACE(name);
-        Base.Close();
+        base_.Close();
         NewBase();
         AddAccount("Bank");
-        ::unlink(Dir.File("hard.qbk").c_str());
-        ASSERT_EQ(::link(Path.c_str(), Dir.File("hard.qbk").c_str()), 0);
-        Base.Close();  // what the file holds, counters included
-        ASSERT_TRUE(Base.Open(Path));
+        ::unlink(dir_.File("hard.qbk").c_str());
+        ASSERT_EQ(::link(path_.c_str(), dir_.File("hard.qbk").c_str()), 0);
+        base_.Close();  // what the file holds, counters included
+        ASSERT_TRUE(base_.Open(path_));
         const std::string before = Bytes();
-        Log.Clear();
+        log_.Clear();
 
-        Base.NewBase(name);
+        base_.NewBase(name);
         EXPECT_EQ(Bytes(), before);
-        EXPECT_FALSE(Base.CheckOpened("probe"));  // as after any base that cannot be made
+        EXPECT_FALSE(base_.CheckOpened("probe"));  // as after any base that cannot be made
         EXPECT_TRUE(LogHasPrefix("[NewBase] Can't create file: " + name));
-        ASSERT_TRUE(Base.Open(Path));
-        EXPECT_EQ(Base.AccountIndexes.size(), 2u);
+        ASSERT_TRUE(base_.Open(path_));
+        EXPECT_EQ(base_.AccountIndexes.size(), 2u);
     }
 }
 
 TEST_F(FinanceTest, NewBaseIsForItsOwnerOnly)
 {
     const mode_t umask = ::umask(022);
-    testing_support::WriteFileBytes(Path, "an old file");
-    ::chmod(Path.c_str(), 0644);
-    Base.NewBase(Path);
+    testing_support::WriteFileBytes(path_, "an old file");
+    ::chmod(path_.c_str(), 0644);
+    base_.NewBase(path_);
     ::umask(umask);
-    EXPECT_TRUE(Base.CheckOpened("probe"));
+    EXPECT_TRUE(base_.CheckOpened("probe"));
     struct stat info {};
-    ASSERT_EQ(::stat(Path.c_str(), &info), 0);
+    ASSERT_EQ(::stat(path_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(FinanceTest, SelectionsGoToTheHeaderOnCloseAndComeBackOnOpen)
 {
     NewBase();
-    Base.SetSelectedAccountIndex(3);
-    Base.SetSelectedCurrencyRow(1);
+    base_.SetSelectedAccountIndex(3);
+    base_.SetSelectedCurrencyRow(1);
     EXPECT_EQ(U32At(Bytes(), 280), 0u);  // only closing writes them
-    Base.Close();
+    base_.Close();
     EXPECT_EQ(U32At(Bytes(), 280), 3u);
     EXPECT_EQ(U32At(Bytes(), 284), 1u);
-    EXPECT_EQ(Base.GetSelectedAccountIndex(), 3u);  // kept while no base is open
+    EXPECT_EQ(base_.GetSelectedAccountIndex(), 3u);  // kept while no base is open
 
-    Base.SetSelectedAccountIndex(0);
-    Base.SetSelectedCurrencyRow(0);
-    ASSERT_TRUE(Base.Open(Path));
-    EXPECT_EQ(Base.GetSelectedAccountIndex(), 3u);
-    EXPECT_EQ(Base.GetSelectedCurrencyRow(), 1u);
+    base_.SetSelectedAccountIndex(0);
+    base_.SetSelectedCurrencyRow(0);
+    ASSERT_TRUE(base_.Open(path_));
+    EXPECT_EQ(base_.GetSelectedAccountIndex(), 3u);
+    EXPECT_EQ(base_.GetSelectedCurrencyRow(), 1u);
 }
 
 TEST_F(FinanceTest, SetIntervalStoresWholeDaysAndRefusesBeginAfterEnd)
 {
     NewBase();
-    EXPECT_TRUE(Base.SetInterval(Day(2024, 3, 1) + 0.7, Day(2024, 3, 1) + 0.2));  // one day
+    EXPECT_TRUE(base_.SetInterval(Day(2024, 3, 1) + 0.7, Day(2024, 3, 1) + 0.2));  // one day
     EXPECT_EQ(F64At(Bytes(), 264), Day(2024, 3, 1));
     EXPECT_EQ(F64At(Bytes(), 272), Day(2024, 3, 1));
-    EXPECT_EQ(Base.GetIntervalEnd(), Day(2024, 3, 1));
+    EXPECT_EQ(base_.GetIntervalEnd(), Day(2024, 3, 1));
 
     const std::string before = Bytes();
-    EXPECT_FALSE(Base.SetInterval(Day(2024, 3, 2), Day(2024, 3, 1)));
-    EXPECT_TRUE(Log.Contains("[SetInterval] Wrong interval: 02/03/2024 - 01/03/2024"));
-    EXPECT_FALSE(Base.SetInterval(std::numeric_limits<double>::quiet_NaN(), Day(2024, 3, 1)));
+    EXPECT_FALSE(base_.SetInterval(Day(2024, 3, 2), Day(2024, 3, 1)));
+    EXPECT_TRUE(log_.Contains("[SetInterval] Wrong interval: 02/03/2024 - 01/03/2024"));
+    EXPECT_FALSE(base_.SetInterval(std::numeric_limits<double>::quiet_NaN(), Day(2024, 3, 1)));
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Base.GetIntervalBegin(), Day(2024, 3, 1));
+    EXPECT_EQ(base_.GetIntervalBegin(), Day(2024, 3, 1));
 
-    Base.Close();
-    EXPECT_FALSE(Base.SetInterval(Day(2024, 3, 1), Day(2024, 3, 2)));
-    EXPECT_TRUE(Log.Contains("[SetInterval] Base not opened"));
+    base_.Close();
+    EXPECT_FALSE(base_.SetInterval(Day(2024, 3, 1), Day(2024, 3, 2)));
+    EXPECT_TRUE(log_.Contains("[SetInterval] Base not opened"));
 }
 
 TEST_F(FinanceTest, PasswordIsScrambledInSlotZeroAndReadBack)
 {
     NewBase();
-    EXPECT_EQ(Base.GetPassword(), "");
-    ASSERT_TRUE(Base.SetPassword("abc"));
+    EXPECT_EQ(base_.GetPassword(), "");
+    ASSERT_TRUE(base_.SetPassword("abc"));
     const uint32_t textId = U32At(Bytes(), 512);
-    EXPECT_EQ(Base.GetString(textId), "^_`");  // each byte lowered by the length, 3
+    EXPECT_EQ(base_.GetString(textId), "^_`");  // each byte lowered by the length, 3
     Reopen();
-    EXPECT_EQ(Base.GetPassword(), "abc");
+    EXPECT_EQ(base_.GetPassword(), "abc");
 
     // Bytes wrap around, and a password whose byte would scramble to zero is refused.
-    ASSERT_TRUE(Base.SetPassword(std::string("\x01z", 2)));
-    EXPECT_EQ(Base.GetPassword(), std::string("\x01z", 2));
+    ASSERT_TRUE(base_.SetPassword(std::string("\x01z", 2)));
+    EXPECT_EQ(base_.GetPassword(), std::string("\x01z", 2));
     const std::string before = Bytes();
-    EXPECT_FALSE(Base.SetPassword("\x03xy"));
-    EXPECT_FALSE(Base.SetPassword(std::string(255, 'a') + std::string(1, '\0')));  // length 256: zero stays zero
+    EXPECT_FALSE(base_.SetPassword("\x03xy"));
+    EXPECT_FALSE(base_.SetPassword(std::string(255, 'a') + std::string(1, '\0')));  // length 256: zero stays zero
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Base.GetPassword(), std::string("\x01z", 2));
+    EXPECT_EQ(base_.GetPassword(), std::string("\x01z", 2));
 
     const uint32_t oldText = U32At(Bytes(), 512);
-    ASSERT_TRUE(Base.SetPassword(""));
+    ASSERT_TRUE(base_.SetPassword(""));
     EXPECT_EQ(U32At(Bytes(), 512), 0u);
     EXPECT_EQ(TextState(oldText), 1);
-    EXPECT_EQ(Base.GetPassword(), "");
+    EXPECT_EQ(base_.GetPassword(), "");
 }
 
 // A password changed or removed leaves nothing of itself in the file: its freed slot (free, with
@@ -359,64 +359,64 @@ TEST_F(FinanceTest, APasswordReplacedOrRemovedLeavesNoTraceInTheFile)
         SCOPED_TRACE(c.Name);
         NewBase();
         const std::string old = "first secret words";
-        ASSERT_TRUE(Base.SetPassword(old));
+        ASSERT_TRUE(base_.SetPassword(old));
         const uint32_t oldText = U32At(Bytes(), 512);
         ASSERT_NE(Bytes().find(scrambled(old)), std::string::npos);
 
-        ASSERT_TRUE(Base.SetPassword(c.Next));
+        ASSERT_TRUE(base_.SetPassword(c.Next));
         EXPECT_EQ(Bytes().find(scrambled(old)), std::string::npos);
         EXPECT_EQ(TextState(oldText), 1);  // the slot is free, its header kept
         Reopen();
-        EXPECT_EQ(Base.GetPassword(), c.Next);
-        Base.Close();
+        EXPECT_EQ(base_.GetPassword(), c.Next);
+        base_.Close();
     }
 }
 
 TEST_F(FinanceTest, HeaderTextSlots)
 {
     NewBase();
-    EXPECT_EQ(Base.GetLocalizedString(5, "Default"), "Default");
+    EXPECT_EQ(base_.GetLocalizedString(5, "Default"), "Default");
     const uint32_t stored = U32At(Bytes(), 512 + 4 * 5);
-    EXPECT_EQ(Base.GetString(stored), "Default");
-    EXPECT_EQ(Base.GetLocalizedString(5, "Other default"), "Default");
+    EXPECT_EQ(base_.GetString(stored), "Default");
+    EXPECT_EQ(base_.GetLocalizedString(5, "Other default"), "Default");
 
-    ASSERT_TRUE(Base.SetLocalizedString(5, "Changed"));
+    ASSERT_TRUE(base_.SetLocalizedString(5, "Changed"));
     EXPECT_NE(U32At(Bytes(), 512 + 4 * 5), stored);
     EXPECT_EQ(TextState(stored), 1);
-    EXPECT_EQ(Base.GetLocalizedString(5, ""), "Changed");
+    EXPECT_EQ(base_.GetLocalizedString(5, ""), "Changed");
 
     const std::string before = Bytes();
     for (const int8_t slot : {int8_t{-1}, int8_t{64}, int8_t{-128}}) {
-        EXPECT_EQ(Base.GetLocalizedString(slot, "x"), "");
-        EXPECT_FALSE(Base.SetLocalizedString(slot, "x"));
+        EXPECT_EQ(base_.GetLocalizedString(slot, "x"), "");
+        EXPECT_FALSE(base_.SetLocalizedString(slot, "x"));
     }
     EXPECT_EQ(Bytes(), before);
 
-    Base.Close();
-    EXPECT_EQ(Base.GetLocalizedString(5, "x"), "");
-    EXPECT_TRUE(Log.Contains("[GetLocalizedString] Base not opened"));
+    base_.Close();
+    EXPECT_EQ(base_.GetLocalizedString(5, "x"), "");
+    EXPECT_TRUE(log_.Contains("[GetLocalizedString] Base not opened"));
 }
 
 // A failed counter write gives the base up at once; closing must still forget all of it.
 TEST_F(FinanceTest, CloseAfterAFailedCounterWriteForgetsEverything)
 {
     NewBase();
-    ASSERT_TRUE(Base.SetExchangeRate(101, 102, 30.0));
-    Faults.BeforeWrite = [this](int64_t position, int64_t count) { Faults.FailWrites = position == 256 && count == 8; };
+    ASSERT_TRUE(base_.SetExchangeRate(101, 102, 30.0));
+    faults_.BeforeWrite = [this](int64_t position, int64_t count) { faults_.FailWrites = position == 256 && count == 8; };
     EXPECT_EQ(AddTransaction(Day(2024, 2, 1), 103, 0, Units(1), "Bread"), 0u);
-    EXPECT_FALSE(Base.CheckOpened("probe"));
+    EXPECT_FALSE(base_.CheckOpened("probe"));
 
-    Base.Close();
-    EXPECT_TRUE(Base.CurrencyIndexes.empty());
-    EXPECT_TRUE(Base.AccountIndexes.empty());
-    EXPECT_TRUE(Base.ExchangeRateIndexes.empty());
-    EXPECT_EQ(Base.GetExchangeRate(101, 102), 1.0);
-    EXPECT_EQ(Base.GetFileName(), "");
+    base_.Close();
+    EXPECT_TRUE(base_.CurrencyIndexes.empty());
+    EXPECT_TRUE(base_.AccountIndexes.empty());
+    EXPECT_TRUE(base_.ExchangeRateIndexes.empty());
+    EXPECT_EQ(base_.GetExchangeRate(101, 102), 1.0);
+    EXPECT_EQ(base_.GetFileName(), "");
 
     ClearFaults();
-    ASSERT_TRUE(Base.Open(Path));
-    EXPECT_EQ(Base.CurrencyIndexes.size(), 2u);
-    EXPECT_EQ(Base.GetExchangeRate(101, 102), 30.0);
+    ASSERT_TRUE(base_.Open(path_));
+    EXPECT_EQ(base_.CurrencyIndexes.size(), 2u);
+    EXPECT_EQ(base_.GetExchangeRate(101, 102), 30.0);
 }
 
 TEST_F(FinanceTest, ContainerOwnsOneDatabaseAndClosesItsBase)
@@ -425,10 +425,10 @@ TEST_F(FinanceTest, ContainerOwnsOneDatabaseAndClosesItsBase)
     CDataBase* base = container->GetBase("any");
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(container->GetBase("other"), base);
-    base->NewBase(Dir.File("other.qbk"));
+    base->NewBase(dir_.File("other.qbk"));
     base->SetSelectedAccountIndex(7);
-    Log.Clear();
+    log_.Clear();
     container.reset();
-    EXPECT_TRUE(Log.Contains("Base closed"));
-    EXPECT_EQ(U32At(testing_support::ReadFileBytes(Dir.File("other.qbk")), 280), 7u);
+    EXPECT_TRUE(log_.Contains("Base closed"));
+    EXPECT_EQ(U32At(testing_support::ReadFileBytes(dir_.File("other.qbk")), 280), 7u);
 }

@@ -150,24 +150,24 @@ void CFaultyFiles::FailFromNow(TWriteFaults::TKind kind)
 
 void BaseFileTest::OpenBase(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
 {
-    WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
-    ASSERT_TRUE(Engine.Open(Path));
-    Log.Clear();
+    WriteFileBytes(path_, BaseHeader(lastItemId, lastStringId) + records);
+    ASSERT_TRUE(engine_.Open(path_));
+    log_.Clear();
 }
 
 void BaseFileTest::LimitRecordWrites(int64_t bytes)
 {
-    Faults.BeforeWrite = [this, bytes](int64_t position, int64_t) {
-        Faults.WritableBytes = position >= static_cast<int64_t>(kHeaderSize) ? std::optional<int64_t>(bytes)
+    faults_.BeforeWrite = [this, bytes](int64_t position, int64_t) {
+        faults_.WritableBytes = position >= static_cast<int64_t>(kHeaderSize) ? std::optional<int64_t>(bytes)
                                                                              : std::nullopt;
     };
 }
 
 void BaseFileTest::Reopen()
 {
-    Engine.Close();
-    ASSERT_TRUE(Engine.Open(Path));
-    Log.Clear();
+    engine_.Close();
+    ASSERT_TRUE(engine_.Open(path_));
+    log_.Clear();
 }
 
 }  // namespace testing_support

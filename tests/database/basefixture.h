@@ -96,20 +96,20 @@ public:
 // the first entry on, the log is the test's.
 class BaseFileFixture : public ::testing::Test {
 protected:
-    void ClearFaults() { Faults.Clear(); }
-    std::string Bytes() const { return ReadFileBytes(Path); }
+    void ClearFaults() { faults_.Clear(); }
+    std::string Bytes() const { return ReadFileBytes(path_); }
 
-    TempDir Dir;
-    std::string Path = Dir.File("base.qbk");
-    LogCapture Log;
-    MessageRecorder Messages;
-    CFaultyFiles Files;
-    TWriteFaults& Faults = Files.Faults;
+    TempDir dir_;
+    std::string path_ = dir_.File("base.qbk");
+    LogCapture log_;
+    MessageRecorder messages_;
+    CFaultyFiles files_;
+    TWriteFaults& faults_ = files_.Faults;
 };
 
 class BaseFileTest : public BaseFileFixture {
 protected:
-    BaseFileTest() { Log.Clear(); }
+    BaseFileTest() { log_.Clear(); }
     // Writes a base file with the given records after a new header and opens it.
     void OpenBase(const std::string& records = "", uint32_t lastItemId = 100, uint32_t lastStringId = 100);
     void Reopen();
@@ -118,7 +118,7 @@ protected:
     void LimitRecordWrites(int64_t bytes);
     int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
 
-    CTestEngine Engine;
+    CTestEngine engine_;
 };
 
 }  // namespace testing_support

@@ -238,11 +238,11 @@ struct CRun {
 
 class CrashConsistencyTest : public ::testing::Test {
 protected:
-    CrashConsistencyTest() { Log.Clear(); }
+    CrashConsistencyTest() { log_.Clear(); }
 
     CRun RunSession(TWriteFaults::TKind kind, int64_t failFrom, int64_t tornBytes = 0)
     {
-        testing_support::WriteFileBytes(Path, "");  // a fresh file for every run
+        testing_support::WriteFileBytes(path_, "");  // a fresh file for every run
         CFaultyFiles files;
         files.Faults.Kind = kind;
         files.Faults.FailFrom = failFrom;
@@ -250,7 +250,7 @@ protected:
         CRun run;
         {
             CDataBase base;
-            CSession session(base, Path);
+            CSession session(base, path_);
             for (const CSession::CStep& step : CSession::Steps()) {
                 run.Succeeded.push_back(step.Run(session));
                 run.AfterEachStep.push_back(DescribeBase(base, false));
@@ -260,13 +260,13 @@ protected:
                 run.AtTheEnd = DescribeBase(base, true);
         }
         run.Writes = files.Faults.Writes;
-        Log.Clear();
-        Messages.Clear();
+        log_.Clear();
+        messages_.Clear();
         return run;
     }
 
     // The base as the real file holds it, opened afresh.
-    bool Reopen(CDataBase& base) { return base.Open(Path); }
+    bool Reopen(CDataBase& base) { return base.Open(path_); }
 
     // Books what is due and checks that every plan's occurrences are booked once each.
     void ExpectEachOccurrenceBookedOnce(CDataBase& base, const std::string& context)
@@ -302,7 +302,7 @@ protected:
         for (const uint32_t earlier : returned)
             EXPECT_GT(id, earlier) << context;
         base.Close();
-        ASSERT_TRUE(base.Open(Path)) << context;
+        ASSERT_TRUE(base.Open(path_)) << context;
         const CTransactionItem read = base.GetTransaction(id);
         EXPECT_EQ(read.Description, "Fresh") << context;
         EXPECT_EQ(read.Comment, "fresh comment") << context;
@@ -348,11 +348,11 @@ protected:
         ExpectFreshIds(base, run.Returned, context);
     }
 
-    testing_support::FixedClock Clock{Today() + 0.5};
-    testing_support::TempDir Dir;
-    std::string Path = Dir.File("base.qbk");
-    testing_support::LogCapture Log;
-    testing_support::MessageRecorder Messages;
+    testing_support::FixedClock clock_{Today() + 0.5};
+    testing_support::TempDir dir_;
+    std::string path_ = dir_.File("base.qbk");
+    testing_support::LogCapture log_;
+    testing_support::MessageRecorder messages_;
 };
 
 }  // namespace
@@ -452,19 +452,19 @@ std::multiset<uint32_t> LiveRecordIds(const std::string& bytes)
 TEST_F(CrashConsistencyTest, ACutWhileOldRecordsAreConvertedLeavesEachOnceAndNothingComesBack)
 {
     const auto openOld = [&](TWriteFaults::TKind kind, int64_t failFrom, int64_t& writes) {
-        testing_support::WriteFileBytes(Path, OldBase());
+        testing_support::WriteFileBytes(path_, OldBase());
         CFaultyFiles files;
         files.Faults.Kind = kind;
         files.Faults.FailFrom = failFrom;
         CDataBase base;
-        const bool opened = base.Open(Path);
+        const bool opened = base.Open(path_);
         writes = files.Faults.Writes;
         return opened;
     };
     int64_t writes = 0;
     ASSERT_TRUE(openOld(TWriteFaults::TKind::None, 0, writes));
     CDataBase converted;
-    ASSERT_TRUE(converted.Open(Path));
+    ASSERT_TRUE(converted.Open(path_));
     const TDescription expected = DescribeBase(converted, true);
     converted.Close();
 
@@ -473,9 +473,9 @@ TEST_F(CrashConsistencyTest, ACutWhileOldRecordsAreConvertedLeavesEachOnceAndNot
         int64_t unused = 0;
         openOld(TWriteFaults::TKind::Cut, cut, unused);
         CDataBase base;
-        ASSERT_TRUE(base.Open(Path)) << context;
+        ASSERT_TRUE(base.Open(path_)) << context;
         EXPECT_EQ(DescribeBase(base, true), expected) << context;
-        const std::multiset<uint32_t> live = LiveRecordIds(testing_support::ReadFileBytes(Path));
+        const std::multiset<uint32_t> live = LiveRecordIds(testing_support::ReadFileBytes(path_));
         EXPECT_EQ(live.size(), std::set<uint32_t>(live.begin(), live.end()).size())
             << context << ": a record is in the file twice";
 
@@ -484,8 +484,8 @@ TEST_F(CrashConsistencyTest, ACutWhileOldRecordsAreConvertedLeavesEachOnceAndNot
         while (!transactions.empty())
             ASSERT_TRUE(base.DelTransaction(transactions.begin()->first)) << context;
         base.Close();
-        ASSERT_TRUE(base.Open(Path)) << context;
+        ASSERT_TRUE(base.Open(path_)) << context;
         EXPECT_TRUE(base.TransactionIndexes.empty()) << context;
     }
-    Log.Clear();
+    log_.Clear();
 }

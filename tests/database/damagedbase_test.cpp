@@ -21,8 +21,8 @@ class DamagedBaseTest : public FinanceTest {
 protected:
     void OpenBytes(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
     {
-        testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
-        ASSERT_TRUE(Base.Open(Path));
+        testing_support::WriteFileBytes(path_, BaseHeader(lastItemId, lastStringId) + records);
+        ASSERT_TRUE(base_.Open(path_));
     }
 
     uint32_t AddNamed(const AnsiString& description, const AnsiString& comment)
@@ -30,7 +30,7 @@ protected:
         CTransactionItem item;
         item.Description = description;
         item.Comment = comment;
-        return Base.AddTransaction(item);
+        return base_.AddTransaction(item);
     }
 };
 
@@ -39,12 +39,12 @@ protected:
 TEST_F(DamagedBaseTest, CountersBelowTheReservedIdsAreRaisedToThem)
 {
     OpenBytes("", 0, 7);
-    EXPECT_TRUE(Log.Contains("[LoadRecords] Last item ID raised from 0 to 100"));
-    EXPECT_TRUE(Log.Contains("[LoadRecords] Last string ID raised from 7 to 100"));
+    EXPECT_TRUE(log_.Contains("[LoadRecords] Last item ID raised from 0 to 100"));
+    EXPECT_TRUE(log_.Contains("[LoadRecords] Last string ID raised from 7 to 100"));
     const uint32_t id = AddNamed("Bread", "");
     EXPECT_EQ(id, 101u);  // not 1, which would read as "none"
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(base_.GetTransaction(id).Description, "Bread");
 }
 
 TEST_F(DamagedBaseTest, AnEmptyTextInALiveSlotReadsEmpty)
@@ -52,11 +52,11 @@ TEST_F(DamagedBaseTest, AnEmptyTextInALiveSlotReadsEmpty)
     OpenBytes(StringRecord(0, 1, 101, "") + StringRecord(0, 1, 102, "Milk") +
                   Record(0, 206, 103, 64, TransactionBody(0, 101, 102)),
               103, 102);
-    const CTransactionItem item = Base.GetTransaction(103);
+    const CTransactionItem item = base_.GetTransaction(103);
     EXPECT_EQ(item.Description, "");
     EXPECT_EQ(item.Comment, "Milk");
-    EXPECT_EQ(Base.GetString(101), "");
-    EXPECT_EQ(Base.GetString(102), "Milk");
+    EXPECT_EQ(base_.GetString(101), "");
+    EXPECT_EQ(base_.GetString(102), "Milk");
 }
 
 TEST_F(DamagedBaseTest, ANewTextNeverTakesTheIdOfATextThatADamagedRecordLost)
@@ -64,16 +64,16 @@ TEST_F(DamagedBaseTest, ANewTextNeverTakesTheIdOfATextThatADamagedRecordLost)
     // The record names texts 101 and 102, which the file lacks; its counter stands at 100.
     OpenBytes(Record(0, 206, 101, 64, TransactionBody(0, 101, 102)), 101, 100);
     const uint32_t fresh = AddNamed("Fresh", "new comment");
-    EXPECT_EQ(Base.GetTransaction(101).Description, "");  // not "Fresh"
+    EXPECT_EQ(base_.GetTransaction(101).Description, "");  // not "Fresh"
 
     // Editing the damaged record frees what it names, which must not be the new texts.
-    CTransactionItem damaged = Base.GetTransaction(101);
+    CTransactionItem damaged = base_.GetTransaction(101);
     damaged.Description = "Mended";
-    ASSERT_TRUE(Base.EditTransaction(damaged));
+    ASSERT_TRUE(base_.EditTransaction(damaged));
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(fresh).Description, "Fresh");
-    EXPECT_EQ(Base.GetTransaction(fresh).Comment, "new comment");
-    EXPECT_EQ(Base.GetTransaction(101).Description, "Mended");
+    EXPECT_EQ(base_.GetTransaction(fresh).Description, "Fresh");
+    EXPECT_EQ(base_.GetTransaction(fresh).Comment, "new comment");
+    EXPECT_EQ(base_.GetTransaction(101).Description, "Mended");
 }
 
 TEST_F(DamagedBaseTest, AFreedTextThatARecordStillNamesIsNotReused)
@@ -85,11 +85,11 @@ TEST_F(DamagedBaseTest, AFreedTextThatARecordStillNamesIsNotReused)
               103, 102);
     const uint32_t first = AddNamed("One", "");
     const uint32_t second = AddNamed("Two", "");
-    EXPECT_EQ(Base.GetTransaction(103).Description, "");
+    EXPECT_EQ(base_.GetTransaction(103).Description, "");
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(103).Description, "");
-    EXPECT_EQ(Base.GetTransaction(first).Description, "One");
-    EXPECT_EQ(Base.GetTransaction(second).Description, "Two");
+    EXPECT_EQ(base_.GetTransaction(103).Description, "");
+    EXPECT_EQ(base_.GetTransaction(first).Description, "One");
+    EXPECT_EQ(base_.GetTransaction(second).Description, "Two");
     EXPECT_EQ(TextState(101), 1);  // still free
 }
 
@@ -99,5 +99,5 @@ TEST_F(DamagedBaseTest, ANewRecordNeverTakesTheIdOfARecordThatADamagedRecordLost
     OpenBytes(Record(0, 206, 101, 64, TransactionBody(150, 0, 0)), 149, 100);
     const uint32_t account = AddAccount("New account");
     EXPECT_EQ(account, 151u);
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(0));
+    EXPECT_EQ(base_.GetAccountItems().front().Balance, Units(0));
 }

@@ -16,7 +16,7 @@ protected:
         CTransactionRecord body;
         InitTransactionRecord(body);
         body.Date = date;
-        return Engine.AddItem(body);
+        return engine_.AddItem(body);
     }
 
     // The ids in the run [first, last) that the interval query hands out.
@@ -28,7 +28,7 @@ protected:
         toKey.Body.Date = toDate;
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        EXPECT_TRUE(Engine.GetItemsInterval(first, last, {999, &fromKey}, {998, &toKey}));
+        EXPECT_TRUE(engine_.GetItemsInterval(first, last, {999, &fromKey}, {998, &toKey}));
         EXPECT_LE(first, last);
         std::vector<uint32_t> ids;
         for (auto it = first; it != last; ++it)
@@ -36,7 +36,7 @@ protected:
         return ids;
     }
 
-    testing_support::FixedClock Clock{45000.5};
+    testing_support::FixedClock clock_{45000.5};
 };
 
 }  // namespace
@@ -45,37 +45,37 @@ TEST_F(EngineTest, IdsAreSharedByAllKindsAndTheCounterFollowsTheRecord)
 {
     OpenBase();
     std::vector<uint32_t> counterWhileWritingRecord;
-    Faults.BeforeWrite = [&](int64_t position, int64_t) {
+    faults_.BeforeWrite = [&](int64_t position, int64_t) {
         if (position >= static_cast<int64_t>(kHeaderSize))
             counterWhileWritingRecord.push_back(U32At(Bytes(), 256));
     };
     CCurrencyRecord currency;
     currency.NameId = 7;
     currency.FullNameId = 8;
-    EXPECT_EQ(Engine.AddItem(currency), 101u);
+    EXPECT_EQ(engine_.AddItem(currency), 101u);
     ASSERT_FALSE(counterWhileWritingRecord.empty());
     for (const uint32_t counter : counterWhileWritingRecord)
         EXPECT_EQ(counter, 100u);
     EXPECT_EQ(U32At(Bytes(), 256), 101u);
     EXPECT_EQ(Bytes().substr(1024), Record(0, 100, 101, 12, U32(7) + U32(0) + U32(8)));
 
-    EXPECT_EQ(Engine.AddItem(CSubTypeRecord{}), 102u);
-    EXPECT_EQ(Engine.AddItem(CExchangeRateRecord{}), 103u);
+    EXPECT_EQ(engine_.AddItem(CSubTypeRecord{}), 102u);
+    EXPECT_EQ(engine_.AddItem(CExchangeRateRecord{}), 103u);
     EXPECT_EQ(AddTransaction(45000), 104u);
-    EXPECT_EQ(Engine.AddItem(CAccountRecord{}), 105u);
-    EXPECT_EQ(Engine.AddItem(currency), 106u);
+    EXPECT_EQ(engine_.AddItem(CAccountRecord{}), 105u);
+    EXPECT_EQ(engine_.AddItem(currency), 106u);
     CPlnTransactionRecord planned;
     InitPlnTransactionRecord(planned);
-    EXPECT_EQ(Engine.AddItem(planned), 107u);
+    EXPECT_EQ(engine_.AddItem(planned), 107u);
     EXPECT_EQ(U32At(Bytes(), 256), 107u);
 
-    ASSERT_EQ(Engine.CurrencyIndexes.size(), 2u);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(106)->Offset, FileSize() - (12 + 104) - (12 + 12));  // before the plan
-    EXPECT_EQ(Engine.PlnTransactionIndexes.at(107)->Body.Template.BookedFromPlanned, 1);
-    EXPECT_EQ(Engine.AccountIndexes.count(105), 1u);
-    EXPECT_EQ(Engine.SubTypeIndexes.count(102), 1u);
-    EXPECT_EQ(Engine.ExchangeRateIndexes.count(103), 1u);
-    EXPECT_EQ(Engine.TransactionIndexes.count(104), 1u);
+    ASSERT_EQ(engine_.CurrencyIndexes.size(), 2u);
+    EXPECT_EQ(engine_.CurrencyIndexes.at(106)->Offset, FileSize() - (12 + 104) - (12 + 12));  // before the plan
+    EXPECT_EQ(engine_.PlnTransactionIndexes.at(107)->Body.Template.BookedFromPlanned, 1);
+    EXPECT_EQ(engine_.AccountIndexes.count(105), 1u);
+    EXPECT_EQ(engine_.SubTypeIndexes.count(102), 1u);
+    EXPECT_EQ(engine_.ExchangeRateIndexes.count(103), 1u);
+    EXPECT_EQ(engine_.TransactionIndexes.count(104), 1u);
 }
 
 TEST_F(EngineTest, DeletedRecordKeepsItsBytesAndItsSlotIsReusedLastInFirstOut)
@@ -83,23 +83,23 @@ TEST_F(EngineTest, DeletedRecordKeepsItsBytesAndItsSlotIsReusedLastInFirstOut)
     OpenBase();
     const uint32_t a = AddTransaction(45001);
     const uint32_t b = AddTransaction(45002);
-    const uint32_t offsetA = Engine.TransactionIndexes.at(a)->Offset;
-    const uint32_t offsetB = Engine.TransactionIndexes.at(b)->Offset;
+    const uint32_t offsetA = engine_.TransactionIndexes.at(a)->Offset;
+    const uint32_t offsetB = engine_.TransactionIndexes.at(b)->Offset;
     const std::string recordB = Bytes().substr(offsetB, 76);
 
-    ASSERT_TRUE(Engine.DelItem(a, CTransactionRecord{}));
-    ASSERT_TRUE(Engine.DelItem(b, CTransactionRecord{}));
+    ASSERT_TRUE(engine_.DelItem(a, CTransactionRecord{}));
+    ASSERT_TRUE(engine_.DelItem(b, CTransactionRecord{}));
     EXPECT_EQ(Bytes().substr(offsetB, 76), U8(1) + recordB.substr(1));
     EXPECT_EQ(U32At(Bytes(), 256), b);  // deleting writes no counters
-    EXPECT_TRUE(Engine.TransactionIndexes.empty());
+    EXPECT_TRUE(engine_.TransactionIndexes.empty());
 
     const int64_t size = FileSize();
     const uint32_t c = AddTransaction(45003);
     const uint32_t d = AddTransaction(45004);
     EXPECT_EQ(c, 103u);
     EXPECT_EQ(d, 104u);
-    EXPECT_EQ(Engine.TransactionIndexes.at(c)->Offset, offsetB);
-    EXPECT_EQ(Engine.TransactionIndexes.at(d)->Offset, offsetA);
+    EXPECT_EQ(engine_.TransactionIndexes.at(c)->Offset, offsetB);
+    EXPECT_EQ(engine_.TransactionIndexes.at(d)->Offset, offsetA);
     EXPECT_EQ(FileSize(), size);
     EXPECT_EQ(Bytes().substr(offsetA, 12), Record(0, 206, d, 64, ""));
     EXPECT_EQ(F64At(Bytes(), offsetA + 12), 45004.0);
@@ -108,15 +108,15 @@ TEST_F(EngineTest, DeletedRecordKeepsItsBytesAndItsSlotIsReusedLastInFirstOut)
 TEST_F(EngineTest, FreedSlotsAreNeverSharedAcrossKinds)
 {
     OpenBase();
-    const uint32_t currency = Engine.AddItem(CCurrencyRecord{});
-    const uint32_t currencyOffset = Engine.CurrencyIndexes.at(currency)->Offset;
-    ASSERT_TRUE(Engine.DelItem(currency, CCurrencyRecord{}));
+    const uint32_t currency = engine_.AddItem(CCurrencyRecord{});
+    const uint32_t currencyOffset = engine_.CurrencyIndexes.at(currency)->Offset;
+    ASSERT_TRUE(engine_.DelItem(currency, CCurrencyRecord{}));
 
     const int64_t size = FileSize();
-    const uint32_t subType = Engine.AddItem(CSubTypeRecord{});  // would fit in the currency's slot
-    EXPECT_EQ(Engine.SubTypeIndexes.at(subType)->Offset, size);
-    const uint32_t again = Engine.AddItem(CCurrencyRecord{});
-    EXPECT_EQ(Engine.CurrencyIndexes.at(again)->Offset, currencyOffset);
+    const uint32_t subType = engine_.AddItem(CSubTypeRecord{});  // would fit in the currency's slot
+    EXPECT_EQ(engine_.SubTypeIndexes.at(subType)->Offset, size);
+    const uint32_t again = engine_.AddItem(CCurrencyRecord{});
+    EXPECT_EQ(engine_.CurrencyIndexes.at(again)->Offset, currencyOffset);
 }
 
 TEST_F(EngineTest, EditItemRewritesOnlyTheBody)
@@ -124,30 +124,30 @@ TEST_F(EngineTest, EditItemRewritesOnlyTheBody)
     OpenBase();
     CAccountRecord account;
     account.Reserved = 0x01020304;  // carried through a rewrite and a reload
-    const uint32_t id = Engine.AddItem(account);
-    const uint32_t offset = Engine.AccountIndexes.at(id)->Offset;
+    const uint32_t id = engine_.AddItem(account);
+    const uint32_t offset = engine_.AccountIndexes.at(id)->Offset;
     const std::string header = Bytes().substr(offset, 12);
 
     account.NameId = 120;
     account.BudgetSum = Currency::FromUnits(50);
-    EXPECT_TRUE(Engine.EditItem(id, account));
+    EXPECT_TRUE(engine_.EditItem(id, account));
     EXPECT_EQ(Bytes().substr(offset, 12), header);
     EXPECT_EQ(U32At(Bytes(), offset + 12), 120u);
     EXPECT_EQ(I64At(Bytes(), offset + 12 + 40), 500000);
-    EXPECT_EQ(Engine.AccountIndexes.at(id)->Body.NameId, 120u);
+    EXPECT_EQ(engine_.AccountIndexes.at(id)->Body.NameId, 120u);
 
     // A body that is the index object's own copy may be passed back.
-    EXPECT_TRUE(Engine.EditItem(id, Engine.AccountIndexes.at(id)->Body));
+    EXPECT_TRUE(engine_.EditItem(id, engine_.AccountIndexes.at(id)->Body));
 
     const std::string before = Bytes();
-    EXPECT_FALSE(Engine.EditItem(id + 1, account));
-    EXPECT_FALSE(Engine.DelItem(id + 1, CAccountRecord{}));
+    EXPECT_FALSE(engine_.EditItem(id + 1, account));
+    EXPECT_FALSE(engine_.DelItem(id + 1, CAccountRecord{}));
     EXPECT_EQ(Bytes(), before);
-    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_TRUE(log_.Entries().empty());
 
     Reopen();
-    EXPECT_EQ(Engine.AccountIndexes.at(id)->Body.Reserved, 0x01020304u);
-    EXPECT_EQ(Engine.AccountIndexes.at(id)->Body.NameId, 120u);
+    EXPECT_EQ(engine_.AccountIndexes.at(id)->Body.Reserved, 0x01020304u);
+    EXPECT_EQ(engine_.AccountIndexes.at(id)->Body.NameId, 120u);
 }
 
 TEST_F(EngineTest, ClosedBaseRefusesEveryOperationWithItsTag)
@@ -156,41 +156,41 @@ TEST_F(EngineTest, ClosedBaseRefusesEveryOperationWithItsTag)
     TTransactionRefs::const_iterator last;
     CTransactionIndex key;
     TPlnTransactionInterval list{{5, nullptr}};
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 0u);
-    EXPECT_FALSE(Engine.EditItem(101, CCurrencyRecord{}));
-    EXPECT_FALSE(Engine.DelItem(101, CCurrencyRecord{}));
-    EXPECT_FALSE(Engine.GetItems(list));
-    EXPECT_FALSE(Engine.GetItemsInterval(first, last, {0, &key}, {0, &key}));
-    EXPECT_FALSE(Engine.CheckOpened(""));
+    EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 0u);
+    EXPECT_FALSE(engine_.EditItem(101, CCurrencyRecord{}));
+    EXPECT_FALSE(engine_.DelItem(101, CCurrencyRecord{}));
+    EXPECT_FALSE(engine_.GetItems(list));
+    EXPECT_FALSE(engine_.GetItemsInterval(first, last, {0, &key}, {0, &key}));
+    EXPECT_FALSE(engine_.CheckOpened(""));
     EXPECT_EQ(list.size(), 1u);
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {2, "[AddItem:] Base not opened"},
                                         {2, "[EditItem] Base not opened"},
                                         {2, "[DelItem] Base not opened"},
                                         {2, "[GetItems] Base not opened"},
                                         {2, "[GetItemsInterval] Base not opened"},
                                         {2, "[] Base not opened"}}));
-    EXPECT_TRUE(Messages.Messages().empty());
+    EXPECT_TRUE(messages_.Messages().empty());
 }
 
 TEST_F(EngineTest, FailedProbeIsLoggedAndShown)
 {
     OpenBase();
     const std::string before = Bytes();
-    Faults.FailWrites = true;
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 0u);
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    faults_.FailWrites = true;
+    EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 0u);
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {3, "[AddItem:] Can't initialize file stream."},
                                         {3, "[AddItem:] File is corrupted or read only!"}}));
-    ASSERT_EQ(Messages.Messages().size(), 1u);
-    EXPECT_EQ(Messages.Messages()[0].Text, "Can't initialize file stream.\nFile is corrupted or read only!");
-    EXPECT_EQ(Messages.Messages()[0].Type, TMsgDlgType::Custom);
-    EXPECT_EQ(Messages.Messages()[0].Buttons, static_cast<unsigned>(mbOK));
-    EXPECT_EQ(Engine.LastItem(), 100u);
-    EXPECT_TRUE(Engine.CurrencyIndexes.empty());
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].Text, "Can't initialize file stream.\nFile is corrupted or read only!");
+    EXPECT_EQ(messages_.Messages()[0].Type, TMsgDlgType::Custom);
+    EXPECT_EQ(messages_.Messages()[0].Buttons, static_cast<unsigned>(mbOK));
+    EXPECT_EQ(engine_.LastItem(), 100u);
+    EXPECT_TRUE(engine_.CurrencyIndexes.empty());
 
-    Faults.FailWrites = false;  // the check leaves the base open
-    EXPECT_TRUE(Engine.CheckOpened("Again"));
+    faults_.FailWrites = false;  // the check leaves the base open
+    EXPECT_TRUE(engine_.CheckOpened("Again"));
     EXPECT_EQ(Bytes(), before);
 }
 
@@ -198,38 +198,38 @@ TEST_F(EngineTest, FailedWritesLeaveMemoryAsTheFileIs)
 {
     OpenBase();
     const uint32_t id = AddTransaction(45000);
-    ASSERT_TRUE(Engine.DelItem(id, CTransactionRecord{}));
+    ASSERT_TRUE(engine_.DelItem(id, CTransactionRecord{}));
     const int64_t size = FileSize();
 
     // The body write fails after the probe went through: nothing is indexed, the free slot stays.
     LimitRecordWrites(5);
     EXPECT_EQ(AddTransaction(45001), 0u);
-    EXPECT_TRUE(Engine.TransactionIndexes.empty());
-    EXPECT_EQ(Engine.FreeTransactionRecords.size(), 1u);
-    EXPECT_EQ(Engine.LastItem(), 101u);
+    EXPECT_TRUE(engine_.TransactionIndexes.empty());
+    EXPECT_EQ(engine_.FreeTransactionRecords.size(), 1u);
+    EXPECT_EQ(engine_.LastItem(), 101u);
 
     // An append that fails half-way is cut off again.
-    EXPECT_EQ(Engine.AddItem(CAccountRecord{}), 0u);
+    EXPECT_EQ(engine_.AddItem(CAccountRecord{}), 0u);
     EXPECT_EQ(FileSize(), size);
-    EXPECT_TRUE(Engine.AccountIndexes.empty());
-    EXPECT_EQ(Log.Count("[AddItem] Can't write record: Stream write error"), 2);
+    EXPECT_TRUE(engine_.AccountIndexes.empty());
+    EXPECT_EQ(log_.Count("[AddItem] Can't write record: Stream write error"), 2);
 
     ClearFaults();
     const uint32_t reused = AddTransaction(45002);
     EXPECT_EQ(reused, 102u);
-    const uint32_t offset = Engine.TransactionIndexes.at(reused)->Offset;
+    const uint32_t offset = engine_.TransactionIndexes.at(reused)->Offset;
     EXPECT_EQ(FileSize(), size);
 
     LimitRecordWrites(0);
-    CTransactionRecord changed = Engine.TransactionIndexes.at(reused)->Body;
+    CTransactionRecord changed = engine_.TransactionIndexes.at(reused)->Body;
     changed.Date = 46000;
-    EXPECT_FALSE(Engine.EditItem(reused, changed));
-    EXPECT_EQ(Engine.TransactionIndexes.at(reused)->Body.Date, 45002.0);
-    EXPECT_FALSE(Engine.DelItem(reused, CTransactionRecord{}));
-    EXPECT_EQ(Engine.TransactionIndexes.count(reused), 1u);
+    EXPECT_FALSE(engine_.EditItem(reused, changed));
+    EXPECT_EQ(engine_.TransactionIndexes.at(reused)->Body.Date, 45002.0);
+    EXPECT_FALSE(engine_.DelItem(reused, CTransactionRecord{}));
+    EXPECT_EQ(engine_.TransactionIndexes.count(reused), 1u);
     EXPECT_EQ(U8At(Bytes(), offset), 0);
-    EXPECT_TRUE(Log.Contains("[EditItem] Can't write record ID: 102. Stream write error"));
-    EXPECT_TRUE(Log.Contains("[DelItem] Can't free record ID: 102. Stream write error"));
+    EXPECT_TRUE(log_.Contains("[EditItem] Can't write record ID: 102. Stream write error"));
+    EXPECT_TRUE(log_.Contains("[DelItem] Can't free record ID: 102. Stream write error"));
 }
 
 TEST_F(EngineTest, IntervalHoldsTheWholeDaysFromBeginToEnd)
@@ -273,18 +273,18 @@ TEST_F(EngineTest, GetItemsListsPlannedTransactionsInIdOrder)
 {
     OpenBase();
     TPlnTransactionInterval list{{5, nullptr}};
-    EXPECT_TRUE(Engine.GetItems(list));
+    EXPECT_TRUE(engine_.GetItems(list));
     EXPECT_TRUE(list.empty());
 
     CPlnTransactionRecord planned;
     InitPlnTransactionRecord(planned);
-    const uint32_t first = Engine.AddItem(planned);
+    const uint32_t first = engine_.AddItem(planned);
     AddTransaction(45000);
-    const uint32_t second = Engine.AddItem(planned);
-    EXPECT_TRUE(Engine.GetItems(list));
+    const uint32_t second = engine_.AddItem(planned);
+    EXPECT_TRUE(engine_.GetItems(list));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].Id, first);
-    EXPECT_EQ(list[0].Index, Engine.PlnTransactionIndexes.at(first).get());
+    EXPECT_EQ(list[0].Index, engine_.PlnTransactionIndexes.at(first).get());
     EXPECT_EQ(list[1].Id, second);
 }
 
@@ -292,29 +292,29 @@ TEST_F(EngineTest, RecordIdsRunOutInTheHeaderStartAgainAboveWhatTheFileUses)
 {
     OpenBase("", std::numeric_limits<uint32_t>::max());
     EXPECT_EQ(U32At(Bytes(), 256), 100u);  // set back and written when the base is opened
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 101u);
-    EXPECT_FALSE(Log.Contains("[AddItem] No record ID left"));
+    EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 101u);
+    EXPECT_FALSE(log_.Contains("[AddItem] No record ID left"));
 }
 
 TEST_F(EngineTest, AddInterruptedBeforeTheCountersIsRepairedOnTheNextLoad)
 {
     OpenBase();
     bool recordWritten = false;
-    Faults.BeforeWrite = [&](int64_t position, int64_t) {
+    faults_.BeforeWrite = [&](int64_t position, int64_t) {
         if (position >= static_cast<int64_t>(kHeaderSize))
             recordWritten = true;
         else if (recordWritten)
-            Faults.FailWrites = true;  // the counters after the record
+            faults_.FailWrites = true;  // the counters after the record
     };
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 101u);  // the record is in the file
-    EXPECT_FALSE(Engine.HasStream());
+    EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 101u);  // the record is in the file
+    EXPECT_FALSE(engine_.HasStream());
     EXPECT_EQ(U32At(Bytes(), 256), 100u);
 
     ClearFaults();
-    Engine.Close();
-    Log.Clear();
-    ASSERT_TRUE(Engine.Open(Path));
-    EXPECT_TRUE(Log.Contains("[LoadRecords] Last item ID raised from 100 to 101"));
-    EXPECT_EQ(Engine.CurrencyIndexes.count(101), 1u);
-    EXPECT_EQ(Engine.AddItem(CCurrencyRecord{}), 102u);
+    engine_.Close();
+    log_.Clear();
+    ASSERT_TRUE(engine_.Open(path_));
+    EXPECT_TRUE(log_.Contains("[LoadRecords] Last item ID raised from 100 to 101"));
+    EXPECT_EQ(engine_.CurrencyIndexes.count(101), 1u);
+    EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 102u);
 }

@@ -13,21 +13,21 @@ void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& d
 
 void FinanceTest::NewBase()
 {
-    Base.NewBase(Path);
-    ASSERT_TRUE(Base.CheckOpened("test"));
-    Log.Clear();
+    base_.NewBase(path_);
+    ASSERT_TRUE(base_.CheckOpened("test"));
+    log_.Clear();
 }
 
 void FinanceTest::Reopen()
 {
-    Base.Close();
-    ASSERT_TRUE(Base.Open(Path));
-    Log.Clear();
+    base_.Close();
+    ASSERT_TRUE(base_.Open(path_));
+    log_.Clear();
 }
 
 bool FinanceTest::LogHasPrefix(const std::string& prefix) const
 {
-    const auto entries = Log.Entries();
+    const auto entries = log_.Entries();
     return std::any_of(entries.begin(), entries.end(),
                        [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
 }
@@ -47,12 +47,12 @@ int FinanceTest::TextState(uint32_t textId) const
 
 uint32_t FinanceTest::AddAccount(const AnsiString& name, uint32_t currencyId)
 {
-    return Base.AddAccount(AccountItem(name, currencyId));
+    return base_.AddAccount(AccountItem(name, currencyId));
 }
 
 uint32_t FinanceTest::AddCategory(uint32_t parentId, const AnsiString& name)
 {
-    return Base.AddSubType(CategoryItem(parentId, name));
+    return base_.AddSubType(CategoryItem(parentId, name));
 }
 
 uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
@@ -62,13 +62,13 @@ uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to,
         {.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
     item.Body.FromAmount = amount;
     item.Body.ToAmount = amount;
-    return Base.AddTransaction(item);
+    return base_.AddTransaction(item);
 }
 
 std::vector<TDateTime> FinanceTest::TransactionDates()
 {
     std::vector<TDateTime> dates;
-    for (const auto& [id, index] : Base.TransactionIndexes)
+    for (const auto& [id, index] : base_.TransactionIndexes)
         dates.push_back(index->Body.Date);
     return dates;
 }

@@ -24,7 +24,7 @@ public:
 
 class FinanceTest : public BaseFileFixture {
 protected:
-    FinanceTest() { Log.Clear(); }
+    FinanceTest() { log_.Clear(); }
 
     // A new base at Path (its currencies 101 and 102, account 103), open, with the log cleared.
     void NewBase();
@@ -49,8 +49,8 @@ protected:
     // The dates of the transactions, in id order.
     std::vector<TDateTime> TransactionDates();
 
-    FixedClock Clock{Day(2024, 2, 14) + 0.5};
-    CObservedDataBase Base;
+    FixedClock clock_{Day(2024, 2, 14) + 0.5};
+    CObservedDataBase base_;
 };
 
 }  // namespace testing_support

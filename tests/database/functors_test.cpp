@@ -9,7 +9,7 @@ namespace {
 
 class IndexToItemTest : public BaseFileTest {
 protected:
-    testing_support::FixedClock Clock{45000};
+    testing_support::FixedClock clock_{45000};
 };
 
 }  // namespace
@@ -17,14 +17,14 @@ protected:
 TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
 {
     OpenBase();
-    const uint32_t symbol = Engine.AddString("$");
-    const uint32_t fullName = Engine.AddString("Dollar");
-    const uint32_t comment = Engine.AddString("note");
-    const CIndexToItem toItem(&Engine);
+    const uint32_t symbol = engine_.AddString("$");
+    const uint32_t fullName = engine_.AddString("Dollar");
+    const uint32_t comment = engine_.AddString("note");
+    const CIndexToItem toItem(&engine_);
 
     CCurrencyRecord currencyBody{symbol, 9, fullName};
-    const uint32_t currency = Engine.AddItem(currencyBody);
-    const CCurrencyItem currencyItem = toItem(*Engine.CurrencyIndexes.find(currency));
+    const uint32_t currency = engine_.AddItem(currencyBody);
+    const CCurrencyItem currencyItem = toItem(*engine_.CurrencyIndexes.find(currency));
     EXPECT_EQ(currencyItem.Id, currency);
     EXPECT_EQ(currencyItem.Name, "$");
     EXPECT_EQ(currencyItem.FullName, "Dollar");
@@ -34,8 +34,8 @@ TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
     accountBody.NameId = fullName;
     accountBody.CommentId = comment;
     accountBody.BudgetSum = Currency::FromUnits(3);
-    const uint32_t account = Engine.AddItem(accountBody);
-    const CAccountItem accountItem = toItem(*Engine.AccountIndexes.find(account));
+    const uint32_t account = engine_.AddItem(accountBody);
+    const CAccountItem accountItem = toItem(*engine_.AccountIndexes.find(account));
     EXPECT_EQ(accountItem.Name, "Dollar");
     EXPECT_EQ(accountItem.Comment, "note");
     EXPECT_EQ(accountItem.Body.BudgetSum.Raw, 30000);
@@ -44,8 +44,8 @@ TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
     EXPECT_EQ(accountItem.PlannedOutgoing.Raw, 0);
     EXPECT_EQ(accountItem.BudgetSpent.Raw, 0);
 
-    const uint32_t subType = Engine.AddItem(CSubTypeRecord{comment, 0, 2, 1});
-    const CSubTypeItem subTypeItem = toItem(*Engine.SubTypeIndexes.find(subType));
+    const uint32_t subType = engine_.AddItem(CSubTypeRecord{comment, 0, 2, 1});
+    const CSubTypeItem subTypeItem = toItem(*engine_.SubTypeIndexes.find(subType));
     EXPECT_EQ(subTypeItem.Name, "note");
     EXPECT_EQ(subTypeItem.Body.ParentId, 2u);
 
@@ -53,8 +53,8 @@ TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
     transactionBody.DescriptionId = fullName;
     transactionBody.CommentId = comment;
     transactionBody.Date = 44000;
-    const uint32_t transaction = Engine.AddItem(transactionBody);
-    const CTransactionItem transactionItem = toItem(*Engine.TransactionIndexes.find(transaction));
+    const uint32_t transaction = engine_.AddItem(transactionBody);
+    const CTransactionItem transactionItem = toItem(*engine_.TransactionIndexes.find(transaction));
     EXPECT_EQ(transactionItem.Description, "Dollar");
     EXPECT_EQ(transactionItem.Comment, "note");
     EXPECT_EQ(transactionItem.Body.Date, 44000.0);
@@ -62,8 +62,8 @@ TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
     CPlnTransactionRecord plannedBody;
     plannedBody.Template.DescriptionId = comment;
     plannedBody.Template.CommentId = symbol;
-    const uint32_t planned = Engine.AddItem(plannedBody);
-    const CPlnTransactionItem plannedItem = toItem(*Engine.PlnTransactionIndexes.find(planned));
+    const uint32_t planned = engine_.AddItem(plannedBody);
+    const CPlnTransactionItem plannedItem = toItem(*engine_.PlnTransactionIndexes.find(planned));
     EXPECT_EQ(plannedItem.Id, planned);
     EXPECT_EQ(plannedItem.Description, "note");
     EXPECT_EQ(plannedItem.Comment, "$");
@@ -72,9 +72,9 @@ TEST_F(IndexToItemTest, EachKindGetsItsIdBodyAndTexts)
 TEST_F(IndexToItemTest, TextIdsBelowTheFirstMeanNoText)
 {
     OpenBase();
-    const uint32_t id = Engine.AddItem(CCurrencyRecord{0, 0, 99});
-    const CCurrencyItem item = CIndexToItem(&Engine)(*Engine.CurrencyIndexes.find(id));
+    const uint32_t id = engine_.AddItem(CCurrencyRecord{0, 0, 99});
+    const CCurrencyItem item = CIndexToItem(&engine_)(*engine_.CurrencyIndexes.find(id));
     EXPECT_EQ(item.Name, "");
     EXPECT_EQ(item.FullName, "");
-    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_TRUE(log_.Entries().empty());
 }

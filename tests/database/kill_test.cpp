@@ -65,13 +65,13 @@ std::optional<CReport> ParseLine(const std::string& line)
 class CChild {
 public:
     CChild(CDataBase& base, int pipe, uint64_t seed, genbase::CHousehold& household)
-        : Base(base), Pipe(pipe), Rand(seed), Household(household)
+        : base_(base), pipe_(pipe), rand_(seed), household_(household)
     {
     }
 
     [[noreturn]] void Run(const std::string& path)
     {
-        if (!Base.Open(path))
+        if (!base_.Open(path))
             _exit(2);
         for (int change = 0; change < 100000; ++change)
             if (!ChangeSomething())
@@ -83,7 +83,7 @@ private:
     void Tell(const CReport& report)
     {
         const std::string line = Line(report);
-        if (::write(Pipe, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        if (::write(pipe_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             _exit(3);
     }
 
@@ -93,17 +93,17 @@ private:
         if (indexes.empty())
             return 0;
         auto entry = indexes.begin();
-        std::advance(entry, Rand.Below(static_cast<uint32_t>(std::min<size_t>(indexes.size(), 50))));
+        std::advance(entry, rand_.Below(static_cast<uint32_t>(std::min<size_t>(indexes.size(), 50))));
         return entry->first;
     }
 
     AnsiString Text()
     {
         static constexpr uint32_t kLengths[] = {0, 5, 15, 16, 40, 63, 64, 200, 300};
-        const uint32_t length = kLengths[Rand.Below(std::size(kLengths))];
+        const uint32_t length = kLengths[rand_.Below(std::size(kLengths))];
         AnsiString text(length, 'a');
         for (char& c : text)
-            c = static_cast<char>('a' + Rand.Below(26));
+            c = static_cast<char>('a' + rand_.Below(26));
         return text;
     }
 
@@ -131,95 +131,95 @@ private:
 
     bool ChangeSomething()
     {
-        const uint32_t dice = Rand.Below(100);
-        if (dice < 30 || Base.TransactionIndexes.empty()) {
-            CTransactionItem item = Household.MakeTransaction(Household.Today() - Rand.Below(400));
+        const uint32_t dice = rand_.Below(100);
+        if (dice < 30 || base_.TransactionIndexes.empty()) {
+            CTransactionItem item = household_.MakeTransaction(household_.Today() - rand_.Below(400));
             item.Comment = Text();
             return Add("transaction", Describe(item.Body, item.Description, item.Comment),
-                       [&] { return Base.AddTransaction(item); });
+                       [&] { return base_.AddTransaction(item); });
         }
         if (dice < 45) {
-            CTransactionItem item = Base.GetTransaction(AnyId(Base.TransactionIndexes));
+            CTransactionItem item = base_.GetTransaction(AnyId(base_.TransactionIndexes));
             item.Description = Text();
-            item.Body.FromAmount = Currency::FromUnits(Rand.Below(1000));
+            item.Body.FromAmount = Currency::FromUnits(rand_.Below(1000));
             return Change(RecordKey("transaction", item.Id), Describe(item.Body, item.Description, item.Comment),
-                          [&] { return Base.EditTransaction(item); });
+                          [&] { return base_.EditTransaction(item); });
         }
         if (dice < 55) {
-            const uint32_t id = AnyId(Base.TransactionIndexes);
-            return Change(RecordKey("transaction", id), kDeleted, [&] { return Base.DelTransaction(id); });
+            const uint32_t id = AnyId(base_.TransactionIndexes);
+            return Change(RecordKey("transaction", id), kDeleted, [&] { return base_.DelTransaction(id); });
         }
-        if (dice < 63 || Base.PlnTransactionIndexes.empty()) {
+        if (dice < 63 || base_.PlnTransactionIndexes.empty()) {
             CPlnTransactionItem item;
             item.Body.Schedule.PeriodKind = PeriodKind::EveryNDays;
-            item.Body.Schedule.PeriodCode = static_cast<uint16_t>(1 + Rand.Below(30));
-            item.Body.Schedule.ReferenceDate = Household.Today() + 1000;  // never due
-            item.Body.Template = Household.MakeTransaction(Household.Today()).Body;
+            item.Body.Schedule.PeriodCode = static_cast<uint16_t>(1 + rand_.Below(30));
+            item.Body.Schedule.ReferenceDate = household_.Today() + 1000;  // never due
+            item.Body.Template = household_.MakeTransaction(household_.Today()).Body;
             item.Description = Text();
             item.Comment = Text();
             return Add("planned", Describe(item.Body, item.Description, item.Comment),
-                       [&] { return Base.AddPlnTransaction(item); });
+                       [&] { return base_.AddPlnTransaction(item); });
         }
         if (dice < 68) {
-            CPlnTransactionItem item = Base.GetPlnTransaction(AnyId(Base.PlnTransactionIndexes));
+            CPlnTransactionItem item = base_.GetPlnTransaction(AnyId(base_.PlnTransactionIndexes));
             item.Comment = Text();
             return Change(RecordKey("planned", item.Id), Describe(item.Body, item.Description, item.Comment),
-                          [&] { return Base.EditPlnTransaction(item); });
+                          [&] { return base_.EditPlnTransaction(item); });
         }
         if (dice < 72) {
-            const uint32_t id = AnyId(Base.PlnTransactionIndexes);
-            return Change(RecordKey("planned", id), kDeleted, [&] { return Base.DelPlnTransaction(id); });
+            const uint32_t id = AnyId(base_.PlnTransactionIndexes);
+            return Change(RecordKey("planned", id), kDeleted, [&] { return base_.DelPlnTransaction(id); });
         }
         if (dice < 76) {
-            CAccountItem item = Base.GetAccount(AnyId(Base.AccountIndexes));
+            CAccountItem item = base_.GetAccount(AnyId(base_.AccountIndexes));
             item.Comment = Text();
             return Change(RecordKey("account", item.Id), Describe(item.Body, item.Name, item.Comment),
-                          [&] { return Base.EditAccount(item); });
+                          [&] { return base_.EditAccount(item); });
         }
         if (dice < 80) {
             CSubTypeItem item;
             item.Name = Text() + "x";
             item.Body.ParentId = 2;
-            return Add("category", Describe(item.Body, item.Name), [&] { return Base.AddSubType(item); });
+            return Add("category", Describe(item.Body, item.Name), [&] { return base_.AddSubType(item); });
         }
         if (dice < 84) {
-            CSubTypeItem item = Base.GetSubType(AnyId(Base.SubTypeIndexes));
+            CSubTypeItem item = base_.GetSubType(AnyId(base_.SubTypeIndexes));
             item.Name = Text() + "y";
             return Change(RecordKey("category", item.Id), Describe(item.Body, item.Name),
-                          [&] { return Base.EditSubType(item); });
+                          [&] { return base_.EditSubType(item); });
         }
         if (dice < 88)
             return ChangeRate();
         if (dice < 92) {
             const AnsiString password = Text();
-            return Change("password", password, [&] { return Base.SetPassword(password); });
+            return Change("password", password, [&] { return base_.SetPassword(password); });
         }
         if (dice < 95) {
             CCurrencyItem item;
             item.Name = "C";
             item.FullName = Text();
-            return Add("currency", Describe(item.Body, item.Name, item.FullName), [&] { return Base.AddCurrency(item); });
+            return Add("currency", Describe(item.Body, item.Name, item.FullName), [&] { return base_.AddCurrency(item); });
         }
         // Opening again collects the freed text slots, which the next changes reuse.
         return Change("reopen", "", [&] {
-            const AnsiString path = Base.GetFileName();
-            Base.Close();
-            return Base.Open(path);
+            const AnsiString path = base_.GetFileName();
+            base_.Close();
+            return base_.Open(path);
         });
     }
 
     // The larger currency id first: the rate is stored as given.
     bool ChangeRate()
     {
-        const uint32_t low = Base.CurrencyIndexes.begin()->first;
-        const uint32_t high = Base.CurrencyIndexes.rbegin()->first;
+        const uint32_t low = base_.CurrencyIndexes.begin()->first;
+        const uint32_t high = base_.CurrencyIndexes.rbegin()->first;
         if (low == high)
             return true;
         CExchangeRateRecord record;
         record.FirstCurrencyId = high;
         record.SecondCurrencyId = low;
-        record.Rate = 0.5 + Rand.Below(1000) / 100.0;
-        const auto set = [&] { return Base.SetExchangeRate(high, low, record.Rate); };
+        record.Rate = 0.5 + rand_.Below(1000) / 100.0;
+        const auto set = [&] { return base_.SetExchangeRate(high, low, record.Rate); };
         if (const uint32_t existing = RateRecord(high, low))
             return Change(RecordKey("rate", existing), Describe(record), set);
         return Add("rate", Describe(record), [&] { return set() ? RateRecord(high, low) : 0u; });
@@ -227,16 +227,16 @@ private:
 
     uint32_t RateRecord(uint32_t high, uint32_t low) const
     {
-        for (const auto& [id, index] : Base.ExchangeRateIndexes)
+        for (const auto& [id, index] : base_.ExchangeRateIndexes)
             if (index->Body.FirstCurrencyId == high && index->Body.SecondCurrencyId == low)
                 return id;
         return 0;
     }
 
-    CDataBase& Base;
-    int Pipe;
-    genbase::CRandom Rand;
-    genbase::CHousehold& Household;
+    CDataBase& base_;
+    int pipe_;
+    genbase::CRandom rand_;
+    genbase::CHousehold& household_;
 };
 
 // ---- the parent -----------------------------------------------------------------------------------
@@ -321,10 +321,10 @@ protected:
                 << change.Value;
     }
 
-    testing_support::FixedClock Clock{Day(2024, 3, 15) + 0.5};
-    testing_support::TempDir Dir;
-    std::string Path = Dir.File("base.qbk");
-    testing_support::MessageRecorder Messages;
+    testing_support::FixedClock clock_{Day(2024, 3, 15) + 0.5};
+    testing_support::TempDir dir_;
+    std::string path_ = dir_.File("base.qbk");
+    testing_support::MessageRecorder messages_;
 };
 
 }  // namespace
@@ -338,7 +338,7 @@ TEST_F(KillTest, AfterEveryKillTheBaseOpensWithEverythingThatWasDone)
     std::unique_ptr<genbase::CHousehold> household;
     {
         CDataBase base;
-        household = genbase::GenerateBase(base, Path, options);
+        household = genbase::GenerateBase(base, path_, options);
         ASSERT_TRUE(household);
         model.Done = DescribeBase(base);
     }
@@ -353,7 +353,7 @@ TEST_F(KillTest, AfterEveryKillTheBaseOpensWithEverythingThatWasDone)
         if (child == 0) {
             ::close(pipe[0]);
             CDataBase base;
-            CChild(base, pipe[1], 1000 + static_cast<uint64_t>(round), *household).Run(Path);
+            CChild(base, pipe[1], 1000 + static_cast<uint64_t>(round), *household).Run(path_);
         }
         ::close(pipe[1]);
         const std::string received = ReadUntilKilled(child, pipe[0], 1 + static_cast<int>(timing() % 40));
@@ -372,7 +372,7 @@ TEST_F(KillTest, AfterEveryKillTheBaseOpensWithEverythingThatWasDone)
         }
 
         CDataBase base;
-        ASSERT_TRUE(base.Open(Path)) << context;
+        ASSERT_TRUE(base.Open(path_)) << context;
         ExpectDoneAndNothingElse(DescribeBase(base), model, context);
         std::vector<uint32_t> duplicates;
         const std::set<uint32_t> ids = AllIds(base, &duplicates);

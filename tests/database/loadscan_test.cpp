@@ -56,7 +56,7 @@ std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t 
 
 class LoadScanTest : public BaseFileTest {
 protected:
-    testing_support::FixedClock Clock{46000.5};
+    testing_support::FixedClock clock_{46000.5};
 };
 
 // A file of many transactions, with its damage spread over it, and beside its bytes what loading
@@ -171,7 +171,7 @@ TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
 {
     OpenBase();
     EXPECT_EQ(Bytes(), BaseHeader());
-    EXPECT_TRUE(Engine.CurrencyIndexes.empty() && Engine.TransactionIndexes.empty() && Engine.stringIndexes_.empty());
+    EXPECT_TRUE(engine_.CurrencyIndexes.empty() && engine_.TransactionIndexes.empty() && engine_.stringIndexes_.empty());
 }
 
 TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
@@ -185,33 +185,33 @@ TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
                                 Record(0, 207, 107, 104, Schedule(2, 45000, 7) + Transaction(0, 103, 3, 3, 1, 1)) +
                                 StringRecord(0, 1, 120, "Dollar") + StringRecord(1, 1, 121, "gone");
     OpenBase(records, 107, 121);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.Reserved, 5u);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Offset, kFirstRecord);
-    EXPECT_EQ(Engine.SubTypeIndexes.at(102)->Body.ShowTotalQuantity, 1);
-    EXPECT_EQ(Engine.AccountIndexes.at(103)->Body.NameId, 123u);
-    EXPECT_EQ(Engine.ExchangeRateIndexes.at(104)->Body.Rate, 1.5);
-    EXPECT_EQ(Engine.TransactionIndexes.count(105), 0u);
-    EXPECT_EQ(Engine.TransactionIndexes.at(106)->Body.FromAmount.Raw, 2);
-    EXPECT_EQ(Engine.PlnTransactionIndexes.at(107)->Body.Schedule.PeriodCode, 7);
-    EXPECT_EQ(Engine.GetString(120), "Dollar");
-    EXPECT_EQ(Engine.GetString(121), "");
+    EXPECT_EQ(engine_.CurrencyIndexes.at(101)->Body.Reserved, 5u);
+    EXPECT_EQ(engine_.CurrencyIndexes.at(101)->Offset, kFirstRecord);
+    EXPECT_EQ(engine_.SubTypeIndexes.at(102)->Body.ShowTotalQuantity, 1);
+    EXPECT_EQ(engine_.AccountIndexes.at(103)->Body.NameId, 123u);
+    EXPECT_EQ(engine_.ExchangeRateIndexes.at(104)->Body.Rate, 1.5);
+    EXPECT_EQ(engine_.TransactionIndexes.count(105), 0u);
+    EXPECT_EQ(engine_.TransactionIndexes.at(106)->Body.FromAmount.Raw, 2);
+    EXPECT_EQ(engine_.PlnTransactionIndexes.at(107)->Body.Schedule.PeriodCode, 7);
+    EXPECT_EQ(engine_.GetString(120), "Dollar");
+    EXPECT_EQ(engine_.GetString(121), "");
 
     // The free transaction's slot is taken by the next transaction, the free text's by the next text.
     const uint32_t freeOffset = kFirstRecord + 24 + 28 + 60 + 28;
-    ASSERT_EQ(Engine.FreeTransactionRecords.size(), 1u);
-    EXPECT_EQ(Engine.FreeTransactionRecords.top(), freeOffset);
-    const uint32_t id = Engine.AddItem(CTransactionRecord{});
+    ASSERT_EQ(engine_.FreeTransactionRecords.size(), 1u);
+    EXPECT_EQ(engine_.FreeTransactionRecords.top(), freeOffset);
+    const uint32_t id = engine_.AddItem(CTransactionRecord{});
     EXPECT_EQ(id, 108u);
-    EXPECT_EQ(Engine.TransactionIndexes.at(id)->Offset, freeOffset);
-    EXPECT_EQ(Engine.AddString("Euro"), 121u);
+    EXPECT_EQ(engine_.TransactionIndexes.at(id)->Offset, freeOffset);
+    EXPECT_EQ(engine_.AddString("Euro"), 121u);
 }
 
 TEST_F(LoadScanTest, ZeroBodyLengthIsRepaired)
 {
     OpenBase(Record(0, 100, 101, 0, U32(120) + U32(0) + U32(121)) + Record(0, 103, 102, 48, Zeros(48)), 102);
     EXPECT_EQ(U32At(Bytes(), kFirstRecord + 8), 12u);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.FullNameId, 121u);
-    EXPECT_EQ(Engine.AccountIndexes.count(102), 1u);
+    EXPECT_EQ(engine_.CurrencyIndexes.at(101)->Body.FullNameId, 121u);
+    EXPECT_EQ(engine_.AccountIndexes.count(102), 1u);
 }
 
 TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
@@ -237,7 +237,7 @@ TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
         SCOPED_TRACE(static_cast<int>(c.OldType));
         const uint32_t oldLength = static_cast<uint32_t>(c.OldBody.size());
         // A current record behind the old one shows that the scan goes on after it.
-        Engine.Close();
+        engine_.Close();
         OpenBase(Record(0, c.OldType, 150, oldLength, c.OldBody) + Record(0, 100, 151, 12, Zeros(12)), 151);
 
         const std::string bytes = Bytes();
@@ -245,11 +245,11 @@ TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
         EXPECT_EQ(bytes.substr(kFirstRecord, 12), Record(0, 0, 0, oldLength, ""));
         EXPECT_EQ(bytes.substr(kFirstRecord + 12, oldLength), c.OldBody);
         EXPECT_EQ(bytes.substr(newOffset), Record(0, c.NewType, 150, static_cast<uint32_t>(c.NewBody.size()), c.NewBody));
-        EXPECT_EQ(Engine.CurrencyIndexes.count(151), 1u);
-        const bool indexed = Engine.AccountIndexes.count(150) + Engine.TransactionIndexes.count(150) +
-                             Engine.PlnTransactionIndexes.count(150);
+        EXPECT_EQ(engine_.CurrencyIndexes.count(151), 1u);
+        const bool indexed = engine_.AccountIndexes.count(150) + engine_.TransactionIndexes.count(150) +
+                             engine_.PlnTransactionIndexes.count(150);
         EXPECT_TRUE(indexed);
-        EXPECT_EQ(Engine.LastItem(), 151u);  // migration hands out no ids
+        EXPECT_EQ(engine_.LastItem(), 151u);  // migration hands out no ids
 
         // A second load finds nothing old any more.
         Reopen();
@@ -263,31 +263,31 @@ TEST_F(LoadScanTest, MigrationsAndRepairsAreSyncedOnceAtTheEndOfTheScan)
     OpenBase(Record(0, 101, 150, 16, Old101()) + Record(0, 200, 151, 48, OldOneAccount(105, 1, 1.0f)) +
                  Record(0, 100, 152, 12, Zeros(4)),
              152);
-    EXPECT_EQ(Faults.Syncs, 1);
-    EXPECT_EQ(Faults.WritesSinceSync, 0);
+    EXPECT_EQ(faults_.Syncs, 1);
+    EXPECT_EQ(faults_.WritesSinceSync, 0);
 
-    Engine.Close();
-    Faults.ResetCounts();
-    ASSERT_TRUE(Engine.Open(Path));  // nothing left to migrate or repair
-    EXPECT_EQ(Faults.Syncs, 0);
+    engine_.Close();
+    faults_.ResetCounts();
+    ASSERT_TRUE(engine_.Open(path_));  // nothing left to migrate or repair
+    EXPECT_EQ(faults_.Syncs, 0);
 }
 
 TEST_F(LoadScanTest, FreeOldRecordBecomesFreeFillerWithoutCopy)
 {
     OpenBase(Record(1, 101, 150, 16, Old101()), 150);
     EXPECT_EQ(Bytes(), BaseHeader(150) + Record(1, 0, 0, 16, Old101()));
-    EXPECT_TRUE(Engine.AccountIndexes.empty());
-    EXPECT_TRUE(Engine.FreeAccountRecords.empty());
+    EXPECT_TRUE(engine_.AccountIndexes.empty());
+    EXPECT_TRUE(engine_.FreeAccountRecords.empty());
 }
 
 TEST_F(LoadScanTest, UnknownTypeIsLoggedAndSkippedByItsLength)
 {
-    testing_support::WriteFileBytes(Path, BaseHeader(101) + Record(0, 150, 7, 5, "abcde") +
+    testing_support::WriteFileBytes(path_, BaseHeader(101) + Record(0, 150, 7, 5, "abcde") +
                                               Record(0, 100, 101, 12, Zeros(12)));
-    ASSERT_TRUE(Engine.Open(Path));
-    EXPECT_EQ(Log.LeveledEntries(),
+    ASSERT_TRUE(engine_.Open(path_));
+    EXPECT_EQ(log_.LeveledEntries(),
               (std::vector<std::pair<int, std::string>>{{2, "Unknown record missed. Record type: 150"}}));
-    EXPECT_EQ(Engine.CurrencyIndexes.count(101), 1u);
+    EXPECT_EQ(engine_.CurrencyIndexes.count(101), 1u);
 }
 
 TEST_F(LoadScanTest, DuplicateIdKeepsTheFirstRecordAndFreesTheOthers)
@@ -295,16 +295,16 @@ TEST_F(LoadScanTest, DuplicateIdKeepsTheFirstRecordAndFreesTheOthers)
     OpenBase(Record(0, 100, 101, 12, U32(1) + Zeros(8)) + Record(0, 100, 101, 12, U32(2) + Zeros(8)) +
                  StringRecord(0, 1, 120, "first") + StringRecord(0, 1, 120, "last"),
              101, 120);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Body.NameId, 1u);
-    EXPECT_EQ(Engine.CurrencyIndexes.at(101)->Offset, kFirstRecord);
-    EXPECT_EQ(Engine.GetString(120), "last");  // a text's last record stands, as ever
+    EXPECT_EQ(engine_.CurrencyIndexes.at(101)->Body.NameId, 1u);
+    EXPECT_EQ(engine_.CurrencyIndexes.at(101)->Offset, kFirstRecord);
+    EXPECT_EQ(engine_.GetString(120), "last");  // a text's last record stands, as ever
     // Otherwise the twin would come back once the record kept is deleted.
     EXPECT_EQ(U8At(Bytes(), kFirstRecord + 24), 1);
     EXPECT_EQ(U8At(Bytes(), kFirstRecord + 48), 1);
     EXPECT_EQ(U8At(Bytes(), kFirstRecord + 76), 0);
-    ASSERT_TRUE(Engine.DelItem(101, CCurrencyRecord{}));
+    ASSERT_TRUE(engine_.DelItem(101, CCurrencyRecord{}));
     Reopen();
-    EXPECT_TRUE(Engine.CurrencyIndexes.empty());
+    EXPECT_TRUE(engine_.CurrencyIndexes.empty());
 }
 
 TEST_F(LoadScanTest, LaggingCountersAreRaisedToTheHighestIdMet)
@@ -312,40 +312,40 @@ TEST_F(LoadScanTest, LaggingCountersAreRaisedToTheHighestIdMet)
     // The process died after writing records but before writing the counters.
     const std::string records = Record(0, 103, 105, 48, Zeros(48)) + Record(1, 206, 110, 64, Zeros(64)) +
                                 StringRecord(0, 1, 103, "text") + StringRecord(1, 1, 104, "old");
-    testing_support::WriteFileBytes(Path, BaseHeader(101, 101) + records);
-    ASSERT_TRUE(Engine.Open(Path));
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    testing_support::WriteFileBytes(path_, BaseHeader(101, 101) + records);
+    ASSERT_TRUE(engine_.Open(path_));
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {2, "[LoadRecords] Last item ID raised from 101 to 110"},
                                         {2, "[LoadRecords] Last string ID raised from 101 to 104"}}));
     EXPECT_EQ(U32At(Bytes(), 256), 110u);
     EXPECT_EQ(U32At(Bytes(), 260), 104u);
-    EXPECT_EQ(Engine.AddItem(CAccountRecord{}), 111u);
-    EXPECT_EQ(Engine.AddString("new text"), 104u);  // the free slot, with its own id
-    EXPECT_EQ(Engine.AddString("another"), 105u);
-    EXPECT_EQ(Engine.GetString(103), "text");
+    EXPECT_EQ(engine_.AddItem(CAccountRecord{}), 111u);
+    EXPECT_EQ(engine_.AddString("new text"), 104u);  // the free slot, with its own id
+    EXPECT_EQ(engine_.AddString("another"), 105u);
+    EXPECT_EQ(engine_.GetString(103), "text");
 }
 
 TEST_F(LoadScanTest, RecordCutShortByTheEndIsPaddedAndFreed)
 {
     // An append interrupted 30 bytes into the body.
     const std::string cut = Record(0, 206, 102, 64, Transaction(103, 0, 5, 5, 1, 0)).substr(0, 12 + 30);
-    testing_support::WriteFileBytes(Path, BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + cut);
-    ASSERT_TRUE(Engine.Open(Path));
+    testing_support::WriteFileBytes(path_, BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + cut);
+    ASSERT_TRUE(engine_.Open(path_));
     const uint32_t cutOffset = kFirstRecord + 60;
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {2, "[LoadRecords] Record cut short at offset " + std::to_string(cutOffset) +
                                                 ", type 206: padded and marked free"}}));
     EXPECT_EQ(Bytes(), BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + U8(1) + cut.substr(1) + Zeros(34));
-    EXPECT_TRUE(Engine.TransactionIndexes.empty());
+    EXPECT_TRUE(engine_.TransactionIndexes.empty());
 
     // The next transaction reuses it, and what is appended afterwards starts after it.
-    const uint32_t id = Engine.AddItem(CTransactionRecord{});
-    EXPECT_EQ(Engine.TransactionIndexes.at(id)->Offset, cutOffset);
-    const uint32_t account = Engine.AddItem(CAccountRecord{});
-    EXPECT_EQ(Engine.AccountIndexes.at(account)->Offset, cutOffset + 76);
+    const uint32_t id = engine_.AddItem(CTransactionRecord{});
+    EXPECT_EQ(engine_.TransactionIndexes.at(id)->Offset, cutOffset);
+    const uint32_t account = engine_.AddItem(CAccountRecord{});
+    EXPECT_EQ(engine_.AccountIndexes.at(account)->Offset, cutOffset + 76);
     Reopen();
-    EXPECT_EQ(Engine.TransactionIndexes.count(id), 1u);
-    EXPECT_EQ(Engine.AccountIndexes.count(account), 1u);
+    EXPECT_EQ(engine_.TransactionIndexes.count(id), 1u);
+    EXPECT_EQ(engine_.AccountIndexes.count(account), 1u);
 }
 
 TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
@@ -371,58 +371,58 @@ TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Engine.Close();
-        testing_support::WriteFileBytes(Path, BaseHeader(200, 200) + Record(0, 100, 101, 12, Zeros(12)) + c.Tail);
-        Log.Clear();
-        ASSERT_TRUE(Engine.Open(Path));
-        EXPECT_EQ(Log.Entries(), c.Warnings);
+        engine_.Close();
+        testing_support::WriteFileBytes(path_, BaseHeader(200, 200) + Record(0, 100, 101, 12, Zeros(12)) + c.Tail);
+        log_.Clear();
+        ASSERT_TRUE(engine_.Open(path_));
+        EXPECT_EQ(log_.Entries(), c.Warnings);
         const std::string bytes = Bytes();
         EXPECT_EQ(bytes.size(), tailOffset + c.PaddedLength);
         EXPECT_EQ(U8At(bytes, tailOffset), c.State);
         const size_t bodyKept = std::max<size_t>(c.Tail.size(), 12);
         EXPECT_EQ(bytes.substr(tailOffset + bodyKept), Zeros(c.PaddedLength - bodyKept));
-        EXPECT_EQ(Engine.CurrencyIndexes.size(), 1u);
-        EXPECT_TRUE(Engine.stringIndexes_.empty() && Engine.TransactionIndexes.empty());
+        EXPECT_EQ(engine_.CurrencyIndexes.size(), 1u);
+        EXPECT_TRUE(engine_.stringIndexes_.empty() && engine_.TransactionIndexes.empty());
         // Nothing appended later is taken for part of the cut record.
-        const uint32_t id = Engine.AddItem(CCurrencyRecord{});
+        const uint32_t id = engine_.AddItem(CCurrencyRecord{});
         Reopen();
-        EXPECT_EQ(Engine.CurrencyIndexes.count(id), 1u);
+        EXPECT_EQ(engine_.CurrencyIndexes.count(id), 1u);
     }
 }
 
 TEST_F(LoadScanTest, LengthPastTheEndEndsTheScanAndIsCut)
 {
-    testing_support::WriteFileBytes(Path, BaseHeader(101) + Record(0, 100, 101, 12, Zeros(12)) +
+    testing_support::WriteFileBytes(path_, BaseHeader(101) + Record(0, 100, 101, 12, Zeros(12)) +
                                               Record(1, 0, 0, 1000000, Zeros(20)));
-    ASSERT_TRUE(Engine.Open(Path));
+    ASSERT_TRUE(engine_.Open(path_));
     const size_t fillerOffset = kFirstRecord + 24;
-    EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"[LoadRecords] Record at offset " + std::to_string(fillerOffset) +
+    EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"[LoadRecords] Record at offset " + std::to_string(fillerOffset) +
                                                        " runs past the end of the file: cut to " +
                                                        std::to_string(fillerOffset + 32) + " bytes"}));
     EXPECT_EQ(U32At(Bytes(), fillerOffset + 8), 20u);
-    EXPECT_EQ(Engine.CurrencyIndexes.size(), 1u);
+    EXPECT_EQ(engine_.CurrencyIndexes.size(), 1u);
 
-    const uint32_t id = Engine.AddItem(CCurrencyRecord{});
+    const uint32_t id = engine_.AddItem(CCurrencyRecord{});
     Reopen();
-    EXPECT_EQ(Engine.CurrencyIndexes.count(id), 1u);
-    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_EQ(engine_.CurrencyIndexes.count(id), 1u);
+    EXPECT_TRUE(log_.Entries().empty());
 }
 
 TEST_F(LoadScanTest, FileOfFourGibibytesIsRefused)
 {
-    testing_support::WriteFileBytes(Path, BaseHeader());
-    Faults.ReportedSize = int64_t{1} << 32;
-    EXPECT_FALSE(Engine.Open(Path));
-    EXPECT_EQ(Log.LeveledEntries(),
+    testing_support::WriteFileBytes(path_, BaseHeader());
+    faults_.ReportedSize = int64_t{1} << 32;
+    EXPECT_FALSE(engine_.Open(path_));
+    EXPECT_EQ(log_.LeveledEntries(),
               (std::vector<std::pair<int, std::string>>{{3, "[LoadRecords] File is too large: 4294967296 bytes"}}));
 }
 
 TEST_F(LoadScanTest, StreamErrorEndsTheScanWithAResult)
 {
-    testing_support::WriteFileBytes(Path, BaseHeader() + Record(0, 100, 0, 0, Zeros(12)));
-    Faults.FailWrites = true;  // the length repair cannot be written
-    EXPECT_FALSE(Engine.Open(Path));
-    EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
+    testing_support::WriteFileBytes(path_, BaseHeader() + Record(0, 100, 0, 0, Zeros(12)));
+    faults_.FailWrites = true;  // the length repair cannot be written
+    EXPECT_FALSE(engine_.Open(path_));
+    EXPECT_TRUE(log_.Contains("[LoadRecords] Can't read records. Stream write error"));
 }
 
 // Far more than one read of the scan, so that the transactions are decoded apart from the scan, on
@@ -434,12 +434,12 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
     for (const bool withDuplicate : {false, true}) {
         SCOPED_TRACE(withDuplicate ? "with a duplicate id" : "without a duplicate id");
         const CLargeFile file = LargeFile(withDuplicate);
-        testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+        testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
         ASSERT_GT(FileSize(), int64_t{7} << 20);
-        ASSERT_TRUE(Engine.Open(Path));
+        ASSERT_TRUE(engine_.Open(path_));
 
         std::map<uint32_t, CLargeFile::CKept> loaded;
-        for (const auto& [id, index] : Engine.TransactionIndexes) {
+        for (const auto& [id, index] : engine_.TransactionIndexes) {
             const CTransactionRecord& body = index->Body;
             loaded[id] = {index->Offset,           DayOf(body.Date),    body.FromAccountId,
                           body.ToAccountId,        body.FromAmount.Raw, body.ToAmount.Raw};
@@ -456,7 +456,7 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         to.Body.Date = 50000;
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(Engine.GetItemsInterval(first, last, {0, &from}, {0, &to}));
+        ASSERT_TRUE(engine_.GetItemsInterval(first, last, {0, &from}, {0, &to}));
         std::vector<std::pair<int64_t, uint32_t>> shown;
         for (auto ref = first; ref != last; ++ref)
             shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
@@ -464,26 +464,26 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
 
         for (const uint32_t account : {101u, 102u, 103u, 104u, 999u})
             for (const int64_t day : {int64_t{44999}, int64_t{45000}, int64_t{45777}, int64_t{46499}})
-                EXPECT_EQ(Engine.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
+                EXPECT_EQ(engine_.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
                     << "account " << account << ", day " << day;
 
-        ASSERT_EQ(Engine.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
-        EXPECT_EQ(Engine.FreeTransactionRecords.top(), file.FreeTransactionOffsets.back());
+        ASSERT_EQ(engine_.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
+        EXPECT_EQ(engine_.FreeTransactionRecords.top(), file.FreeTransactionOffsets.back());
         const std::vector<uint32_t> reusable = file.ReusableTextOffsets();
-        ASSERT_EQ(Engine.freeStringSlots_[0].size(), reusable.size());
-        EXPECT_EQ(Engine.freeStringSlots_[0].top(), reusable.back());
-        EXPECT_EQ(Engine.stringIndexes_.size(), file.TextOffsets.size());
-        EXPECT_EQ(Engine.stringIndexes_.at(210).Offset, file.TextOffsets.at(210));
-        EXPECT_EQ(Engine.GetString(210), "again");
-        EXPECT_EQ(Engine.MissingNamedRecordIds, std::set<uint32_t>{file.LastItemId + 1});
-        EXPECT_EQ(Engine.missingNamedTextIds_, std::set<uint32_t>{file.LastStringId + 1});
+        ASSERT_EQ(engine_.freeStringSlots_[0].size(), reusable.size());
+        EXPECT_EQ(engine_.freeStringSlots_[0].top(), reusable.back());
+        EXPECT_EQ(engine_.stringIndexes_.size(), file.TextOffsets.size());
+        EXPECT_EQ(engine_.stringIndexes_.at(210).Offset, file.TextOffsets.at(210));
+        EXPECT_EQ(engine_.GetString(210), "again");
+        EXPECT_EQ(engine_.MissingNamedRecordIds, std::set<uint32_t>{file.LastItemId + 1});
+        EXPECT_EQ(engine_.missingNamedTextIds_, std::set<uint32_t>{file.LastStringId + 1});
 
         const std::string bytes = Bytes();
         EXPECT_EQ(U32At(bytes, file.RepairedOffset + 8), 64u);
         if (withDuplicate) {
             EXPECT_EQ(U8At(bytes, file.DuplicateOffset), 1);
         }
-        Engine.Close();
+        engine_.Close();
     }
 }
 
@@ -493,20 +493,20 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
 TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
 {
     const CLargeFile file = LargeFile(false);
-    testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+    testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
     const int64_t end = FileSize();
-    Faults.BeforeWrite = [this, end](int64_t position, int64_t) { Faults.FailWrites = position >= end; };
-    EXPECT_FALSE(Engine.Open(Path));
-    EXPECT_TRUE(Log.Contains("[LoadRecords] Can't read records. Stream write error"));
-    EXPECT_TRUE(Engine.TransactionIndexes.empty());
-    EXPECT_TRUE(Engine.stringIndexes_.empty());
-    EXPECT_TRUE(Engine.TransactionDays.Interval(0, 100000).empty());
-    EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, 0);
+    faults_.BeforeWrite = [this, end](int64_t position, int64_t) { faults_.FailWrites = position >= end; };
+    EXPECT_FALSE(engine_.Open(path_));
+    EXPECT_TRUE(log_.Contains("[LoadRecords] Can't read records. Stream write error"));
+    EXPECT_TRUE(engine_.TransactionIndexes.empty());
+    EXPECT_TRUE(engine_.stringIndexes_.empty());
+    EXPECT_TRUE(engine_.TransactionDays.Interval(0, 100000).empty());
+    EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, 0);
 
     ClearFaults();
-    ASSERT_TRUE(Engine.Open(Path));
-    EXPECT_EQ(Engine.TransactionIndexes.size(), file.Transactions.size());
-    EXPECT_EQ(Engine.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+    ASSERT_TRUE(engine_.Open(path_));
+    EXPECT_EQ(engine_.TransactionIndexes.size(), file.Transactions.size());
+    EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
 }
 
 // A file as years of use leave it: transactions in random date order, a tenth of them in slots
@@ -533,8 +533,8 @@ TEST_F(LoadScanTest, AFileInAnyOrderLoadsAsIfEveryRecordWereLoadedInTurn)
         }
         file.LastItemId = 2 * count + 1000;
         file.LastStringId = 100;
-        testing_support::WriteFileBytes(Path, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
-        ASSERT_TRUE(Engine.Open(Path));
+        testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+        ASSERT_TRUE(engine_.Open(path_));
 
         std::vector<std::pair<int64_t, uint32_t>> byDay;
         for (const auto& [id, kept] : file.Transactions)
@@ -546,7 +546,7 @@ TEST_F(LoadScanTest, AFileInAnyOrderLoadsAsIfEveryRecordWereLoadedInTurn)
         to.Body.Date = 1e300;
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(Engine.GetItemsInterval(first, last, {0, &from}, {0, &to}));
+        ASSERT_TRUE(engine_.GetItemsInterval(first, last, {0, &from}, {0, &to}));
         std::vector<std::pair<int64_t, uint32_t>> shown;
         for (auto ref = first; ref != last; ++ref)
             shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
@@ -555,18 +555,18 @@ TEST_F(LoadScanTest, AFileInAnyOrderLoadsAsIfEveryRecordWereLoadedInTurn)
         for (uint32_t account = 100; account <= 141; ++account) {
             for (const int64_t day : {std::numeric_limits<int64_t>::min(), int64_t{-4}, int64_t{0}, int64_t{40000},
                                       int64_t{44444}, int64_t{48999}, std::numeric_limits<int64_t>::max()}) {
-                EXPECT_EQ(Engine.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
+                EXPECT_EQ(engine_.TransactionDays.Balance(account, day).Raw, file.Balance(account, day))
                     << "account " << account << ", day " << day;
             }
             uint64_t taken = 0;
             for (const auto& [id, kept] : file.Transactions)
                 if (kept.From == account && kept.Day >= 42000 && kept.Day <= 43000)
                     taken += static_cast<uint64_t>(kept.FromAmount);
-            EXPECT_EQ(Engine.TransactionDays.TakenBetween(account, 42000, 43000).Raw, static_cast<int64_t>(taken))
+            EXPECT_EQ(engine_.TransactionDays.TakenBetween(account, 42000, 43000).Raw, static_cast<int64_t>(taken))
                 << "account " << account;
         }
-        EXPECT_EQ(Engine.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
-        EXPECT_TRUE(Log.Entries().empty());
-        Engine.Close();
+        EXPECT_EQ(engine_.FreeTransactionRecords.size(), file.FreeTransactionOffsets.size());
+        EXPECT_TRUE(log_.Entries().empty());
+        engine_.Close();
     }
 }

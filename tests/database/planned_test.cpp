@@ -37,29 +37,29 @@ protected:
         item.Body.Template.FromAmount = amount;
         item.Body.Template.ToAmount = amount;
         item.Description = "Rent";
-        return Base.AddPlnTransaction(item);
+        return base_.AddPlnTransaction(item);
     }
 
     // The occurrences that the forecast walk meets up to limit, counted or not.
     std::vector<TDateTime> ForecastDates(TDateTime limit)
     {
-        Base.SummaryDates.clear();
+        base_.SummaryDates.clear();
         CDataBase::TPlnSummaries summaries;
-        Base.CalcPlnTransactions(true, 0.0, limit, summaries);
-        return Base.SummaryDates;
+        base_.CalcPlnTransactions(true, 0.0, limit, summaries);
+        return base_.SummaryDates;
     }
 
     // Books everything due with "today" on the given day.
     void BookUpTo(TDateTime today)
     {
-        Clock.Set(today + 0.5);
-        Base.ExecutePlnTransactions();
+        clock_.Set(today + 0.5);
+        base_.ExecutePlnTransactions();
     }
 
-    TDateTime ReferenceOf(uint32_t id) { return Base.PlnTransactionIndexes.at(id)->Body.Schedule.ReferenceDate; }
+    TDateTime ReferenceOf(uint32_t id) { return base_.PlnTransactionIndexes.at(id)->Body.Schedule.ReferenceDate; }
 
     // The reference date as the file holds it.
-    TDateTime StoredReferenceOf(uint32_t id) { return F64At(BodyBytes(Base.PlnTransactionIndexes, id, 16), 8); }
+    TDateTime StoredReferenceOf(uint32_t id) { return F64At(BodyBytes(base_.PlnTransactionIndexes, id, 16), 8); }
 };
 
 }  // namespace
@@ -133,9 +133,9 @@ TEST_F(PlannedTest, OccurrencesOfEachKindAreForecastAndBooked)
         BookUpTo(c.Limit);  // each occurrence is booked once
         EXPECT_EQ(TransactionDates().size(), c.Occurrences.size());
 
-        Base.DelPlnTransaction(id);
-        while (!Base.TransactionIndexes.empty())
-            Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+        base_.DelPlnTransaction(id);
+        while (!base_.TransactionIndexes.empty())
+            base_.DelTransaction(base_.TransactionIndexes.begin()->first);
     }
 }
 
@@ -184,10 +184,10 @@ TEST_F(PlannedTest, MonthlyRulesMeetTheSameDaysBookedDailyAllAtOnceAndForecast)
          {Day(2024, 3, 31), Day(2024, 5, 31)}},
     };
     const auto clear = [this] {
-        while (!Base.PlnTransactionIndexes.empty())
-            Base.DelPlnTransaction(Base.PlnTransactionIndexes.begin()->first);
-        while (!Base.TransactionIndexes.empty())
-            Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+        while (!base_.PlnTransactionIndexes.empty())
+            base_.DelPlnTransaction(base_.PlnTransactionIndexes.begin()->first);
+        while (!base_.TransactionIndexes.empty())
+            base_.DelTransaction(base_.TransactionIndexes.begin()->first);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -223,18 +223,18 @@ TEST_F(PlannedTest, OnceRuleGivenTodayOrAPastDayIsBookedOnThatDayOnce)
         rule.OnceDate = day;
         rule.ReferenceDate = OnceRuleReference(CPlnSchedule{}, day);
         const uint32_t id = AddPlanned({rule.PeriodKind, rule.ReferenceDate, rule.OnceDate});
-        Base.ExecutePlnTransactions();
+        base_.ExecutePlnTransactions();
         EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{day});
 
         // Given the same day again (the plan edited), it is not booked again.
-        CPlnTransactionItem plan = Base.GetPlnTransaction(id);
+        CPlnTransactionItem plan = base_.GetPlnTransaction(id);
         plan.Body.Schedule.ReferenceDate = OnceRuleReference(plan.Body.Schedule, day);
-        ASSERT_TRUE(Base.EditPlnTransaction(plan));
-        Base.ExecutePlnTransactions();
+        ASSERT_TRUE(base_.EditPlnTransaction(plan));
+        base_.ExecutePlnTransactions();
         EXPECT_EQ(TransactionDates().size(), 1u);
 
-        Base.DelPlnTransaction(id);
-        Base.DelTransaction(Base.TransactionIndexes.begin()->first);
+        base_.DelPlnTransaction(id);
+        base_.DelTransaction(base_.TransactionIndexes.begin()->first);
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(PlannedTest, RulesWithDamagedDatesHaveNoOccurrenceAndDoNotStopTheOthers)
     BookUpTo(Day(2024, 6, 12));
     EXPECT_EQ(TransactionDates(), (std::vector<TDateTime>{Day(2024, 6, 6), Day(2024, 6, 11)}));
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Damaged dates in planned transaction ID: " +
+        EXPECT_TRUE(log_.Contains("[CalcPlnTransactions] Damaged dates in planned transaction ID: " +
                                  std::to_string(ids[i])));
 
     // A damaged limit (an interval end read from a damaged header) walks nothing.
@@ -269,21 +269,21 @@ TEST_F(PlannedTest, WithoutRepetitionCountedOnceInEveryForecastAndNeverBooked)
     AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, Units(7));
     AddPlanned({uint8_t{9}, Day(2024, 6, 1)}, Units(1));
     CDataBase::TPlnSummaries summaries;
-    Base.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
+    base_.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
     EXPECT_EQ(summaries[103].Outgoing, Units(8));
     EXPECT_EQ(summaries[0].Incoming, Units(8));  // the missing side has its entry too
     BookUpTo(Day(2024, 6, 30));
-    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_TRUE(base_.TransactionIndexes.empty());
 }
 
 TEST_F(PlannedTest, ForecastCountsOnlyTheOccurrencesFromItsStart)
 {
     const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 6, 1), 0, 1});
     CDataBase::TPlnSummaries summaries;
-    Base.CalcPlnTransactions(true, Day(2024, 6, 10), Day(2024, 6, 12), summaries);
+    base_.CalcPlnTransactions(true, Day(2024, 6, 10), Day(2024, 6, 12), summaries);
     EXPECT_EQ(summaries[103].Outgoing, Units(30));
     EXPECT_EQ(ReferenceOf(id), Day(2024, 6, 1));
-    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_TRUE(base_.TransactionIndexes.empty());
 }
 
 TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
@@ -304,13 +304,13 @@ TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
     t.SectionId = 203;
     plan.Description = "Rent";
     plan.Comment = "monthly";
-    const uint32_t id = Base.AddPlnTransaction(plan);
-    const CPlnTransactionRecord stored = Base.PlnTransactionIndexes.at(id)->Body;
+    const uint32_t id = base_.AddPlnTransaction(plan);
+    const CPlnTransactionRecord stored = base_.PlnTransactionIndexes.at(id)->Body;
 
-    Base.ExecutePlnTransactions();  // today is 14 February
-    ASSERT_EQ(Base.TransactionIndexes.size(), 1u);
-    const uint32_t bookedId = Base.TransactionIndexes.begin()->first;
-    const CTransactionItem booked = Base.GetTransaction(bookedId);
+    base_.ExecutePlnTransactions();  // today is 14 February
+    ASSERT_EQ(base_.TransactionIndexes.size(), 1u);
+    const uint32_t bookedId = base_.TransactionIndexes.begin()->first;
+    const CTransactionItem booked = base_.GetTransaction(bookedId);
     EXPECT_EQ(booked.Body.Date, Day(2024, 2, 10));
     EXPECT_EQ(booked.Body.BookedFromPlanned, 1);
     EXPECT_EQ(booked.Body.FromAccountId, 103u);
@@ -326,11 +326,11 @@ TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
     EXPECT_NE(booked.Body.DescriptionId, stored.Template.DescriptionId);
     EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 14));
 
-    ASSERT_TRUE(Base.DelTransaction(bookedId));
-    EXPECT_EQ(Base.GetPlnTransaction(id).Description, "Rent");
+    ASSERT_TRUE(base_.DelTransaction(bookedId));
+    EXPECT_EQ(base_.GetPlnTransaction(id).Description, "Rent");
 
     // Booking one at once ("Apply now") leaves the rule as it is.
-    ASSERT_TRUE(Base.BookPlnTransaction(Date() + 0.6, Base.GetPlnTransaction(id).Body));
+    ASSERT_TRUE(base_.BookPlnTransaction(Date() + 0.6, base_.GetPlnTransaction(id).Body));
     EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{Day(2024, 2, 14)});
     EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 14));
 }
@@ -338,15 +338,15 @@ TEST_F(PlannedTest, BookedTransactionCopiesThePlanWithTextsOfItsOwn)
 TEST_F(PlannedTest, OccurrenceThatCannotBeBookedStaysDue)
 {
     const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
-    const std::string plan = BodyBytes(Base.PlnTransactionIndexes, id, 104);
-    Faults.BeforeWrite = [this](int64_t position, int64_t) { Faults.FailWrites = position >= 1024; };
-    Base.ExecutePlnTransactions();
+    const std::string plan = BodyBytes(base_.PlnTransactionIndexes, id, 104);
+    faults_.BeforeWrite = [this](int64_t position, int64_t) { faults_.FailWrites = position >= 1024; };
+    base_.ExecutePlnTransactions();
     ClearFaults();
-    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_TRUE(base_.TransactionIndexes.empty());
     EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 10));
-    EXPECT_EQ(BodyBytes(Base.PlnTransactionIndexes, id, 104), plan);
+    EXPECT_EQ(BodyBytes(base_.PlnTransactionIndexes, id, 104), plan);
 
-    Base.ExecutePlnTransactions();
+    base_.ExecutePlnTransactions();
     EXPECT_EQ(TransactionDates(), (std::vector<TDateTime>{Day(2024, 2, 12), Day(2024, 2, 14)}));
     EXPECT_EQ(StoredReferenceOf(id), Day(2024, 2, 14));
 }
@@ -354,11 +354,11 @@ TEST_F(PlannedTest, OccurrenceThatCannotBeBookedStaysDue)
 TEST_F(PlannedTest, RuleThatCannotBeStoredStopsAndKeepsWhatTheFileHolds)
 {
     const uint32_t id = AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
-    const int64_t body = Base.PlnTransactionIndexes.at(id)->Offset + 12;
-    Faults.BeforeWrite = [this, body](int64_t position, int64_t) { Faults.FailWrites = position == body; };
-    Base.ExecutePlnTransactions();
+    const int64_t body = base_.PlnTransactionIndexes.at(id)->Offset + 12;
+    faults_.BeforeWrite = [this, body](int64_t position, int64_t) { faults_.FailWrites = position == body; };
+    base_.ExecutePlnTransactions();
     ClearFaults();
-    EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Can't store planned transaction ID: " + std::to_string(id)));
+    EXPECT_TRUE(log_.Contains("[CalcPlnTransactions] Can't store planned transaction ID: " + std::to_string(id)));
     EXPECT_EQ(TransactionDates(), std::vector<TDateTime>{Day(2024, 2, 12)});
     EXPECT_EQ(ReferenceOf(id), Day(2024, 2, 10));
     EXPECT_EQ(StoredReferenceOf(id), Day(2024, 2, 10));
@@ -370,15 +370,15 @@ TEST_F(PlannedTest, ForecastSumsSaturate)
     AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, huge);
     AddPlanned({PeriodKind::NotSet, Day(2024, 6, 1)}, huge);
     CDataBase::TPlnSummaries summaries;
-    Base.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
+    base_.CalcPlnTransactions(true, Day(2024, 6, 1), Day(2024, 6, 30), summaries);
     EXPECT_EQ(summaries[103].Outgoing, huge);
 }
 
 TEST_F(PlannedTest, ClosedBaseWalksNothing)
 {
     AddPlanned({PeriodKind::EveryNDays, Day(2024, 2, 10), 0, 2});
-    Base.Close();
-    Log.Clear();
-    Base.ExecutePlnTransactions();
-    EXPECT_TRUE(Log.Contains("[CalcPlnTransactions] Base not opened"));
+    base_.Close();
+    log_.Clear();
+    base_.ExecutePlnTransactions();
+    EXPECT_TRUE(log_.Contains("[CalcPlnTransactions] Base not opened"));
 }

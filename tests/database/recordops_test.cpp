@@ -15,7 +15,7 @@ protected:
     std::vector<AnsiString> SubTypeNames(uint32_t parentId)
     {
         std::vector<AnsiString> names;
-        for (const CSubTypeItem& item : Base.GetSubTypeItems(parentId))
+        for (const CSubTypeItem& item : base_.GetSubTypeItems(parentId))
             names.push_back(item.Name);
         return names;
     }
@@ -29,14 +29,14 @@ protected:
         item.Body.Template.FromAccountId = 103;
         item.Body.Template.FromAmount = Units(5);
         item.Description = "Rent";
-        return Base.AddPlnTransaction(item);
+        return base_.AddPlnTransaction(item);
     }
 
     // Writes fail while the stream is at this offset with this many bytes to write.
     void FailWriteAt(int64_t offset, int64_t count)
     {
-        Faults.BeforeWrite = [this, offset, count](int64_t position, int64_t bytes) {
-            Faults.FailWrites = position == offset && bytes == count;
+        faults_.BeforeWrite = [this, offset, count](int64_t position, int64_t bytes) {
+            faults_.FailWrites = position == offset && bytes == count;
         };
     }
 };
@@ -48,10 +48,10 @@ TEST_F(RecordOpsTest, AddStoresTextsAndBodyAndIgnoresTheItemsId)
     CCurrencyItem empty;
     empty.Id = 999;
     empty.Body.Reserved = 77;  // carried through unchanged
-    const uint32_t id = Base.AddCurrency(empty);
+    const uint32_t id = base_.AddCurrency(empty);
     EXPECT_EQ(id, 104u);
-    EXPECT_EQ(BodyBytes(Base.CurrencyIndexes, id, 12), U32(0) + U32(77) + U32(0));
-    const CCurrencyItem read = Base.GetCurrency(id);
+    EXPECT_EQ(BodyBytes(base_.CurrencyIndexes, id, 12), U32(0) + U32(77) + U32(0));
+    const CCurrencyItem read = base_.GetCurrency(id);
     EXPECT_EQ(read.Id, id);
     EXPECT_EQ(read.Name, "");
     EXPECT_EQ(read.FullName, "");
@@ -60,65 +60,65 @@ TEST_F(RecordOpsTest, AddStoresTextsAndBodyAndIgnoresTheItemsId)
     transaction.Body.FromAccountId = 103;
     transaction.Description = "Bread";
     transaction.Comment = "fresh";
-    const uint32_t transactionId = Base.AddTransaction(transaction);
-    const CTransactionItem stored = Base.GetTransaction(transactionId);
+    const uint32_t transactionId = base_.AddTransaction(transaction);
+    const CTransactionItem stored = base_.GetTransaction(transactionId);
     EXPECT_EQ(stored.Description, "Bread");
     EXPECT_EQ(stored.Comment, "fresh");
-    EXPECT_EQ(BodyBytes(Base.TransactionIndexes, transactionId, 64).substr(56), U32(106) + U32(107));
-    EXPECT_EQ(Base.GetTransaction(555).Id, 0u);
+    EXPECT_EQ(BodyBytes(base_.TransactionIndexes, transactionId, 64).substr(56), U32(106) + U32(107));
+    EXPECT_EQ(base_.GetTransaction(555).Id, 0u);
 }
 
 TEST_F(RecordOpsTest, EditGivesNewTextIdsAndFreesTheOldOnes)
 {
-    CAccountItem cash = Base.GetAccount(103);
+    CAccountItem cash = base_.GetAccount(103);
     ASSERT_EQ(cash.Body.NameId, 105u);
     cash.Body.IconIndex = 4;
-    ASSERT_TRUE(Base.EditAccount(cash));
-    const CAccountItem edited = Base.GetAccount(103);
+    ASSERT_TRUE(base_.EditAccount(cash));
+    const CAccountItem edited = base_.GetAccount(103);
     EXPECT_EQ(edited.Name, "Cash");
     EXPECT_EQ(edited.Body.IconIndex, 4u);
     EXPECT_EQ(edited.Body.NameId, 106u);
-    EXPECT_EQ(BodyBytes(Base.AccountIndexes, 103, 8), U32(106) + U32(4));
+    EXPECT_EQ(BodyBytes(base_.AccountIndexes, 103, 8), U32(106) + U32(4));
     EXPECT_EQ(TextState(105), 1);
     EXPECT_EQ(TextState(106), 0);
 
     const std::string before = Bytes();
     cash.Id = 555;
-    EXPECT_FALSE(Base.EditAccount(cash));
+    EXPECT_FALSE(base_.EditAccount(cash));
     EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(RecordOpsTest, ClosedBaseRefusesEveryOperationWithItsTag)
 {
-    Base.Close();
-    Log.Clear();
+    base_.Close();
+    log_.Clear();
     TTransactionRefs::const_iterator first;
     TPlnTransactionInterval::const_iterator planFirst;
     TPlnTransactionInterval::const_iterator planLast;
     const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
-        {"AddItem:", [&] { return Base.AddCurrency(CCurrencyItem()) == 0; }},
-        {"GetCurrency", [&] { return Base.GetCurrency(101).Id == 0; }},
-        {"GetCurrencyItems", [&] { return Base.GetCurrencyItems().empty(); }},
-        {"EditItem", [&] { return !Base.EditCurrency(CCurrencyItem()); }},
-        {"GetAccount", [&] { return Base.GetAccount(103).Id == 0; }},
-        {"GetAccount", [&] { return Base.GetAccountCurrency(103) == 0; }},
-        {"GetAccountItems", [&] { return Base.GetAccountItems().empty(); }},
-        {"GetSubType", [&] { return Base.GetSubType(101).Id == 0; }},
-        {"GetSubTypeItems", [&] { return Base.GetSubTypeItems(1).empty(); }},
-        {"DelSubType", [&] { return !Base.DelSubType(101, true); }},
-        {"GetTransaction", [&] { return Base.GetTransaction(101).Id == 0; }},
-        {"GetItemsInterval", [&] { return !Base.GetTransactionIndex(first, first); }},
-        {"GetPlnTransaction", [&] { return Base.GetPlnTransaction(101).Id == 0; }},
-        {"GetItems", [&] { return !Base.GetPlnTransactionItems(planFirst, planLast); }},
+        {"AddItem:", [&] { return base_.AddCurrency(CCurrencyItem()) == 0; }},
+        {"GetCurrency", [&] { return base_.GetCurrency(101).Id == 0; }},
+        {"GetCurrencyItems", [&] { return base_.GetCurrencyItems().empty(); }},
+        {"EditItem", [&] { return !base_.EditCurrency(CCurrencyItem()); }},
+        {"GetAccount", [&] { return base_.GetAccount(103).Id == 0; }},
+        {"GetAccount", [&] { return base_.GetAccountCurrency(103) == 0; }},
+        {"GetAccountItems", [&] { return base_.GetAccountItems().empty(); }},
+        {"GetSubType", [&] { return base_.GetSubType(101).Id == 0; }},
+        {"GetSubTypeItems", [&] { return base_.GetSubTypeItems(1).empty(); }},
+        {"DelSubType", [&] { return !base_.DelSubType(101, true); }},
+        {"GetTransaction", [&] { return base_.GetTransaction(101).Id == 0; }},
+        {"GetItemsInterval", [&] { return !base_.GetTransactionIndex(first, first); }},
+        {"GetPlnTransaction", [&] { return base_.GetPlnTransaction(101).Id == 0; }},
+        {"GetItems", [&] { return !base_.GetPlnTransactionItems(planFirst, planLast); }},
     };
     for (const auto& [tag, refused] : refusals) {
         SCOPED_TRACE(tag);
-        Log.Clear();
+        log_.Clear();
         EXPECT_TRUE(refused());
-        EXPECT_TRUE(Log.Contains("[" + tag + "] Base not opened"));
+        EXPECT_TRUE(log_.Contains("[" + tag + "] Base not opened"));
     }
-    EXPECT_FALSE(Base.DelCurrency(101));
-    EXPECT_FALSE(Base.DelAnyTransaction(101));
+    EXPECT_FALSE(base_.DelCurrency(101));
+    EXPECT_FALSE(base_.DelAnyTransaction(101));
 }
 
 TEST_F(RecordOpsTest, ListsAreSortedByteWiseByName)
@@ -126,9 +126,9 @@ TEST_F(RecordOpsTest, ListsAreSortedByteWiseByName)
     CCurrencyItem lower;
     lower.Name = "d";
     lower.FullName = "dollar";
-    Base.AddCurrency(lower);
+    base_.AddCurrency(lower);
     std::vector<AnsiString> fullNames;
-    for (const CCurrencyItem& item : Base.GetCurrencyItems())
+    for (const CCurrencyItem& item : base_.GetCurrencyItems())
         fullNames.push_back(item.FullName);
     EXPECT_EQ(fullNames, (std::vector<AnsiString>{"Dollar", "Euro", "dollar"}));
 
@@ -148,13 +148,13 @@ TEST_F(RecordOpsTest, DelSubTypeWithoutChildrenMovesThemUp)
     const uint32_t child = AddCategory(parent, "Repairs");
     AddCategory(parent, "Rent");
     const uint32_t grandchild = AddCategory(child, "Paint");
-    const uint32_t nameId = Base.GetSubType(parent).Body.NameId;
+    const uint32_t nameId = base_.GetSubType(parent).Body.NameId;
 
-    EXPECT_TRUE(Base.DelSubType(parent, false));
-    EXPECT_EQ(Base.SubTypeIndexes.count(parent), 0u);
+    EXPECT_TRUE(base_.DelSubType(parent, false));
+    EXPECT_EQ(base_.SubTypeIndexes.count(parent), 0u);
     EXPECT_EQ(TextState(nameId), 1);
     EXPECT_EQ(SubTypeNames(2), (std::vector<AnsiString>{"Rent", "Repairs"}));
-    EXPECT_EQ(Base.GetSubType(grandchild).Body.ParentId, child);
+    EXPECT_EQ(base_.GetSubType(grandchild).Body.ParentId, child);
 }
 
 TEST_F(RecordOpsTest, DelSubTypeWithChildrenRemovesTheSubtreeDeepestFirst)
@@ -166,17 +166,17 @@ TEST_F(RecordOpsTest, DelSubTypeWithChildrenRemovesTheSubtreeDeepestFirst)
     AddCategory(2, "Food");
     std::map<uint32_t, uint32_t> offsets;
     for (const uint32_t id : {home, repairs, rent, paint})
-        offsets[id] = Base.SubTypeIndexes.at(id)->Offset;
+        offsets[id] = base_.SubTypeIndexes.at(id)->Offset;
 
-    EXPECT_TRUE(Base.DelSubType(home, true));
+    EXPECT_TRUE(base_.DelSubType(home, true));
     EXPECT_EQ(SubTypeNames(2), std::vector<AnsiString>{"Food"});
-    EXPECT_EQ(Base.SubTypeIndexes.size(), 1u);
+    EXPECT_EQ(base_.SubTypeIndexes.size(), 1u);
 
     // Freed slots are reused last freed first. Rent went first (siblings by name), then Repairs
     // after its child Paint, and Home last.
     for (const uint32_t freed : {home, repairs, paint, rent}) {
         const uint32_t id = AddCategory(2, "New");
-        EXPECT_EQ(Base.SubTypeIndexes.at(id)->Offset, offsets[freed]);
+        EXPECT_EQ(base_.SubTypeIndexes.at(id)->Offset, offsets[freed]);
     }
 }
 
@@ -184,33 +184,33 @@ TEST_F(RecordOpsTest, DelSubTypeWithChildrenOfAMissingParentStillDeletesThem)
 {
     AddCategory(999, "Orphan");
     AddCategory(999, "Another orphan");
-    EXPECT_FALSE(Base.DelSubType(999, true));
-    EXPECT_TRUE(Base.SubTypeIndexes.empty());
+    EXPECT_FALSE(base_.DelSubType(999, true));
+    EXPECT_TRUE(base_.SubTypeIndexes.empty());
 }
 
 TEST_F(RecordOpsTest, DelSubTypeEndsOnACycleOfParents)
 {
     const uint32_t first = AddCategory(2, "First");
     const uint32_t second = AddCategory(first, "Second");
-    CSubTypeItem looped = Base.GetSubType(first);
+    CSubTypeItem looped = base_.GetSubType(first);
     looped.Body.ParentId = second;
-    ASSERT_TRUE(Base.EditSubType(looped));
+    ASSERT_TRUE(base_.EditSubType(looped));
     const uint32_t self = AddCategory(2, "Self");
-    CSubTypeItem own = Base.GetSubType(self);
+    CSubTypeItem own = base_.GetSubType(self);
     own.Body.ParentId = self;
-    ASSERT_TRUE(Base.EditSubType(own));
+    ASSERT_TRUE(base_.EditSubType(own));
 
-    EXPECT_TRUE(Base.DelSubType(first, true));
-    EXPECT_TRUE(Base.DelSubType(self, true));
-    EXPECT_TRUE(Base.SubTypeIndexes.empty());
+    EXPECT_TRUE(base_.DelSubType(first, true));
+    EXPECT_TRUE(base_.DelSubType(self, true));
+    EXPECT_TRUE(base_.SubTypeIndexes.empty());
 
     const uint32_t a = AddCategory(2, "A");
     const uint32_t b = AddCategory(a, "B");
-    looped = Base.GetSubType(a);
+    looped = base_.GetSubType(a);
     looped.Body.ParentId = b;
-    ASSERT_TRUE(Base.EditSubType(looped));
-    EXPECT_TRUE(Base.DelSubType(a, false));
-    EXPECT_EQ(Base.GetSubType(b).Body.ParentId, b);
+    ASSERT_TRUE(base_.EditSubType(looped));
+    EXPECT_TRUE(base_.DelSubType(a, false));
+    EXPECT_EQ(base_.GetSubType(b).Body.ParentId, b);
 }
 
 TEST_F(RecordOpsTest, DeleteByRecordKind)
@@ -219,17 +219,17 @@ TEST_F(RecordOpsTest, DeleteByRecordKind)
     const uint32_t planned = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
     const uint32_t other = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
 
-    EXPECT_FALSE(Base.DelRecord(RecordType::Currency, 101));
-    EXPECT_EQ(Base.CurrencyIndexes.count(101), 1u);
-    EXPECT_FALSE(Base.DelRecord(RecordType::Transaction, planned));
-    EXPECT_TRUE(Base.DelRecord(RecordType::PlnTransaction, planned));
-    EXPECT_TRUE(Base.DelAnyTransaction(other));
-    EXPECT_TRUE(Base.PlnTransactionIndexes.empty());
-    const uint32_t descriptionId = Base.TransactionIndexes.at(transaction)->Body.DescriptionId;
-    EXPECT_TRUE(Base.DelAnyTransaction(transaction));
-    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_FALSE(base_.DelRecord(RecordType::Currency, 101));
+    EXPECT_EQ(base_.CurrencyIndexes.count(101), 1u);
+    EXPECT_FALSE(base_.DelRecord(RecordType::Transaction, planned));
+    EXPECT_TRUE(base_.DelRecord(RecordType::PlnTransaction, planned));
+    EXPECT_TRUE(base_.DelAnyTransaction(other));
+    EXPECT_TRUE(base_.PlnTransactionIndexes.empty());
+    const uint32_t descriptionId = base_.TransactionIndexes.at(transaction)->Body.DescriptionId;
+    EXPECT_TRUE(base_.DelAnyTransaction(transaction));
+    EXPECT_TRUE(base_.TransactionIndexes.empty());
     EXPECT_EQ(TextState(descriptionId), 1);
-    EXPECT_FALSE(Base.DelAnyTransaction(transaction));
+    EXPECT_FALSE(base_.DelAnyTransaction(transaction));
 }
 
 TEST_F(RecordOpsTest, TransactionRangeBooksDuePlannedTransactionsFirst)
@@ -241,7 +241,7 @@ TEST_F(RecordOpsTest, TransactionRangeBooksDuePlannedTransactionsFirst)
 
     TTransactionRefs::const_iterator first;
     TTransactionRefs::const_iterator last;
-    ASSERT_TRUE(Base.GetTransactionIndex(first, last));
+    ASSERT_TRUE(base_.GetTransactionIndex(first, last));
     ASSERT_EQ(last - first, 2);
     EXPECT_EQ(first->Index->Body.Date, Day(2024, 2, 13));
     EXPECT_EQ(first->Index->Body.BookedFromPlanned, 1);
@@ -254,14 +254,14 @@ TEST_F(RecordOpsTest, PlannedTransactionsListInIdOrder)
     const uint32_t b = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
     TPlnTransactionInterval::const_iterator first;
     TPlnTransactionInterval::const_iterator last;
-    ASSERT_TRUE(Base.GetPlnTransactionItems(first, last));
+    ASSERT_TRUE(base_.GetPlnTransactionItems(first, last));
     ASSERT_EQ(last - first, 2);
     EXPECT_EQ(first->Id, a);
     EXPECT_EQ((first + 1)->Id, b);
-    EXPECT_EQ((first + 1)->Index, Base.PlnTransactionIndexes.at(b).get());
-    EXPECT_EQ(Base.GetPlnTransaction(a).Description, "Rent");
-    EXPECT_EQ(Base.GetAccountCurrency(103), 101u);
-    EXPECT_EQ(Base.GetAccountCurrency(a), 0u);
+    EXPECT_EQ((first + 1)->Index, base_.PlnTransactionIndexes.at(b).get());
+    EXPECT_EQ(base_.GetPlnTransaction(a).Description, "Rent");
+    EXPECT_EQ(base_.GetAccountCurrency(103), 101u);
+    EXPECT_EQ(base_.GetAccountCurrency(a), 0u);
 }
 
 // Texts are stored only once the base is known to be writable, and freed only once the record
@@ -273,39 +273,39 @@ TEST_F(RecordOpsTest, RefusedAddLeavesNoTextBehind)
     CCurrencyItem pound;
     pound.Name = "L";
     pound.FullName = "Pound";
-    EXPECT_EQ(Base.AddCurrency(pound), 0u);
+    EXPECT_EQ(base_.AddCurrency(pound), 0u);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Messages.Texts(),
+    EXPECT_EQ(messages_.Texts(),
               std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
 
     ClearFaults();
     pound.FullName = std::string(70000, 'x');  // cannot be stored
-    EXPECT_EQ(Base.AddCurrency(pound), 0u);
+    EXPECT_EQ(base_.AddCurrency(pound), 0u);
     EXPECT_EQ(TextState(106), 1);  // the short name, stored first, is freed again
-    EXPECT_EQ(Base.CurrencyIndexes.size(), 2u);
+    EXPECT_EQ(base_.CurrencyIndexes.size(), 2u);
 }
 
 TEST_F(RecordOpsTest, FailedEditFreesNothing)
 {
-    const uint32_t offset = Base.AccountIndexes.at(103)->Offset;
+    const uint32_t offset = base_.AccountIndexes.at(103)->Offset;
     FailWriteAt(offset + 12, 48);
-    CAccountItem cash = Base.GetAccount(103);
+    CAccountItem cash = base_.GetAccount(103);
     cash.Name = "Wallet";
-    EXPECT_FALSE(Base.EditAccount(cash));
+    EXPECT_FALSE(base_.EditAccount(cash));
     ClearFaults();
-    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+    EXPECT_EQ(base_.GetAccount(103).Name, "Cash");
     EXPECT_EQ(TextState(105), 0);
     EXPECT_EQ(TextState(106), 1);  // the new name, freed again
     Reopen();
-    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+    EXPECT_EQ(base_.GetAccount(103).Name, "Cash");
 }
 
 TEST_F(RecordOpsTest, FailedDeleteKeepsTheTexts)
 {
-    const uint32_t offset = Base.AccountIndexes.at(103)->Offset;
+    const uint32_t offset = base_.AccountIndexes.at(103)->Offset;
     FailWriteAt(offset, 12);
-    EXPECT_FALSE(Base.DelAccount(103));
+    EXPECT_FALSE(base_.DelAccount(103));
     ClearFaults();
     EXPECT_EQ(TextState(105), 0);
-    EXPECT_EQ(Base.GetAccount(103).Name, "Cash");
+    EXPECT_EQ(base_.GetAccount(103).Name, "Cash");
 }

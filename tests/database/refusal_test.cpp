@@ -23,11 +23,11 @@ protected:
     void SetUp() override
     {
         NewBase();
-        Account = AddAccount("Bank");
-        Bread = AddTransaction(Day(2024, 2, 10), Account, 0, Units(5), "Bread");
-        Food = Base.AddSubType(Category("Food"));
-        ASSERT_NE(Food, 0u);
-        Messages.Clear();
+        account_ = AddAccount("Bank");
+        bread_ = AddTransaction(Day(2024, 2, 10), account_, 0, Units(5), "Bread");
+        food_ = base_.AddSubType(Category("Food"));
+        ASSERT_NE(food_, 0u);
+        messages_.Clear();
     }
 
     static CSubTypeItem Category(const AnsiString& name)
@@ -38,9 +38,9 @@ protected:
         return item;
     }
 
-    uint32_t Account = 0;
-    uint32_t Bread = 0;
-    uint32_t Food = 0;
+    uint32_t account_ = 0;
+    uint32_t bread_ = 0;
+    uint32_t food_ = 0;
 };
 
 // A base written byte by byte, with counters and records as a damage left them.
@@ -48,8 +48,8 @@ class ExhaustedIdsTest : public FinanceTest {
 protected:
     void OpenBytes(const std::string& records, uint32_t lastItemId, uint32_t lastStringId)
     {
-        testing_support::WriteFileBytes(Path, BaseHeader(lastItemId, lastStringId) + records);
-        ASSERT_TRUE(Base.Open(Path));
+        testing_support::WriteFileBytes(path_, BaseHeader(lastItemId, lastStringId) + records);
+        ASSERT_TRUE(base_.Open(path_));
     }
 
     static std::string Transaction(uint32_t id, uint32_t from, uint32_t descriptionId = 0)
@@ -68,7 +68,7 @@ protected:
     {
         CTransactionItem item;
         item.Description = description;
-        return Base.AddTransaction(item);
+        return base_.AddTransaction(item);
     }
 
     uint32_t LastItemInFile() const { return U32At(Bytes(), 256); }
@@ -94,21 +94,21 @@ TEST_F(RefusalTest, EachRefusedChangeSaysWhy)
          tooLong},
         {"an account edited with a comment too long",
          [this](CDataBase& base) {
-             CAccountItem account = base.GetAccount(Account);
+             CAccountItem account = base.GetAccount(account_);
              account.Comment = AnsiString(70000, 'c');
              return base.EditAccount(account);
          },
          tooLong},
         {"an edit of a deleted transaction",
          [this](CDataBase& base) {
-             CTransactionItem gone = base.GetTransaction(Bread);
-             base.DelTransaction(Bread);
+             CTransactionItem gone = base.GetTransaction(bread_);
+             base.DelTransaction(bread_);
              gone.Description = "Rye bread";
              return base.EditTransaction(gone);
          },
          kRecordGone},
         {"a deleted account deleted again",
-         [this](CDataBase& base) { return base.DelAccount(Account) && base.DelAccount(Account); }, kRecordGone},
+         [this](CDataBase& base) { return base.DelAccount(account_) && base.DelAccount(account_); }, kRecordGone},
         {"a currency that is not there", [](CDataBase& base) { return base.DelCurrency(4000); }, kRecordGone},
         {"a category that is not there", [](CDataBase& base) { return base.DelSubType(4000, true); }, kRecordGone},
         {"a planned transaction that is not there", [](CDataBase& base) { return base.DelPlnTransaction(4000); },
@@ -133,54 +133,54 @@ TEST_F(RefusalTest, EachRefusedChangeSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Change);
         Reopen();
-        EXPECT_FALSE(c.Run(Base));
-        EXPECT_EQ(Base.LastRefusal().Reason, c.Reason);
-        EXPECT_FALSE(Base.LastRefusal().Told);
-        EXPECT_TRUE(Messages.Texts().empty());  // telling the user is the window's part
+        EXPECT_FALSE(c.Run(base_));
+        EXPECT_EQ(base_.LastRefusal().Reason, c.Reason);
+        EXPECT_FALSE(base_.LastRefusal().Told);
+        EXPECT_TRUE(messages_.Texts().empty());  // telling the user is the window's part
     }
 }
 
 TEST_F(RefusalTest, AChangeThatIsMadeForgetsTheRefusalBeforeIt)
 {
-    EXPECT_FALSE(Base.DelAccount(4000));
-    ASSERT_EQ(Base.LastRefusal().Reason, kRecordGone);
-    CTransactionItem item = Base.GetTransaction(Bread);
+    EXPECT_FALSE(base_.DelAccount(4000));
+    ASSERT_EQ(base_.LastRefusal().Reason, kRecordGone);
+    CTransactionItem item = base_.GetTransaction(bread_);
     item.Description = "Rye bread";
-    ASSERT_TRUE(Base.EditTransaction(item));
-    EXPECT_EQ(Base.LastRefusal().Reason, "");
+    ASSERT_TRUE(base_.EditTransaction(item));
+    EXPECT_EQ(base_.LastRefusal().Reason, "");
     // Reading changes nothing and keeps what the last change said.
-    EXPECT_FALSE(Base.DelTransaction(4000));
-    Base.GetTransaction(Bread);
-    Base.GetAccountItems();
-    EXPECT_EQ(Base.LastRefusal().Reason, kRecordGone);
+    EXPECT_FALSE(base_.DelTransaction(4000));
+    base_.GetTransaction(bread_);
+    base_.GetAccountItems();
+    EXPECT_EQ(base_.LastRefusal().Reason, kRecordGone);
 }
 
 TEST_F(RefusalTest, AFileThatWouldPassFourGibibytesRefusesNewRecordsButTakesEdits)
 {
-    Faults.ReportedSize = int64_t{0xFFFFFFFF} - 40;
+    faults_.ReportedSize = int64_t{0xFFFFFFFF} - 40;
     CTransactionItem item;
     item.Body.Date = Day(2024, 2, 11);
-    EXPECT_EQ(Base.AddTransaction(item), 0u);
-    EXPECT_EQ(Base.LastRefusal().Reason, "The base file would grow beyond 4 GiB.");
-    EXPECT_FALSE(Base.LastRefusal().Told);
-    EXPECT_TRUE(Messages.Texts().empty());
+    EXPECT_EQ(base_.AddTransaction(item), 0u);
+    EXPECT_EQ(base_.LastRefusal().Reason, "The base file would grow beyond 4 GiB.");
+    EXPECT_FALSE(base_.LastRefusal().Told);
+    EXPECT_TRUE(messages_.Texts().empty());
 
-    CTransactionItem bread = Base.GetTransaction(Bread);
+    CTransactionItem bread = base_.GetTransaction(bread_);
     bread.Description = "";  // no new text: nothing is appended
     bread.Body.FromAmount = Units(6);
-    EXPECT_TRUE(Base.EditTransaction(bread));
-    EXPECT_TRUE(Base.DelTransaction(Bread));
+    EXPECT_TRUE(base_.EditTransaction(bread));
+    EXPECT_TRUE(base_.DelTransaction(bread_));
 }
 
 TEST_F(RefusalTest, AWriteThatFailsIsToldOnceByTheBaseAndMarkedSo)
 {
-    Faults.FailWrites = true;
+    faults_.FailWrites = true;
     CTransactionItem item;
     item.Description = "Milk";
-    EXPECT_EQ(Base.AddTransaction(item), 0u);
-    EXPECT_EQ(Base.LastRefusal().Reason, "The base file could not be written.");
-    EXPECT_TRUE(Base.LastRefusal().Told);
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
+    EXPECT_EQ(base_.AddTransaction(item), 0u);
+    EXPECT_EQ(base_.LastRefusal().Reason, "The base file could not be written.");
+    EXPECT_TRUE(base_.LastRefusal().Told);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
 }
 
 TEST(WidestUnusedRun, FindsTheWidestRunOfIdsThatNoneUses)
@@ -222,19 +222,19 @@ TEST_F(ExhaustedIdsTest, ARecordHoldingTheHighestIdLeavesTheIdsBelowToNewRecords
               103, 101);
     const uint32_t first = AddNamed("Bread");
     EXPECT_EQ(first, 104u);
-    EXPECT_EQ(Base.LastRefusal().Reason, "");
+    EXPECT_EQ(base_.LastRefusal().Reason, "");
     CAccountItem account;
     account.Name = "Bank";
     account.Body.CurrencyId = 102;
-    const uint32_t bank = Base.AddAccount(account);
+    const uint32_t bank = base_.AddAccount(account);
     EXPECT_EQ(bank, 105u);
     EXPECT_EQ(LastItemInFile(), 105u);
 
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(first).Description, "Bread");
-    EXPECT_EQ(Base.GetAccount(bank).Name, "Bank");
-    EXPECT_EQ(Base.GetTransaction(103).Description, "Milk");
-    EXPECT_TRUE(Base.TransactionIndexes.find(kLastId) != Base.TransactionIndexes.end());
+    EXPECT_EQ(base_.GetTransaction(first).Description, "Bread");
+    EXPECT_EQ(base_.GetAccount(bank).Name, "Bank");
+    EXPECT_EQ(base_.GetTransaction(103).Description, "Milk");
+    EXPECT_TRUE(base_.TransactionIndexes.find(kLastId) != base_.TransactionIndexes.end());
     EXPECT_EQ(AddNamed("Butter"), 106u);
 }
 
@@ -247,9 +247,9 @@ TEST_F(ExhaustedIdsTest, CountersRunOutInTheHeaderAreSetBackToWhatTheFileUses)
     const uint32_t id = AddNamed("Bread");
     EXPECT_EQ(id, 104u);
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
-    EXPECT_EQ(Base.GetTransaction(103).Description, "Milk");
-    EXPECT_TRUE(Messages.Texts().empty());
+    EXPECT_EQ(base_.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(base_.GetTransaction(103).Description, "Milk");
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 TEST_F(ExhaustedIdsTest, ATextHoldingTheHighestIdLeavesTheIdsBelowToNewTexts)
@@ -260,10 +260,10 @@ TEST_F(ExhaustedIdsTest, ATextHoldingTheHighestIdLeavesTheIdsBelowToNewTexts)
     const uint32_t id = AddNamed("Bread");
     ASSERT_NE(id, 0u);
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
-    EXPECT_EQ(Base.GetTransaction(102).Description, "Milk");
-    EXPECT_EQ(Base.GetTransaction(103).Description, "Damaged");
-    EXPECT_EQ(Base.GetTransaction(AddNamed("Butter")).Description, "Butter");
+    EXPECT_EQ(base_.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(base_.GetTransaction(102).Description, "Milk");
+    EXPECT_EQ(base_.GetTransaction(103).Description, "Damaged");
+    EXPECT_EQ(base_.GetTransaction(AddNamed("Butter")).Description, "Butter");
 }
 
 TEST_F(ExhaustedIdsTest, AnIdThatARecordStillNamesIsNeverHandedOutAgain)
@@ -275,10 +275,10 @@ TEST_F(ExhaustedIdsTest, AnIdThatARecordStillNamesIsNeverHandedOutAgain)
     CAccountItem account;
     account.Name = "Bank";
     account.Body.CurrencyId = 101;
-    const uint32_t id = Base.AddAccount(account);
+    const uint32_t id = base_.AddAccount(account);
     EXPECT_EQ(id, named + 1);
-    EXPECT_EQ(Base.GetAccountItems().size(), 1u);
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(0));  // not the old account's transaction
+    EXPECT_EQ(base_.GetAccountItems().size(), 1u);
+    EXPECT_EQ(base_.GetAccountItems().front().Balance, Units(0));  // not the old account's transaction
 }
 
 TEST_F(ExhaustedIdsTest, ACounterThatRunsOutWhileTheBaseIsOpenStartsAgainBelow)
@@ -290,6 +290,6 @@ TEST_F(ExhaustedIdsTest, ACounterThatRunsOutWhileTheBaseIsOpenStartsAgainBelow)
     EXPECT_EQ(id, 103u);
     EXPECT_NE(AddNamed("Butter"), 0u);
     Reopen();
-    EXPECT_EQ(Base.GetTransaction(id).Description, "Bread");
-    EXPECT_EQ(Base.TransactionIndexes.size(), 5u);
+    EXPECT_EQ(base_.GetTransaction(id).Description, "Bread");
+    EXPECT_EQ(base_.TransactionIndexes.size(), 5u);
 }

@@ -29,9 +29,9 @@ protected:
     void SetUp() override
     {
         NewBase();
-        Yen = AddCurrencyNamed("Y", "Yen");
-        ASSERT_TRUE(Base.SetExchangeRate(Euro, Dollar, 1.25));
-        ASSERT_TRUE(Base.SetExchangeRate(Yen, Dollar, 0.0067));
+        yen_ = AddCurrencyNamed("Y", "Yen");
+        ASSERT_TRUE(base_.SetExchangeRate(Euro, Dollar, 1.25));
+        ASSERT_TRUE(base_.SetExchangeRate(yen_, Dollar, 0.0067));
     }
 
     uint32_t AddCurrencyNamed(const AnsiString& name, const AnsiString& fullName)
@@ -39,13 +39,13 @@ protected:
         CCurrencyItem currency;
         currency.Name = name;
         currency.FullName = fullName;
-        return Base.AddCurrency(currency);
+        return base_.AddCurrency(currency);
     }
 
     uint32_t AddCategory(uint32_t parent, const AnsiString& name)
     {
         const uint32_t id = FinanceTest::AddCategory(parent, name);
-        Parents[id] = parent;
+        parents_[id] = parent;
         return id;
     }
 
@@ -59,8 +59,8 @@ protected:
         item.Body.FromAmount = fromAmount;
         item.Body.ToAmount = toAmount;
         item.Body.CategoryId = category;
-        Booked.push_back({date, from, to, fromAmount, toAmount, category});
-        return Base.AddTransaction(item);
+        booked_.push_back({date, from, to, fromAmount, toAmount, category});
+        return base_.AddTransaction(item);
     }
     uint32_t Expense(TDateTime date, uint32_t account, Currency amount, uint32_t category = 0)
     {
@@ -74,13 +74,13 @@ protected:
     // The top category of a category as the tests built the tree.
     uint32_t TopOf(uint32_t category) const
     {
-        while (Parents.count(category) != 0 && IsRecordId(Parents.at(category)))
-            category = Parents.at(category);
+        while (parents_.count(category) != 0 && IsRecordId(parents_.at(category)))
+            category = parents_.at(category);
         return category;
     }
     bool Below(uint32_t category, uint32_t ancestor) const
     {
-        for (uint32_t id = category; Parents.count(id) != 0; id = Parents.at(id))
+        for (uint32_t id = category; parents_.count(id) != 0; id = parents_.at(id))
             if (id == ancestor)
                 return true;
         return false;
@@ -89,9 +89,9 @@ protected:
     static constexpr uint32_t Dollar = 101;
     static constexpr uint32_t Euro = 102;
     static constexpr uint32_t Cash = 103;
-    uint32_t Yen = 0;
-    std::map<uint32_t, uint32_t> Parents;
-    std::vector<CBooked> Booked;
+    uint32_t yen_ = 0;
+    std::map<uint32_t, uint32_t> parents_;
+    std::vector<CBooked> booked_;
 };
 
 const Reports::CCategorySum* Find(const std::vector<Reports::CCategorySum>& sums, uint32_t id)
@@ -133,7 +133,7 @@ TEST_F(ReportFiguresTest, CategorySumsRollSubCategoriesUpAndLeaveTransfersAndOth
 
     const std::vector<uint32_t> chosen{Cash, card, euros};
     const Reports::CCategoryReport expenses =
-        Reports::CategorySums(Base, chosen, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar);
+        Reports::CategorySums(base_, chosen, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar);
     EXPECT_EQ(expenses.Total, Cents(2000 + 3550 + 1250 + 1200 + 4000 + 500));
     ASSERT_EQ(expenses.Categories.size(), 3u);
     const Reports::CCategorySum& foodSum = expenses.Categories[0];  // largest first
@@ -156,7 +156,7 @@ TEST_F(ReportFiguresTest, CategorySumsRollSubCategoriesUpAndLeaveTransfersAndOth
     EXPECT_DOUBLE_EQ(Reports::Percent(foodSum.Total, expenses.Total), 8000.0 / 12500.0 * 100.0);
 
     const Reports::CCategoryReport incomes =
-        Reports::CategorySums(Base, chosen, Day(2024, 3, 1), Day(2024, 3, 31), true, Dollar);
+        Reports::CategorySums(base_, chosen, Day(2024, 3, 1), Day(2024, 3, 31), true, Dollar);
     EXPECT_EQ(incomes.Total, Cents(100000 + 2500));
     ASSERT_EQ(incomes.Categories.size(), 2u);
     EXPECT_EQ(incomes.Categories[0].CategoryId, salary);
@@ -165,19 +165,19 @@ TEST_F(ReportFiguresTest, CategorySumsRollSubCategoriesUpAndLeaveTransfersAndOth
 
     // The same expenses in euros: dollars at 1 / 1.25 = 0.8, euros as they are.
     const Reports::CCategoryReport inEuros =
-        Reports::CategorySums(Base, chosen, Day(2024, 3, 1), Day(2024, 3, 31), false, Euro);
+        Reports::CategorySums(base_, chosen, Day(2024, 3, 1), Day(2024, 3, 31), false, Euro);
     EXPECT_EQ(inEuros.Total, Cents((2000 + 3550 + 1200 + 4000 + 500) * 8 / 10 + 1000));
 
     // Only the euro account: a single category with its parents above it.
     const Reports::CCategoryReport single =
-        Reports::CategorySums(Base, {euros}, Day(2024, 3, 1), Day(2024, 3, 31), false, Euro);
+        Reports::CategorySums(base_, {euros}, Day(2024, 3, 1), Day(2024, 3, 31), false, Euro);
     ASSERT_EQ(single.Categories.size(), 1u);
     EXPECT_EQ(single.Categories[0].CategoryId, food);
     EXPECT_EQ(single.Categories[0].Own, Currency());
     EXPECT_EQ(single.Categories[0].Total, Cents(1000));
     EXPECT_EQ(single.Categories[0].Children.at(0).Children.at(0).CategoryId, fastFood);
 
-    EXPECT_TRUE(Reports::CategorySums(Base, {}, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar).Categories.empty());
+    EXPECT_TRUE(Reports::CategorySums(base_, {}, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar).Categories.empty());
 }
 
 TEST_F(ReportFiguresTest, MonthlyFlowsCoverEveryMonthTheIntervalTouchesAndOnlyItsDays)
@@ -191,7 +191,7 @@ TEST_F(ReportFiguresTest, MonthlyFlowsCoverEveryMonthTheIntervalTouchesAndOnlyIt
     Expense(Day(2024, 5, 11), Cash, Cents(300));    // the day after
 
     const std::vector<Reports::CMonthFlow> months =
-        Reports::MonthlyFlows(Base, {Cash, euros}, Day(2024, 2, 15), Day(2024, 5, 10), Dollar);
+        Reports::MonthlyFlows(base_, {Cash, euros}, Day(2024, 2, 15), Day(2024, 5, 10), Dollar);
     ASSERT_EQ(months.size(), 4u);
     const std::vector<std::pair<int, int>> expected{{2024, 2}, {2024, 3}, {2024, 4}, {2024, 5}};
     for (size_t i = 0; i < months.size(); ++i) {
@@ -205,12 +205,12 @@ TEST_F(ReportFiguresTest, MonthlyFlowsCoverEveryMonthTheIntervalTouchesAndOnlyIt
 
     // Across a new year.
     const std::vector<Reports::CMonthFlow> turn =
-        Reports::MonthlyFlows(Base, {Cash}, Day(2023, 11, 20), Day(2024, 1, 5), Dollar);
+        Reports::MonthlyFlows(base_, {Cash}, Day(2023, 11, 20), Day(2024, 1, 5), Dollar);
     ASSERT_EQ(turn.size(), 3u);
     EXPECT_EQ(turn[0].Month, 11);
     EXPECT_EQ(turn[2].Year, 2024);
     EXPECT_EQ(turn[2].Month, 1);
-    EXPECT_TRUE(Reports::MonthlyFlows(Base, {Cash}, Day(2024, 2, 2), Day(2024, 2, 1), Dollar).empty());
+    EXPECT_TRUE(Reports::MonthlyFlows(base_, {Cash}, Day(2024, 2, 2), Day(2024, 2, 1), Dollar).empty());
 }
 
 TEST_F(ReportFiguresTest, BalancesStartFromEverythingBeforeTheIntervalAndCountTransfersOnEachChosenSide)
@@ -224,7 +224,7 @@ TEST_F(ReportFiguresTest, BalancesStartFromEverythingBeforeTheIntervalAndCountTr
     Expense(Day(2024, 4, 1), Cash, Cents(99900));                      // after the interval
 
     const Reports::CBalanceReport both =
-        Reports::Balances(Base, {Cash, euros}, Day(2024, 3, 1), Day(2024, 3, 31), Dollar);
+        Reports::Balances(base_, {Cash, euros}, Day(2024, 3, 1), Day(2024, 3, 31), Dollar);
     ASSERT_EQ(both.Accounts.size(), 2u);
     EXPECT_EQ(both.Accounts[0].Opening, Cents(50000));
     EXPECT_EQ(both.Accounts[0].Outgoing, Cents(12000));
@@ -248,12 +248,12 @@ TEST_F(ReportFiguresTest, BalancesStartFromEverythingBeforeTheIntervalAndCountTr
     }
 
     // Only the cash account: the transfer is money gone.
-    const Reports::CBalanceReport cash = Reports::Balances(Base, {Cash}, Day(2024, 3, 1), Day(2024, 3, 31), Dollar);
+    const Reports::CBalanceReport cash = Reports::Balances(base_, {Cash}, Day(2024, 3, 1), Day(2024, 3, 31), Dollar);
     ASSERT_EQ(cash.Points.size(), 4u);
     EXPECT_EQ(cash.Points[2].Total, Cents(38000));
 
     // An unknown account and a repeated one are left out; a one-day interval has its two ends.
-    const Reports::CBalanceReport day = Reports::Balances(Base, {euros, 999, euros}, Day(2024, 3, 2), Day(2024, 3, 2), Euro);
+    const Reports::CBalanceReport day = Reports::Balances(base_, {euros, 999, euros}, Day(2024, 3, 2), Day(2024, 3, 2), Euro);
     ASSERT_EQ(day.Accounts.size(), 1u);
     ASSERT_EQ(day.Points.size(), 2u);
     EXPECT_EQ(day.Points[0].Total, Cents(8000));
@@ -267,16 +267,16 @@ TEST_F(ReportFiguresTest, CategoryLoopsAndLostCategoriesStopTheClimb)
     const uint32_t b = AddCategory(a, "B");
     const uint32_t c = AddCategory(b, "C");
     // A below B below A, as a damaged file may load it.
-    (*Base.SubTypeIndexes.Find(a))->Body.ParentId = b;
+    (*base_.SubTypeIndexes.Find(a))->Body.ParentId = b;
     const uint32_t gone = AddCategory(SubTypeRoot::Expense, "Gone");
     Expense(Day(2024, 3, 1), Cash, Cents(100), a);
     Expense(Day(2024, 3, 2), Cash, Cents(200), b);
     Expense(Day(2024, 3, 3), Cash, Cents(400), c);
     Expense(Day(2024, 3, 4), Cash, Cents(800), gone);
-    ASSERT_TRUE(Base.DelSubType(gone, true));
+    ASSERT_TRUE(base_.DelSubType(gone, true));
 
     const Reports::CCategoryReport report =
-        Reports::CategorySums(Base, {Cash}, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar);
+        Reports::CategorySums(base_, {Cash}, Day(2024, 3, 1), Day(2024, 3, 31), false, Dollar);
     EXPECT_EQ(report.Total, Cents(1500));
     Currency tops;
     for (const Reports::CCategorySum& sum : report.Categories)
@@ -292,10 +292,10 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
 {
     std::mt19937 random(20240315);
     const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
-    const std::vector<uint32_t> accounts{Cash, AddAccount("Euros", Euro), AddAccount("Yen", Yen),
+    const std::vector<uint32_t> accounts{Cash, AddAccount("Euros", Euro), AddAccount("Yen", yen_),
                                          AddAccount("Left out", Dollar)};
     const std::map<uint32_t, uint32_t> currencyOf{
-        {accounts[0], Dollar}, {accounts[1], Euro}, {accounts[2], Yen}, {accounts[3], Dollar}};
+        {accounts[0], Dollar}, {accounts[1], Euro}, {accounts[2], yen_}, {accounts[3], Dollar}};
     std::vector<uint32_t> categories;
     for (const uint32_t root : {SubTypeRoot::Income, SubTypeRoot::Expense}) {
         for (int top = 0; top < 3; ++top) {
@@ -331,18 +331,18 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
     const std::vector<uint32_t> chosen(accounts.begin(), accounts.begin() + 3);
     const auto isChosen = [&](uint32_t id) { return std::find(chosen.begin(), chosen.end(), id) != chosen.end(); };
     const auto inDollars = [&](uint32_t account, Currency amount) {
-        const int64_t rate = currencyOf.at(account) == Euro ? 12500 : currencyOf.at(account) == Yen ? 67 : 10000;
+        const int64_t rate = currencyOf.at(account) == Euro ? 12500 : currencyOf.at(account) == yen_ ? 67 : 10000;
         return Currency::FromRaw(amount.Raw * rate / 10000);
     };
     const TDateTime begin = Day(2023, 11, 17);
     const TDateTime end = Day(2024, 3, 9);
 
     for (const bool incomes : {false, true}) {
-        const Reports::CCategoryReport report = Reports::CategorySums(Base, chosen, begin, end, incomes, Dollar);
+        const Reports::CCategoryReport report = Reports::CategorySums(base_, chosen, begin, end, incomes, Dollar);
         std::map<uint32_t, Currency> expectedTop;
         std::map<uint32_t, Currency> expectedSubtree;
         Currency expectedTotal;
-        for (const CBooked& t : Booked) {
+        for (const CBooked& t : booked_) {
             const bool transfer = IsRecordId(t.From) && IsRecordId(t.To);
             const uint32_t account = incomes ? t.To : t.From;
             if (transfer || !isChosen(account) || t.Date < begin || t.Date > end)
@@ -382,11 +382,11 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
         }
     }
 
-    const std::vector<Reports::CMonthFlow> months = Reports::MonthlyFlows(Base, chosen, begin, end, Dollar);
+    const std::vector<Reports::CMonthFlow> months = Reports::MonthlyFlows(base_, chosen, begin, end, Dollar);
     ASSERT_EQ(months.size(), 5u);  // November to March
     for (const Reports::CMonthFlow& month : months) {
         Currency incomes, expenses;
-        for (const CBooked& t : Booked) {
+        for (const CBooked& t : booked_) {
             int year = 0, number = 0, day = 0;
             DecodeDate(t.Date, year, number, day);
             if (IsRecordId(t.From) && IsRecordId(t.To))
@@ -402,13 +402,13 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
         EXPECT_EQ(month.Expenses, expenses) << month.Year << "-" << month.Month;
     }
 
-    const Reports::CBalanceReport balances = Reports::Balances(Base, chosen, begin, end, Dollar);
+    const Reports::CBalanceReport balances = Reports::Balances(base_, chosen, begin, end, Dollar);
     ASSERT_EQ(balances.Accounts.size(), 3u);
     for (const Reports::CBalancePoint& point : balances.Points) {
         Currency total;
         for (size_t i = 0; i < chosen.size(); ++i) {
             Currency balance;
-            for (const CBooked& t : Booked) {
+            for (const CBooked& t : booked_) {
                 const bool before = DayOf(t.Date) < DayOf(point.Day) ||
                                     (DayOf(t.Date) == DayOf(point.Day) && &point != &balances.Points.front());
                 if (!before)

@@ -26,14 +26,14 @@ TEST_F(StringStoreTest, TextTakesTheSlotClassOfItsLength)
         SCOPED_TRACE(length);
         const std::string text(length, 'a');
         const int64_t offset = FileSize();
-        ASSERT_EQ(Engine.AddString(text), expectedId);
+        ASSERT_EQ(engine_.AddString(text), expectedId);
         const std::string bytes = Bytes();
         EXPECT_EQ(bytes.substr(offset, 12), U8(0) + U8(slotClass) + Zeros(2) + U32(expectedId) + U32(slotSize));
         EXPECT_EQ(bytes.size(), offset + 12 + slotSize);
         EXPECT_EQ(bytes.substr(offset + 12, length), text);
         EXPECT_EQ(bytes.substr(offset + 12 + length), Zeros(slotSize - length));  // terminator and tail
         EXPECT_EQ(U32At(bytes, 260), expectedId);
-        EXPECT_EQ(Engine.GetString(expectedId), text);
+        EXPECT_EQ(engine_.GetString(expectedId), text);
         ++expectedId;
     }
 }
@@ -42,22 +42,22 @@ TEST_F(StringStoreTest, TooLongTextIsRefusedAndNothingIsWritten)
 {
     OpenBase();
     const std::string before = Bytes();
-    EXPECT_EQ(Engine.AddString(std::string(65536, 'a')), 0u);
-    EXPECT_EQ(Engine.AddString(""), 0u);
+    EXPECT_EQ(engine_.AddString(std::string(65536, 'a')), 0u);
+    EXPECT_EQ(engine_.AddString(""), 0u);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Engine.LastString(), 100u);
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{{3, "[AddString] String length > 1023"}}));
+    EXPECT_EQ(engine_.LastString(), 100u);
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{{3, "[AddString] String length > 1023"}}));
 }
 
 TEST_F(StringStoreTest, CounterReachesTheHeaderBeforeTheSlot)
 {
     OpenBase();
     std::vector<uint32_t> counterWhileWritingSlot;
-    Faults.BeforeWrite = [&](int64_t position, int64_t) {
+    faults_.BeforeWrite = [&](int64_t position, int64_t) {
         if (position >= static_cast<int64_t>(kHeaderSize))
             counterWhileWritingSlot.push_back(U32At(Bytes(), 260));
     };
-    EXPECT_EQ(Engine.AddString("first"), 101u);
+    EXPECT_EQ(engine_.AddString("first"), 101u);
     ASSERT_FALSE(counterWhileWritingSlot.empty());
     for (const uint32_t counter : counterWhileWritingSlot)
         EXPECT_EQ(counter, 101u);
@@ -67,13 +67,13 @@ TEST_F(StringStoreTest, LookupsOfNoTextAndUnknownIds)
 {
     OpenBase();
     const std::string before = Bytes();
-    EXPECT_EQ(Engine.GetString(0), "");
-    EXPECT_EQ(Engine.GetString(99), "");
-    EXPECT_TRUE(Engine.DelString(0));
-    EXPECT_TRUE(Log.Entries().empty());
-    EXPECT_EQ(Engine.GetString(100), "");
-    EXPECT_FALSE(Engine.DelString(150));
-    EXPECT_EQ(Log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(engine_.GetString(0), "");
+    EXPECT_EQ(engine_.GetString(99), "");
+    EXPECT_TRUE(engine_.DelString(0));
+    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(engine_.GetString(100), "");
+    EXPECT_FALSE(engine_.DelString(150));
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {2, "[GetString] Can't find string ID: 100"},
                                         {2, "[DelString] Can't find string ID: 150"}}));
     EXPECT_EQ(Bytes(), before);
@@ -82,27 +82,27 @@ TEST_F(StringStoreTest, LookupsOfNoTextAndUnknownIds)
 TEST_F(StringStoreTest, FreedSlotIsReusedOnlyAfterReopeningWithItsOldId)
 {
     OpenBase();
-    ASSERT_EQ(Engine.AddString("one"), 101u);
-    ASSERT_EQ(Engine.AddString("two"), 102u);
-    ASSERT_TRUE(Engine.DelString(101));
+    ASSERT_EQ(engine_.AddString("one"), 101u);
+    ASSERT_EQ(engine_.AddString("two"), 102u);
+    ASSERT_TRUE(engine_.DelString(101));
     EXPECT_EQ(U8At(Bytes(), 1024), 1);  // state free, the rest as it was
     EXPECT_EQ(Bytes().substr(1025, 11), U8(1) + Zeros(2) + U32(101) + U32(16));
-    EXPECT_EQ(Engine.GetString(101), "");
+    EXPECT_EQ(engine_.GetString(101), "");
 
     // While the base stays open the slot waits.
     const int64_t sizeBefore = FileSize();
-    EXPECT_EQ(Engine.AddString("three"), 103u);
+    EXPECT_EQ(engine_.AddString("three"), 103u);
     EXPECT_EQ(FileSize(), sizeBefore + 28);
 
     Reopen();
     const int64_t sizeAfterReopen = FileSize();
-    EXPECT_EQ(Engine.AddString("four"), 101u);
+    EXPECT_EQ(engine_.AddString("four"), 101u);
     EXPECT_EQ(FileSize(), sizeAfterReopen);
     EXPECT_EQ(Bytes().substr(1024, 12 + 5), U8(0) + U8(1) + Zeros(2) + U32(101) + U32(16) + "four" + Zeros(1));
-    EXPECT_EQ(Engine.LastString(), 103u);
+    EXPECT_EQ(engine_.LastString(), 103u);
     EXPECT_EQ(U32At(Bytes(), 260), 103u);
-    EXPECT_EQ(Engine.GetString(101), "four");
-    EXPECT_EQ(Engine.GetString(102), "two");
+    EXPECT_EQ(engine_.GetString(101), "four");
+    EXPECT_EQ(engine_.GetString(102), "two");
 }
 
 TEST_F(StringStoreTest, FreeSlotNearestTheEndIsReusedFirst)
@@ -110,49 +110,49 @@ TEST_F(StringStoreTest, FreeSlotNearestTheEndIsReusedFirst)
     const std::string records = StringRecord(1, 2, 101, "low") + StringRecord(0, 1, 102, "live") +
                                 StringRecord(1, 2, 103, "high");
     OpenBase(records, 100, 103);
-    EXPECT_EQ(Engine.AddString(std::string(20, 'x')), 103u);
-    EXPECT_EQ(Engine.AddString(std::string(20, 'y')), 101u);
-    EXPECT_EQ(Engine.AddString(std::string(20, 'z')), 104u);  // list empty: appended
-    EXPECT_EQ(Engine.GetString(102), "live");
+    EXPECT_EQ(engine_.AddString(std::string(20, 'x')), 103u);
+    EXPECT_EQ(engine_.AddString(std::string(20, 'y')), 101u);
+    EXPECT_EQ(engine_.AddString(std::string(20, 'z')), 104u);  // list empty: appended
+    EXPECT_EQ(engine_.GetString(102), "live");
 }
 
 TEST_F(StringStoreTest, EditStringFreesTheOldTextAndAddsTheNew)
 {
     OpenBase();
-    const uint32_t id = Engine.AddString("old");
-    EXPECT_EQ(Engine.EditString(id, "new"), 102u);
+    const uint32_t id = engine_.AddString("old");
+    EXPECT_EQ(engine_.EditString(id, "new"), 102u);
     EXPECT_EQ(U8At(Bytes(), 1024), 1);
-    EXPECT_EQ(Engine.GetString(102), "new");
-    EXPECT_EQ(Engine.EditString(102, ""), 0u);  // an empty text only deletes
+    EXPECT_EQ(engine_.GetString(102), "new");
+    EXPECT_EQ(engine_.EditString(102, ""), 0u);  // an empty text only deletes
     EXPECT_EQ(U8At(Bytes(), 1024 + 28), 1);
-    EXPECT_TRUE(Log.Entries().empty());
+    EXPECT_TRUE(log_.Entries().empty());
 
-    EXPECT_EQ(Engine.EditString(0, "from nothing"), 103u);  // nothing to delete, nothing logged
-    EXPECT_TRUE(Log.Entries().empty());
-    EXPECT_EQ(Engine.EditString(777, "orphan"), 104u);
-    EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"[DelString] Can't find string ID: 777",
+    EXPECT_EQ(engine_.EditString(0, "from nothing"), 103u);  // nothing to delete, nothing logged
+    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(engine_.EditString(777, "orphan"), 104u);
+    EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"[DelString] Can't find string ID: 777",
                                                        "[EditString] Can't find string ID: 777. String Added."}));
 }
 
 TEST_F(StringStoreTest, EditStringWithTooLongTextKeepsTheOldText)
 {
     OpenBase();
-    const uint32_t id = Engine.AddString("keep me");
+    const uint32_t id = engine_.AddString("keep me");
     const std::string before = Bytes();
-    EXPECT_EQ(Engine.EditString(id, std::string(65536, 'a')), id);
+    EXPECT_EQ(engine_.EditString(id, std::string(65536, 'a')), id);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Engine.GetString(id), "keep me");
-    EXPECT_TRUE(Log.Contains("[AddString] String length > 1023"));
+    EXPECT_EQ(engine_.GetString(id), "keep me");
+    EXPECT_TRUE(log_.Contains("[AddString] String length > 1023"));
 }
 
 TEST_F(StringStoreTest, TextWithZeroByteIsCutThereButClassedByItsFullLength)
 {
     OpenBase();
     const std::string text = std::string("ab\0", 3) + std::string(17, 'c');
-    ASSERT_EQ(Engine.AddString(text), 101u);
+    ASSERT_EQ(engine_.AddString(text), 101u);
     EXPECT_EQ(U8At(Bytes(), 1025), 2);
     EXPECT_EQ(Bytes().substr(1036, 3), std::string("ab\0", 3));
-    EXPECT_EQ(Engine.GetString(101), "ab");
+    EXPECT_EQ(engine_.GetString(101), "ab");
 }
 
 TEST_F(StringStoreTest, DamagedSlotsNeverReadPastWhatWasRead)
@@ -162,13 +162,13 @@ TEST_F(StringStoreTest, DamagedSlotsNeverReadPastWhatWasRead)
     OpenBase(StringRecord(0, 1, 101, std::string(16, 'x')) + Record(0, 100, 102, 12, Zeros(12)) +
                  StringRecord(0, 2, 103, "cut"),
              100, 103);
-    Engine.stringIndexes_.Set(102, 1024 + 28);
-    ASSERT_EQ(Engine.stringIndexes_.size(), 3u);
-    EXPECT_EQ(Engine.GetString(101), std::string(16, 'x'));
-    EXPECT_EQ(Engine.GetString(102), "");
-    std::filesystem::resize_file(Path, FileSize() - 10);
-    EXPECT_EQ(Engine.GetString(103), "");
-    const auto entries = Log.LeveledEntries();
+    engine_.stringIndexes_.Set(102, 1024 + 28);
+    ASSERT_EQ(engine_.stringIndexes_.size(), 3u);
+    EXPECT_EQ(engine_.GetString(101), std::string(16, 'x'));
+    EXPECT_EQ(engine_.GetString(102), "");
+    std::filesystem::resize_file(path_, FileSize() - 10);
+    EXPECT_EQ(engine_.GetString(103), "");
+    const auto entries = log_.LeveledEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], std::make_pair(3, std::string("[GetString] Unexpected String type: 100")));
     EXPECT_EQ(entries[1].first, 3);
@@ -179,9 +179,9 @@ TEST_F(StringStoreTest, FreeSlotWhoseIdIsLiveGetsANewId)
 {
     // A damaged file: a free slot that carries the id of a live text.
     OpenBase(StringRecord(0, 1, 101, "live") + StringRecord(1, 1, 101, "stale"), 100, 101);
-    EXPECT_EQ(Engine.AddString("new"), 102u);
-    EXPECT_EQ(Engine.GetString(101), "live");
-    EXPECT_EQ(Engine.GetString(102), "new");
+    EXPECT_EQ(engine_.AddString("new"), 102u);
+    EXPECT_EQ(engine_.GetString(101), "live");
+    EXPECT_EQ(engine_.GetString(102), "new");
     EXPECT_EQ(U32At(Bytes(), 1024 + 28 + 4), 102u);
     EXPECT_EQ(U32At(Bytes(), 260), 102u);
 }
@@ -189,29 +189,29 @@ TEST_F(StringStoreTest, FreeSlotWhoseIdIsLiveGetsANewId)
 TEST_F(StringStoreTest, FailedCounterWriteGivesTheBaseUp)
 {
     OpenBase();
-    ASSERT_EQ(Engine.AddString("kept"), 101u);
+    ASSERT_EQ(engine_.AddString("kept"), 101u);
     const std::string before = Bytes();
-    Faults.FailWrites = true;
-    EXPECT_EQ(Engine.AddString("lost"), 0u);
-    EXPECT_FALSE(Engine.HasStream());
-    EXPECT_EQ(Log.Count("[WriteCounters] Can't write counters, base closed. Stream write error"), 1);
+    faults_.FailWrites = true;
+    EXPECT_EQ(engine_.AddString("lost"), 0u);
+    EXPECT_FALSE(engine_.HasStream());
+    EXPECT_EQ(log_.Count("[WriteCounters] Can't write counters, base closed. Stream write error"), 1);
 
-    Faults.FailWrites = false;  // nothing may reach the file now, failing or not
-    EXPECT_EQ(Engine.AddString("more"), 0u);
-    EXPECT_FALSE(Engine.DelString(101));
-    EXPECT_EQ(Engine.EditString(101, "other"), 0u);
-    EXPECT_EQ(Engine.GetString(101), "");
-    EXPECT_FALSE(Engine.CheckOpened("Probe"));
+    faults_.FailWrites = false;  // nothing may reach the file now, failing or not
+    EXPECT_EQ(engine_.AddString("more"), 0u);
+    EXPECT_FALSE(engine_.DelString(101));
+    EXPECT_EQ(engine_.EditString(101, "other"), 0u);
+    EXPECT_EQ(engine_.GetString(101), "");
+    EXPECT_FALSE(engine_.CheckOpened("Probe"));
     EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(StringStoreTest, ClosedBaseStoresNothing)
 {
-    EXPECT_EQ(Engine.AddString("text"), 0u);
-    EXPECT_FALSE(Engine.DelString(101));
-    EXPECT_EQ(Engine.EditString(101, "text"), 0u);
-    EXPECT_EQ(Engine.GetString(101), "");
-    EXPECT_FALSE(Engine.WriteCounters());
+    EXPECT_EQ(engine_.AddString("text"), 0u);
+    EXPECT_FALSE(engine_.DelString(101));
+    EXPECT_EQ(engine_.EditString(101, "text"), 0u);
+    EXPECT_EQ(engine_.GetString(101), "");
+    EXPECT_FALSE(engine_.WriteCounters());
 }
 
 TEST_F(StringStoreTest, FailedAppendLeavesNoPartialRecord)
@@ -219,10 +219,10 @@ TEST_F(StringStoreTest, FailedAppendLeavesNoPartialRecord)
     OpenBase();
     const int64_t sizeBefore = FileSize();
     LimitRecordWrites(20);  // the slot write stops half-way
-    EXPECT_EQ(Engine.AddString("half"), 0u);
+    EXPECT_EQ(engine_.AddString("half"), 0u);
     EXPECT_EQ(FileSize(), sizeBefore);
-    EXPECT_TRUE(Engine.stringIndexes_.empty());
-    EXPECT_TRUE(Log.Contains("[AddString] Can't write string: Stream write error"));
+    EXPECT_TRUE(engine_.stringIndexes_.empty());
+    EXPECT_TRUE(log_.Contains("[AddString] Can't write string: Stream write error"));
 }
 
 TEST_F(StringStoreTest, AShortTextIsReadFromTheFileOnceALongOneAtEveryLookup)
@@ -230,38 +230,38 @@ TEST_F(StringStoreTest, AShortTextIsReadFromTheFileOnceALongOneAtEveryLookup)
     OpenBase(StringRecord(0, 2, 101, "Old Town Bakery") + StringRecord(0, 3, 102, std::string(70, 'l')), 100, 102);
     for (const uint32_t id : {101u, 102u}) {
         SCOPED_TRACE(id);
-        const int readsBefore = Faults.Reads;
-        const std::string first = Engine.GetString(id);
-        const int readsOfFirst = Faults.Reads - readsBefore;
-        EXPECT_EQ(Engine.GetString(id), first);
+        const int readsBefore = faults_.Reads;
+        const std::string first = engine_.GetString(id);
+        const int readsOfFirst = faults_.Reads - readsBefore;
+        EXPECT_EQ(engine_.GetString(id), first);
         EXPECT_GT(readsOfFirst, 0);
-        EXPECT_EQ(Faults.Reads - readsBefore, id == 101 ? readsOfFirst : 2 * readsOfFirst);
+        EXPECT_EQ(faults_.Reads - readsBefore, id == 101 ? readsOfFirst : 2 * readsOfFirst);
     }
-    const int readsBefore = Faults.Reads;
-    const uint32_t added = Engine.AddString("Milk");
-    EXPECT_EQ(Engine.GetString(added), "Milk");  // stored, so known without reading
-    EXPECT_EQ(Faults.Reads, readsBefore);
+    const int readsBefore = faults_.Reads;
+    const uint32_t added = engine_.AddString("Milk");
+    EXPECT_EQ(engine_.GetString(added), "Milk");  // stored, so known without reading
+    EXPECT_EQ(faults_.Reads, readsBefore);
 }
 
 TEST_F(StringStoreTest, TextsHeldInMemoryFollowEditsDeletesAndReusedSlots)
 {
     OpenBase();
-    ASSERT_EQ(Engine.AddString("Bread"), 101u);
-    ASSERT_EQ(Engine.GetString(101), "Bread");
-    ASSERT_EQ(Engine.EditString(101, "Milk"), 102u);
-    EXPECT_EQ(Engine.GetString(101), "");
-    EXPECT_EQ(Engine.GetString(102), "Milk");
-    ASSERT_TRUE(Engine.DelString(102));
-    EXPECT_EQ(Engine.GetString(102), "");
-    EXPECT_EQ(Log.Count("[GetString] Can't find string ID: 101"), 1);
-    EXPECT_EQ(Log.Count("[GetString] Can't find string ID: 102"), 1);
+    ASSERT_EQ(engine_.AddString("Bread"), 101u);
+    ASSERT_EQ(engine_.GetString(101), "Bread");
+    ASSERT_EQ(engine_.EditString(101, "Milk"), 102u);
+    EXPECT_EQ(engine_.GetString(101), "");
+    EXPECT_EQ(engine_.GetString(102), "Milk");
+    ASSERT_TRUE(engine_.DelString(102));
+    EXPECT_EQ(engine_.GetString(102), "");
+    EXPECT_EQ(log_.Count("[GetString] Can't find string ID: 101"), 1);
+    EXPECT_EQ(log_.Count("[GetString] Can't find string ID: 102"), 1);
 
     Reopen();  // the freed slot nearest the end, Milk's, is taken first and keeps its id
-    EXPECT_EQ(Engine.AddString("Tea"), 102u);
-    EXPECT_EQ(Engine.GetString(102), "Tea");
-    EXPECT_EQ(Engine.AddString("Jam"), 101u);
-    EXPECT_EQ(Engine.GetString(101), "Jam");
+    EXPECT_EQ(engine_.AddString("Tea"), 102u);
+    EXPECT_EQ(engine_.GetString(102), "Tea");
+    EXPECT_EQ(engine_.AddString("Jam"), 101u);
+    EXPECT_EQ(engine_.GetString(101), "Jam");
     Reopen();
-    EXPECT_EQ(Engine.GetString(101), "Jam");
-    EXPECT_EQ(Engine.GetString(102), "Tea");
+    EXPECT_EQ(engine_.GetString(101), "Jam");
+    EXPECT_EQ(engine_.GetString(102), "Tea");
 }

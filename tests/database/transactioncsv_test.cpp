@@ -54,17 +54,17 @@ protected:
     void SetUp() override
     {
         NewBase();
-        Card = AddAccount("Card");
-        Savings = AddAccount("Savings");
-        Food = AddCategory(SubTypeRoot::Expense, "Food");
-        FoodOther = AddCategory(Food, "Other");
-        Car = AddCategory(SubTypeRoot::Expense, "Car");
-        Fuel = AddCategory(Car, "Fuel");
-        CarOther = AddCategory(Car, "Other");
-        Salary = AddCategory(SubTypeRoot::Income, "Salary");
-        Moving = AddCategory(SubTypeRoot::Transfer, "Moving");
-        Anna = AddCategory(SubTypeRoot::Member, "Anna");
-        Home = AddCategory(SubTypeRoot::Section, "Home");
+        card_ = AddAccount("Card");
+        savings_ = AddAccount("Savings");
+        food_ = AddCategory(SubTypeRoot::Expense, "Food");
+        foodOther_ = AddCategory(food_, "Other");
+        car_ = AddCategory(SubTypeRoot::Expense, "Car");
+        fuel_ = AddCategory(car_, "Fuel");
+        carOther_ = AddCategory(car_, "Other");
+        salary_ = AddCategory(SubTypeRoot::Income, "Salary");
+        moving_ = AddCategory(SubTypeRoot::Transfer, "Moving");
+        anna_ = AddCategory(SubTypeRoot::Member, "Anna");
+        home_ = AddCategory(SubTypeRoot::Section, "Home");
     }
 
     uint32_t Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
@@ -83,18 +83,18 @@ protected:
         item.Body.SectionId = section;
         item.Description = description;
         item.Comment = comment;
-        return Base.AddTransaction(item);
+        return base_.AddTransaction(item);
     }
 
     // The usual month: an income, expenses with every field, a transfer, and one day outside.
     void FillMarch()
     {
-        Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);
-        Add(Day(2024, 3, 3), Card, 0, 4000, "Fuel; 40 l", Fuel, "", 40.0);
-        Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", Salary);
-        Add(Day(2024, 3, 10), kCash, Savings, 10000, "To savings", Moving);
-        Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", CarOther, "line one\nline \"two\"");
-        Add(Day(2024, 3, 31), kCash, 0, 0, "Free sample", FoodOther);
+        Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", food_, "two loaves", 2.0, anna_, home_);
+        Add(Day(2024, 3, 3), card_, 0, 4000, "Fuel; 40 l", fuel_, "", 40.0);
+        Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", salary_);
+        Add(Day(2024, 3, 10), kCash, savings_, 10000, "To savings", moving_);
+        Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", carOther_, "line one\nline \"two\"");
+        Add(Day(2024, 3, 31), kCash, 0, 0, "Free sample", foodOther_);
         Add(Day(2024, 2, 29), kCash, 0, 500, "February");
         Add(Day(2024, 4, 1), kCash, 0, 500, "April");
     }
@@ -103,8 +103,8 @@ protected:
     std::vector<TSeen> Seen(uint32_t account = 0)
     {
         std::vector<TSeen> seen;
-        for (const auto& [id, index] : Base.TransactionIndexes) {
-            const CTransactionItem item = Base.GetTransaction(id);
+        for (const auto& [id, index] : base_.TransactionIndexes) {
+            const CTransactionItem item = base_.GetTransaction(id);
             const CTransactionRecord& body = item.Body;
             if (account != 0 && body.FromAccountId != account && body.ToAccountId != account)
                 continue;
@@ -116,9 +116,9 @@ protected:
             one.Amount = Csv::FormatAmount({body.FromAmount, false});
             one.Description = item.Description;
             one.Comment = item.Comment;
-            one.Category = CategoryPath(Base, body.CategoryId);
-            one.Member = CategoryPath(Base, body.MemberId);
-            one.Section = CategoryPath(Base, body.SectionId);
+            one.Category = CategoryPath(base_, body.CategoryId);
+            one.Member = CategoryPath(base_, body.MemberId);
+            one.Section = CategoryPath(base_, body.SectionId);
             one.Quantity = body.Quantity;
             seen.push_back(one);
         }
@@ -139,8 +139,8 @@ protected:
     }
 
     static constexpr uint32_t kCash = 103;
-    uint32_t Card = 0, Savings = 0;
-    uint32_t Food = 0, FoodOther = 0, Car = 0, Fuel = 0, CarOther = 0, Salary = 0, Moving = 0, Anna = 0, Home = 0;
+    uint32_t card_ = 0, savings_ = 0;
+    uint32_t food_ = 0, foodOther_ = 0, car_ = 0, fuel_ = 0, carOther_ = 0, salary_ = 0, moving_ = 0, anna_ = 0, home_ = 0;
 };
 
 const std::vector<TField> kAllFields = {Date,  Description, Quantity, Sum,     Price,
@@ -149,7 +149,7 @@ const std::vector<TField> kAllFields = {Date,  Description, Quantity, Sum,     P
 TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
 {
     FillMarch();
-    const TExportText all = ExportTransactions(Base, March(TExportKind::All, kAllFields));
+    const TExportText all = ExportTransactions(base_, March(TExportKind::All, kAllFields));
     EXPECT_EQ(all.Text,
               "Date;Description;Quantity;Sum;Price;Notes;Category;Family member;Section;Account\r\n"
               "2024-03-01;Wages;1;1000.00;1000.00;;Salary;;;Cash\r\n"
@@ -167,7 +167,7 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
         std::string text;
     };
     TExportOptions foodTree = March(TExportKind::Expenses, {Description, Category});
-    foodTree.CategoryId = Food;
+    foodTree.CategoryId = food_;
     foodTree.SubCategories = true;
     TExportOptions foodOnly = foodTree;
     foodOnly.SubCategories = false;
@@ -178,13 +178,13 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
     january.End = Day(2024, 1, 31);
     const Case cases[] = {
         {"expenses of one account",
-         March(TExportKind::Expenses, {Date, Sum, Description}, Card),
+         March(TExportKind::Expenses, {Date, Sum, Description}, card_),
          "Date;Sum;Description\r\n2024-03-03;-40.00;\"Fuel; 40 l\"\r\n"},
         {"the receiving side of a transfer",
-         March(TExportKind::All, {Date, Sum, Account}, Savings),
+         March(TExportKind::All, {Date, Sum, Account}, savings_),
          "Date;Sum;Account\r\n2024-03-10;100.00;Savings\r\n"},
         {"transfers are neither expenses nor incomes",
-         March(TExportKind::Incomes, {Description}, Savings),
+         March(TExportKind::Incomes, {Description}, savings_),
          "Description\r\n"},
         {"a category with its subtree", foodTree, "Description;Category\r\nBread;Food\r\nFree sample;Food:Other\r\n"},
         {"a category alone", foodOnly, "Description;Category\r\nBread;Food\r\n"},
@@ -192,7 +192,7 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
         {"an interval without transactions", january, "Date\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExportTransactions(Base, c.options).Text, c.text) << c.name;
+        EXPECT_EQ(ExportTransactions(base_, c.options).Text, c.text) << c.name;
 }
 
 // What an export of each account's interval gives back when imported into an empty account.
@@ -204,8 +204,8 @@ TEST_F(TransactionCsvTest, ExportLeavesOutTheSidesOfADeletedAccount)
     Add(Day(2024, 3, 12), old, 0, 7000, "Old rent");
     Add(Day(2024, 3, 13), 0, old, 9000, "Old salary");
     Add(Day(2024, 3, 14), old, kCash, 5000, "From old");
-    ASSERT_TRUE(Base.DelAccount(old));
-    EXPECT_EQ(ExportTransactions(Base, March(TExportKind::All, {Description, Sum, Account})).Text,
+    ASSERT_TRUE(base_.DelAccount(old));
+    EXPECT_EQ(ExportTransactions(base_, March(TExportKind::All, {Description, Sum, Account})).Text,
               "Description;Sum;Account\r\nFrom old;50.00;Cash\r\n");
 }
 
@@ -215,7 +215,7 @@ TEST_F(TransactionCsvTest, ATextThatIsNotUtf8SpoilsNoOtherTextOfTheExport)
 {
     Add(Day(2024, 3, 5), kCash, 0, 1250, "Caf\xE9", 0, "\x80 5");
     Add(Day(2024, 3, 6), kCash, 0, 1250, "Cr\xC3\xA8me", 0, "M\xC3\xBCller");
-    const TExportText file = ExportTransactions(Base, March(TExportKind::All, {Date, Description, Notes, Sum}, kCash));
+    const TExportText file = ExportTransactions(base_, March(TExportKind::All, {Date, Description, Notes, Sum}, kCash));
     const std::vector<TImportRow> rows = ReadImportRows(file.Text, ";", 1);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].Fields, (Csv::TRow{"2024-03-05", "Caf\xC3\xA9", "\xE2\x82\xAC 5", "-12.50"}));
@@ -224,14 +224,14 @@ TEST_F(TransactionCsvTest, ATextThatIsNotUtf8SpoilsNoOtherTextOfTheExport)
 
 TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {
-    Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", Food, "two loaves", 2.0, Anna, Home);
-    Add(Day(2024, 3, 3), kCash, 0, 4000, "Fuel; 40 l", Fuel, "", 40.5);
-    Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", Salary, "for February");
-    Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", CarOther, "line one\r\nline \"two\"\n", 1.0 / 3.0);
-    Add(Day(2024, 3, 31), kCash, 0, 0, " Free sample ", FoodOther);
+    Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread", food_, "two loaves", 2.0, anna_, home_);
+    Add(Day(2024, 3, 3), kCash, 0, 4000, "Fuel; 40 l", fuel_, "", 40.5);
+    Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", salary_, "for February");
+    Add(Day(2024, 3, 3), kCash, 0, 399, "=1+1", carOther_, "line one\r\nline \"two\"\n", 1.0 / 3.0);
+    Add(Day(2024, 3, 31), kCash, 0, 0, " Free sample ", foodOther_);
     Add(Day(2024, 3, 31), 0, kCash, 0, "Nothing", 0);
-    Add(Day(2024, 3, 20), kCash, 0, 123456789, "M\xC3\xBCller \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC", Food);
-    Add(Day(2024, 3, 21), kCash, 0, 1, "@home", 0, "'=quoted", 0.001, 0, Home);
+    Add(Day(2024, 3, 20), kCash, 0, 123456789, "M\xC3\xBCller \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC", food_);
+    Add(Day(2024, 3, 21), kCash, 0, 1, "@home", 0, "'=quoted", 0.001, 0, home_);
     const std::vector<TSeen> original = Seen(kCash);
 
     const std::vector<TField> fields = {Date, Description, Quantity, Sum, Notes, Category, Member, Section};
@@ -239,11 +239,11 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
         SCOPED_TRACE("separator [" + separator + "]");
         TExportOptions options = March(TExportKind::All, fields, kCash);
         options.Separator = separator;
-        const TExportText file = ExportTransactions(Base, options);
+        const TExportText file = ExportTransactions(base_, options);
 
         for (const bool sameBase : {true, false}) {
             SCOPED_TRACE(sameBase ? "into the same base" : "into a new base");
-            CDataBase* target = &Base;
+            CDataBase* target = &base_;
             TempDir folder;
             CDataBase fresh;
             if (!sameBase) {
@@ -288,18 +288,18 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
             EXPECT_EQ(imported, original);
             if (sameBase) {
                 // Found, not made again: the same entries, duplicate names told apart by their paths.
-                EXPECT_EQ(Base.GetSubTypeItems(Car).size(), 2u);
-                EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 2u);
-                for (const auto& [id, index] : Base.TransactionIndexes) {
-                    if (index->Body.FromAccountId == account && Base.GetTransaction(id).Description == "=1+1") {
-                        EXPECT_EQ(index->Body.CategoryId, CarOther);
+                EXPECT_EQ(base_.GetSubTypeItems(car_).size(), 2u);
+                EXPECT_EQ(base_.GetSubTypeItems(SubTypeRoot::Expense).size(), 2u);
+                for (const auto& [id, index] : base_.TransactionIndexes) {
+                    if (index->Body.FromAccountId == account && base_.GetTransaction(id).Description == "=1+1") {
+                        EXPECT_EQ(index->Body.CategoryId, carOther_);
                     }
                 }
-                Base.DelAccount(account);
-                const std::vector indexes(Base.TransactionIndexes.begin(), Base.TransactionIndexes.end());
+                base_.DelAccount(account);
+                const std::vector indexes(base_.TransactionIndexes.begin(), base_.TransactionIndexes.end());
                 for (const auto& [id, index] : indexes)
                     if (index->Body.FromAccountId == account || index->Body.ToAccountId == account)
-                        Base.DelTransaction(id);
+                        base_.DelTransaction(id);
             }
         }
     }
@@ -430,7 +430,7 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
         options.Columns = c.columns;
         options.LocaleDateOrder = c.localeOrder;
         const TImportReport report =
-            ImportTransactions(Base, ReadImportRows(c.bytes, c.separator, c.firstRow), options);
+            ImportTransactions(base_, ReadImportRows(c.bytes, c.separator, c.firstRow), options);
         std::vector<TSeen> booked = c.booked;
         std::sort(booked.begin(), booked.end());
         EXPECT_EQ(Seen(account), booked);
@@ -453,8 +453,8 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
     options.Kind = TImportKind::Auto;
     options.Columns = {C::Date, C::Sum, C::Category};
 
-    options.AccountId = Card;
-    TImportReport report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    options.AccountId = card_;
+    TImportReport report = ImportTransactions(base_, ReadImportRows(file, ";", 1), options);
     EXPECT_EQ(report.Booked, 7u);
     EXPECT_EQ(report.Notes, (std::vector<AnsiString>{
                                 "The category \"Books:Novels\" is not in the base; booked without it (row 4)."}));
@@ -463,29 +463,29 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
         Expense("2024-03-03", "3.00", "", "Food"),     Expense("2024-03-04", "4.00"),
         Income("2024-03-05", "5.00", "", "Salary"),   Income("2024-03-06", "6.00", "", "Car:Fuel"),
         Expense("2024-03-07", "7.00", "", "Moving")};
-    EXPECT_EQ(Seen(Card), withoutMaking);
-    EXPECT_TRUE(Base.GetSubTypeItems(SubTypeRoot::Income).size() == 1u);
+    EXPECT_EQ(Seen(card_), withoutMaking);
+    EXPECT_TRUE(base_.GetSubTypeItems(SubTypeRoot::Income).size() == 1u);
 
-    options.AccountId = Savings;
+    options.AccountId = savings_;
     options.CreateCategories = true;
-    report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    report = ImportTransactions(base_, ReadImportRows(file, ";", 1), options);
     EXPECT_EQ(report.Booked, 7u);
     EXPECT_TRUE(report.Notes.empty()) << report.Message();
     std::vector<TSeen> made = withoutMaking;
     made[3].Category = "Books:Novels";
-    EXPECT_EQ(Seen(Savings), made);
-    const uint32_t books = Base.GetSubTypeItems(SubTypeRoot::Expense)[0].Id;
-    EXPECT_EQ(Base.GetSubType(books).Name, "Books");
-    ASSERT_EQ(Base.GetSubTypeItems(books).size(), 1u);
-    EXPECT_EQ(Base.GetSubTypeItems(books)[0].Name, "Novels");
+    EXPECT_EQ(Seen(savings_), made);
+    const uint32_t books = base_.GetSubTypeItems(SubTypeRoot::Expense)[0].Id;
+    EXPECT_EQ(base_.GetSubType(books).Name, "Books");
+    ASSERT_EQ(base_.GetSubTypeItems(books).size(), 1u);
+    EXPECT_EQ(base_.GetSubTypeItems(books)[0].Name, "Novels");
 
     // A second import finds what the first one made.
     const uint32_t third = AddAccount("Third");
     options.AccountId = third;
-    report = ImportTransactions(Base, ReadImportRows(file, ";", 1), options);
+    report = ImportTransactions(base_, ReadImportRows(file, ";", 1), options);
     EXPECT_EQ(Seen(third), made);
-    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);
-    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Income).size(), 1u);
+    EXPECT_EQ(base_.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);
+    EXPECT_EQ(base_.GetSubTypeItems(SubTypeRoot::Income).size(), 1u);
 }
 
 // Quantities and prices of three decimals ("40.125") tell nothing of the decimal mark on their own;
@@ -522,7 +522,7 @@ TEST_F(TransactionCsvTest, NumbersThatTellNothingTakeTheDecimalMarkOfTheFilesOth
         options.Kind = TImportKind::Expense;
         options.Columns = c.columns;
         options.LocaleDecimalMark = c.localeMark;
-        const TImportReport report = ImportTransactions(Base, ReadImportRows(c.bytes, ";", 1), options);
+        const TImportReport report = ImportTransactions(base_, ReadImportRows(c.bytes, ";", 1), options);
         EXPECT_EQ(report.Message(), "1 row was booked.");
         EXPECT_EQ(Seen(account), std::vector<TSeen>{With(Expense("2024-03-05", c.amount),
                                                          [&](TSeen& s) { s.Quantity = c.quantity; })});
@@ -535,26 +535,26 @@ TEST_F(TransactionCsvTest, NamesWithBlanksAroundThemAreFoundAgain)
     const uint32_t padded = AddCategory(SubTypeRoot::Expense, " Food ");
     const uint32_t member = AddCategory(SubTypeRoot::Member, "Anna ");
     Add(Day(2024, 3, 5), kCash, 0, 100, "padded", padded, "", 1.0, member, 0);
-    Add(Day(2024, 3, 6), kCash, 0, 200, "plain", Food);
+    Add(Day(2024, 3, 6), kCash, 0, 200, "plain", food_);
     TExportOptions exported = March(TExportKind::Expenses, {Date, Sum, Description, Category, Member});
     exported.AccountId = kCash;
-    const TExportText file = ExportTransactions(Base, exported);
+    const TExportText file = ExportTransactions(base_, exported);
 
     TImportOptions options;
-    options.AccountId = Card;
+    options.AccountId = card_;
     options.Kind = TImportKind::Auto;
     options.CreateCategories = true;
     options.Columns = {C::Date, C::Sum, C::Description, C::Category, C::Member};
-    const TImportReport report = ImportTransactions(Base, ReadImportRows(file.Text, ";", 1), options);
+    const TImportReport report = ImportTransactions(base_, ReadImportRows(file.Text, ";", 1), options);
     EXPECT_EQ(report.Message(), "2 rows were booked.");
     std::map<AnsiString, std::pair<uint32_t, uint32_t>> booked;  // description: category and member
-    for (const auto& [id, index] : Base.TransactionIndexes)
-        if (index->Body.FromAccountId == Card)
-            booked[Base.GetTransaction(id).Description] = {index->Body.CategoryId, index->Body.MemberId};
+    for (const auto& [id, index] : base_.TransactionIndexes)
+        if (index->Body.FromAccountId == card_)
+            booked[base_.GetTransaction(id).Description] = {index->Body.CategoryId, index->Body.MemberId};
     EXPECT_EQ(booked["padded"], std::make_pair(padded, member));
-    EXPECT_EQ(booked["plain"], std::make_pair(Food, 0u));
-    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);  // nothing made anew
-    EXPECT_EQ(Base.GetSubTypeItems(SubTypeRoot::Member).size(), 2u);
+    EXPECT_EQ(booked["plain"], std::make_pair(food_, 0u));
+    EXPECT_EQ(base_.GetSubTypeItems(SubTypeRoot::Expense).size(), 3u);  // nothing made anew
+    EXPECT_EQ(base_.GetSubTypeItems(SubTypeRoot::Member).size(), 2u);
 }
 
 TEST_F(TransactionCsvTest, TheMessageSaysWhatWasBookedAndWhatWasNot)
@@ -598,9 +598,9 @@ TEST_F(TransactionCsvTest, ColumnsAreCheckedBeforeAnythingIsBooked)
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem);
         EXPECT_EQ(problem.empty(), c.problem.empty());
         TImportOptions options;
-        options.AccountId = Card;
+        options.AccountId = card_;
         options.Columns = c.columns;
-        const TImportReport report = ImportTransactions(Base, ReadImportRows(c.row, ";", 1), options);
+        const TImportReport report = ImportTransactions(base_, ReadImportRows(c.row, ";", 1), options);
         EXPECT_EQ(report.Booked, c.problem.empty() ? 1u : 0u);
     }
 }
@@ -622,18 +622,18 @@ using TransactionCsvFullDiskTest = TransactionCsvTest;
 
 TEST_F(TransactionCsvFullDiskTest, ABaseThatCannotBeWrittenStopsTheImport)
 {
-    Files.FailFromNow(TWriteFaults::TKind::DiskFull);
+    files_.FailFromNow(TWriteFaults::TKind::DiskFull);
     TImportOptions options;
-    options.AccountId = Card;
+    options.AccountId = card_;
     options.Columns = {C::Date, C::Sum, C::Description};
     const TImportReport report =
-        ImportTransactions(Base, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
+        ImportTransactions(base_, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
     EXPECT_TRUE(report.WriteFailed);
     EXPECT_EQ(report.Booked, 0u);
     ASSERT_EQ(report.Skipped.size(), 1u);
     EXPECT_EQ(report.Skipped[0].first, 1u);
     EXPECT_NE(report.Message().find("The base could not be written"), AnsiString::npos);
-    EXPECT_TRUE(Base.TransactionIndexes.empty());
+    EXPECT_TRUE(base_.TransactionIndexes.empty());
 }
 
 // A base that refuses a row (its file would pass its limit, it has no id left) stops the import,
@@ -641,11 +641,11 @@ TEST_F(TransactionCsvFullDiskTest, ABaseThatCannotBeWrittenStopsTheImport)
 TEST_F(TransactionCsvTest, ARowTheBaseRefusesStopsTheImportAndTheReportSaysWhy)
 {
     TImportOptions options;
-    options.AccountId = Card;
+    options.AccountId = card_;
     options.Columns = {C::Date, C::Sum, C::Description};
-    Faults.ReportedSize = int64_t{0xFFFFFFFF} - 40;
+    faults_.ReportedSize = int64_t{0xFFFFFFFF} - 40;
     const TImportReport report =
-        ImportTransactions(Base, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
+        ImportTransactions(base_, ReadImportRows("2024-03-01;1;one\n2024-03-02;2;two\n", ";", 1), options);
     EXPECT_FALSE(report.WriteFailed);
     EXPECT_EQ(report.Booked, 0u);
     ASSERT_EQ(report.Skipped.size(), 1u);
@@ -653,7 +653,7 @@ TEST_F(TransactionCsvTest, ARowTheBaseRefusesStopsTheImportAndTheReportSaysWhy)
     const AnsiString message = report.Message();
     EXPECT_NE(message.find("The base file would grow beyond 4 GiB."), AnsiString::npos) << message;
     EXPECT_EQ(message.find("may be lost"), AnsiString::npos) << message;
-    EXPECT_TRUE(Messages.Texts().empty());
+    EXPECT_TRUE(messages_.Texts().empty());
 }
 
 // Whatever the importing user's locale, the separator chosen (custom ones too), the date within
@@ -663,10 +663,10 @@ TEST_F(TransactionCsvTest, AnExportReadsBackTheSameWhateverTheSeparatorAndTheLoc
     const auto addRaw = [&](TDateTime date, int64_t raw, const AnsiString& description, uint32_t category = 0,
                             const AnsiString& comment = "", double quantity = 1.0) {
         const uint32_t id = Add(date, kCash, 0, 0, description, category, comment, quantity);
-        CTransactionItem item = Base.GetTransaction(id);
+        CTransactionItem item = base_.GetTransaction(id);
         item.Body.FromAmount = Currency::FromRaw(raw);
         item.Body.ToAmount = item.Body.FromAmount;
-        ASSERT_TRUE(Base.EditTransaction(item));
+        ASSERT_TRUE(base_.EditTransaction(item));
     };
     addRaw(Day(1, 1, 1), 125000, "first day");
     addRaw(Day(9999, 12, 31), 125000, "last day");
@@ -684,7 +684,7 @@ TEST_F(TransactionCsvTest, AnExportReadsBackTheSameWhateverTheSeparatorAndTheLoc
     addRaw(Day(2024, 3, 5), 125000, "\"", 0, "\r");
     addRaw(Day(2024, 3, 5), 125000, "a\"b", 0, "x\r\n");
     addRaw(Day(2024, 3, 6), 125000, "a colon in the name", AddCategory(SubTypeRoot::Expense, "A:B"));
-    addRaw(Day(2024, 3, 6), 125000, "a minus first", AddCategory(Food, "-x"));
+    addRaw(Day(2024, 3, 6), 125000, "a minus first", AddCategory(food_, "-x"));
     addRaw(Day(2024, 3, 7), 1100, "tiny quantity", 0, "", 1e-5);
     addRaw(Day(2024, 3, 7), 1100, "huge quantity", 0, "", 1e20);
     addRaw(Day(2024, 3, 7), 1100, "no quantity", 0, "", 0.0);
@@ -703,7 +703,7 @@ TEST_F(TransactionCsvTest, AnExportReadsBackTheSameWhateverTheSeparatorAndTheLoc
         options.End = oneDay ? Day(2024, 3, 4) : Day(9999, 12, 31);
         options.Separator = separator;
         const std::vector<TSeen>& original = oneDay ? fourth : everything;
-        const TExportText file = ExportTransactions(Base, options);
+        const TExportText file = ExportTransactions(base_, options);
         for (const char mark : {'.', ','}) {
             SCOPED_TRACE("separator [" + separator + "], the locale's decimal mark " + std::string(1, mark) +
                          (oneDay ? ", one day" : ", every day"));

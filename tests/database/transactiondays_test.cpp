@@ -22,19 +22,19 @@ protected:
     void SetUp() override
     {
         NewBase();
-        Bank = AddAccount("Bank");
-        Card = AddAccount("Card", 102);
+        bank_ = AddAccount("Bank");
+        card_ = AddAccount("Card", 102);
     }
 
     std::vector<uint32_t> Shown(TDateTime begin, TDateTime end)
     {
-        EXPECT_TRUE(Base.SetInterval(begin, end));
+        EXPECT_TRUE(base_.SetInterval(begin, end));
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        EXPECT_TRUE(Base.GetTransactionIndex(first, last));
+        EXPECT_TRUE(base_.GetTransactionIndex(first, last));
         std::vector<uint32_t> ids;
         for (auto ref = first; ref != last; ++ref) {
-            EXPECT_EQ(ref->Index, Base.TransactionIndexes.at(ref->Id).get());
+            EXPECT_EQ(ref->Index, base_.TransactionIndexes.at(ref->Id).get());
             ids.push_back(ref->Id);
         }
         return ids;
@@ -44,7 +44,7 @@ protected:
     std::vector<uint32_t> ExpectedShown(TDateTime begin, TDateTime end)
     {
         std::vector<std::pair<int64_t, uint32_t>> days;
-        for (const auto& [id, index] : Base.TransactionIndexes) {
+        for (const auto& [id, index] : base_.TransactionIndexes) {
             const int64_t day = DayOf(index->Body.Date);
             if (day >= DayOf(begin) && day <= DayOf(end))
                 days.emplace_back(day, id);
@@ -65,16 +65,16 @@ protected:
     std::map<uint32_t, std::pair<Currency, Currency>> SumsByWalking()
     {
         std::map<uint32_t, std::pair<Currency, Currency>> sums;
-        const int64_t endDay = DayOf(Base.GetIntervalEnd());
-        for (const auto& [id, index] : Base.TransactionIndexes) {
+        const int64_t endDay = DayOf(base_.GetIntervalEnd());
+        for (const auto& [id, index] : base_.TransactionIndexes) {
             const CTransactionRecord& body = index->Body;
             const int64_t day = DayOf(body.Date);
             if (day <= endDay) {
                 sums[body.FromAccountId].first = SaturatingSub(sums[body.FromAccountId].first, body.FromAmount);
                 sums[body.ToAccountId].first = SaturatingAdd(sums[body.ToAccountId].first, body.ToAmount);
             }
-            const auto account = Base.AccountIndexes.find(body.FromAccountId);
-            if (account == Base.AccountIndexes.end())
+            const auto account = base_.AccountIndexes.find(body.FromAccountId);
+            if (account == base_.AccountIndexes.end())
                 continue;
             const CAccountRecord& budget = account->second->Body;
             if (budget.BudgetEnabled != 0 && static_cast<TDateTime>(day) >= budget.BudgetBegin &&
@@ -87,7 +87,7 @@ protected:
     void ExpectSumsAsAWalkGives()
     {
         auto expected = SumsByWalking();
-        for (const CAccountItem& account : Base.GetAccountItems()) {
+        for (const CAccountItem& account : base_.GetAccountItems()) {
             SCOPED_TRACE(account.Name);
             EXPECT_EQ(account.Balance, expected[account.Id].first);
             EXPECT_EQ(account.BudgetSpent, expected[account.Id].second);
@@ -96,15 +96,15 @@ protected:
 
     void SetBudget(uint32_t accountId, TDateTime begin, TDateTime end)
     {
-        CAccountItem account = Base.GetAccount(accountId);
+        CAccountItem account = base_.GetAccount(accountId);
         account.Body.BudgetEnabled = 1;
         account.Body.BudgetBegin = begin;
         account.Body.BudgetEnd = end;
-        ASSERT_TRUE(Base.EditAccount(account));
+        ASSERT_TRUE(base_.EditAccount(account));
     }
 
-    uint32_t Bank = 0;
-    uint32_t Card = 0;
+    uint32_t bank_ = 0;
+    uint32_t card_ = 0;
 };
 
 }  // namespace
@@ -112,25 +112,25 @@ protected:
 TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBookings)
 {
     // Entered out of date order, some on one day, one with a time of day.
-    const uint32_t late = AddTransaction(Day(2024, 2, 20), Bank, 0, Units(1));
-    const uint32_t first = AddTransaction(Day(2024, 2, 1) + 0.75, Bank, 0, Units(2));
-    AddTransaction(Day(2024, 2, 10), 0, Bank, Units(3));
-    const uint32_t sameDay = AddTransaction(Day(2024, 2, 1), Bank, Card, Units(4));
-    AddTransaction(Day(2024, 1, 31), Card, 0, Units(5));
-    AddTransaction(Day(2024, 3, 1), Card, 0, Units(6));
+    const uint32_t late = AddTransaction(Day(2024, 2, 20), bank_, 0, Units(1));
+    const uint32_t first = AddTransaction(Day(2024, 2, 1) + 0.75, bank_, 0, Units(2));
+    AddTransaction(Day(2024, 2, 10), 0, bank_, Units(3));
+    const uint32_t sameDay = AddTransaction(Day(2024, 2, 1), bank_, card_, Units(4));
+    AddTransaction(Day(2024, 1, 31), card_, 0, Units(5));
+    AddTransaction(Day(2024, 3, 1), card_, 0, Units(6));
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
     EXPECT_EQ(Shown(Day(2024, 2, 1), Day(2024, 2, 1)), (std::vector<uint32_t>{first, sameDay}));
     EXPECT_TRUE(Shown(Day(2024, 2, 2), Day(2024, 2, 9)).empty());
 
-    CTransactionItem moved = Base.GetTransaction(late);
+    CTransactionItem moved = base_.GetTransaction(late);
     moved.Body.Date = Day(2024, 3, 2);
-    ASSERT_TRUE(Base.EditTransaction(moved));
+    ASSERT_TRUE(base_.EditTransaction(moved));
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
     ExpectShownAsTheMapSays(Day(2024, 3, 1), Day(2024, 3, 31));
 
-    ASSERT_TRUE(Base.DelTransaction(first));
+    ASSERT_TRUE(base_.DelTransaction(first));
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
-    AddTransaction(Day(2024, 2, 1), Card, 0, Units(7));  // takes the freed slot with a new id
+    AddTransaction(Day(2024, 2, 1), card_, 0, Units(7));  // takes the freed slot with a new id
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
 
     // A daily plan due since the 11th is booked by the query itself (today is the 14th).
@@ -138,8 +138,8 @@ TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBooking
     daily.Body.Schedule.PeriodKind = PeriodKind::EveryNDays;
     daily.Body.Schedule.PeriodCode = 1;
     daily.Body.Schedule.ReferenceDate = Day(2024, 2, 10);
-    daily.Body.Template.FromAccountId = Bank;
-    Base.AddPlnTransaction(daily);
+    daily.Body.Template.FromAccountId = bank_;
+    base_.AddPlnTransaction(daily);
     EXPECT_EQ(Shown(Day(2024, 2, 11), Day(2024, 2, 14)).size(), 4u);
     ExpectShownAsTheMapSays(Day(2024, 2, 1), Day(2024, 2, 29));
 
@@ -151,9 +151,9 @@ TEST_F(TransactionDaysTest, TheShownTransactionsFollowAddsEditsDeletesAndBooking
 TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
 {
     // The begin date has a time of day: that day's transactions are outside the budget.
-    SetBudget(Bank, Day(2024, 1, 10) + 0.5, Day(2024, 3, 20));
-    SetBudget(Card, Day(2023, 12, 1), Day(2024, 1, 31));
-    const uint32_t accounts[] = {0, 103, Bank, Card, 999};  // 999 names no account
+    SetBudget(bank_, Day(2024, 1, 10) + 0.5, Day(2024, 3, 20));
+    SetBudget(card_, Day(2023, 12, 1), Day(2024, 1, 31));
+    const uint32_t accounts[] = {0, 103, bank_, card_, 999};  // 999 names no account
     std::mt19937 random(7);
     const auto pick = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
     const auto change = [&](CTransactionItem& item) {
@@ -167,17 +167,17 @@ TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
     for (int i = 0; i < 300; ++i) {
         CTransactionItem item;
         change(item);
-        ids.push_back(Base.AddTransaction(item));
+        ids.push_back(base_.AddTransaction(item));
     }
     for (int i = 0; i < 80; ++i) {
-        CTransactionItem item = Base.GetTransaction(ids[pick(300)]);
+        CTransactionItem item = base_.GetTransaction(ids[pick(300)]);
         if (item.Id == 0)
             continue;
         if (pick(3) == 0) {
-            Base.DelTransaction(item.Id);
+            base_.DelTransaction(item.Id);
         } else {
             change(item);
-            Base.EditTransaction(item);
+            base_.EditTransaction(item);
         }
     }
     const std::pair<TDateTime, TDateTime> intervals[] = {{Day(2023, 11, 1), Day(2023, 11, 30)},
@@ -186,7 +186,7 @@ TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
                                                          {Day(2025, 1, 1), Day(2025, 1, 31)},
                                                          {Day(2020, 1, 1), Day(2020, 1, 1)}};
     for (const auto& [begin, end] : intervals) {
-        ASSERT_TRUE(Base.SetInterval(begin, end));
+        ASSERT_TRUE(base_.SetInterval(begin, end));
         ExpectSumsAsAWalkGives();
     }
     Reopen();
@@ -196,18 +196,18 @@ TEST_F(TransactionDaysTest, SumsFromTheDaysEqualAWalkOverEveryTransaction)
 TEST_F(TransactionDaysTest, AmountsThatReachTheEndsOfTheRangeSaturateAsTheyAlwaysDid)
 {
     const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max() - 5);
-    const uint32_t first = AddTransaction(Day(2024, 2, 1), 0, Bank, huge);
-    const uint32_t second = AddTransaction(Day(2024, 2, 2), 0, Bank, huge);
-    AddTransaction(Day(2024, 2, 3), Bank, 0, Units(1));
+    const uint32_t first = AddTransaction(Day(2024, 2, 1), 0, bank_, huge);
+    const uint32_t second = AddTransaction(Day(2024, 2, 2), 0, bank_, huge);
+    AddTransaction(Day(2024, 2, 3), bank_, 0, Units(1));
     ExpectSumsAsAWalkGives();
-    EXPECT_EQ(Base.GetAccountItems().front().Balance.Raw, std::numeric_limits<int64_t>::max() - 10000);
+    EXPECT_EQ(base_.GetAccountItems().front().Balance.Raw, std::numeric_limits<int64_t>::max() - 10000);
 
     // Once they are gone the sums are exact again, although they wrapped on the way.
-    ASSERT_TRUE(Base.DelTransaction(first));
-    ASSERT_TRUE(Base.DelTransaction(second));
+    ASSERT_TRUE(base_.DelTransaction(first));
+    ASSERT_TRUE(base_.DelTransaction(second));
     ExpectSumsAsAWalkGives();
-    EXPECT_EQ(Base.GetAccount(Bank).Name, "Bank");
-    EXPECT_EQ(Base.GetAccountItems().front().Balance, Units(-1));
+    EXPECT_EQ(base_.GetAccount(bank_).Name, "Bank");
+    EXPECT_EQ(base_.GetAccountItems().front().Balance, Units(-1));
 }
 
 namespace {

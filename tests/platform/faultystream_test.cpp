@@ -20,26 +20,26 @@ namespace {
 
 class FaultyStreamTest : public ::testing::Test {
 protected:
-    FaultyStreamTest() { WriteFileBytes(Path, "0123456789"); }
+    FaultyStreamTest() { WriteFileBytes(path_, "0123456789"); }
 
     std::unique_ptr<TStream> Open()
     {
-        return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(Path, TFileMode::OpenReadWrite),
-                                               Faults);
+        return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path_, TFileMode::OpenReadWrite),
+                                               faults_);
     }
 
-    TempDir Dir;
-    std::string Path = Dir.File("base.qbk");
-    TWriteFaults Faults;
+    TempDir dir_;
+    std::string path_ = dir_.File("base.qbk");
+    TWriteFaults faults_;
 };
 
 }  // namespace
 
 TEST_F(FaultyStreamTest, ACutLetsEarlierWritesThroughTearsItsOwnAndStopsEverythingAfter)
 {
-    Faults.Kind = TWriteFaults::TKind::Cut;
-    Faults.FailFrom = 3;
-    Faults.TornBytes = 2;
+    faults_.Kind = TWriteFaults::TKind::Cut;
+    faults_.FailFrom = 3;
+    faults_.TornBytes = 2;
     const auto stream = Open();
     stream->WriteBuffer("ab", 2);
     stream->SetSize(12);                                   // write 2
@@ -55,15 +55,15 @@ TEST_F(FaultyStreamTest, ACutLetsEarlierWritesThroughTearsItsOwnAndStopsEverythi
     stream->ReadBuffer(read, 2);                           // reads still pass
     EXPECT_EQ(std::string(read, 2), "ab");
 
-    EXPECT_EQ(Faults.Writes, 5);
-    EXPECT_EQ(Faults.Syncs, 1);
-    EXPECT_EQ(ReadFileBytes(Path), std::string("ab23XY6789") + std::string(2, '\0'));
+    EXPECT_EQ(faults_.Writes, 5);
+    EXPECT_EQ(faults_.Syncs, 1);
+    EXPECT_EQ(ReadFileBytes(path_), std::string("ab23XY6789") + std::string(2, '\0'));
 }
 
 TEST_F(FaultyStreamTest, AFullDiskKeepsWritesWithinTheFileAndCutsTheRestAtItsEnd)
 {
-    Faults.Kind = TWriteFaults::TKind::DiskFull;
-    Faults.FailFrom = 1;
+    faults_.Kind = TWriteFaults::TKind::DiskFull;
+    faults_.FailFrom = 1;
     const auto stream = Open();
     stream->SetPosition(2);
     stream->WriteBuffer("ab", 2);  // within the file
@@ -73,21 +73,21 @@ TEST_F(FaultyStreamTest, AFullDiskKeepsWritesWithinTheFileAndCutsTheRestAtItsEnd
     stream->SetSize(9);  // shrinking needs no room
     stream->Sync();
 
-    EXPECT_EQ(Faults.Writes, 4);
-    EXPECT_EQ(Faults.Syncs, 1);
-    EXPECT_EQ(ReadFileBytes(Path), "01ab4567w");
+    EXPECT_EQ(faults_.Writes, 4);
+    EXPECT_EQ(faults_.Syncs, 1);
+    EXPECT_EQ(ReadFileBytes(path_), "01ab4567w");
 }
 
 TEST_F(FaultyStreamTest, WithoutAFaultEverythingPassesAndIsCounted)
 {
-    Faults.PassSyncs = false;
+    faults_.PassSyncs = false;
     const auto stream = Open();
     stream->SetPosition(10);
     stream->WriteBuffer("!", 1);
     stream->Sync();
-    EXPECT_EQ(Faults.Writes, 1);
-    EXPECT_EQ(Faults.Syncs, 1);
-    EXPECT_EQ(ReadFileBytes(Path), "0123456789!");
+    EXPECT_EQ(faults_.Writes, 1);
+    EXPECT_EQ(faults_.Syncs, 1);
+    EXPECT_EQ(ReadFileBytes(path_), "0123456789!");
 }
 
 TEST(FileStreamName, AFileIsAtItsPathUntilItIsDeletedMovedOrReplaced)

@@ -14,25 +14,25 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    std::string path = dir.File("tallybrook.ini");
-    TIniFile ini{path};
+    TempDir dir_;
+    std::string path_ = dir_.File("tallybrook.ini");
+    TIniFile ini_{path_};
 };
 
 }  // namespace
 
 TEST_F(IniFileTest, AMissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
 {
-    EXPECT_EQ(ini.ReadString("Main", "LastOpened", "../demo2.qbk"), "../demo2.qbk");
-    EXPECT_EQ(ini.ReadInteger("Main", "PositionX", 42), 42);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ini_.ReadString("Main", "LastOpened", "../demo2.qbk"), "../demo2.qbk");
+    EXPECT_EQ(ini_.ReadInteger("Main", "PositionX", 42), 42);
+    EXPECT_FALSE(FileExists(path_));
 
-    ini.WriteString("Main", "LastOpened", "../home.qbk");
-    ini.WriteInteger("Main", "PositionX", -7);
-    EXPECT_EQ(ReadFileBytes(path), "[Main]\nLastOpened=../home.qbk\nPositionX=-7\n");
-    EXPECT_EQ(ini.ReadString("Main", "LastOpened", ""), "../home.qbk");
-    EXPECT_EQ(ini.ReadInteger("Main", "PositionX", 0), -7);
-    EXPECT_FALSE(FileExists(path + ".tmp"));
+    ini_.WriteString("Main", "LastOpened", "../home.qbk");
+    ini_.WriteInteger("Main", "PositionX", -7);
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\nLastOpened=../home.qbk\nPositionX=-7\n");
+    EXPECT_EQ(ini_.ReadString("Main", "LastOpened", ""), "../home.qbk");
+    EXPECT_EQ(ini_.ReadInteger("Main", "PositionX", 0), -7);
+    EXPECT_FALSE(FileExists(path_ + ".tmp"));
 }
 
 TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
@@ -50,14 +50,14 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
         "\r\n"
         "[Last]\r\n"
         "x=y";
-    WriteFileBytes(path, before);
+    WriteFileBytes(path_, before);
 
-    ini.WriteInteger("Main", "PositionX", 20);
-    ini.WriteString("Main", "WindowWidth", "800");
-    ini.WriteString("Last", "z", "1");
-    ini.WriteString("New", "a", "b");
+    ini_.WriteInteger("Main", "PositionX", 20);
+    ini_.WriteString("Main", "WindowWidth", "800");
+    ini_.WriteString("Last", "z", "1");
+    ini_.WriteString("New", "a", "b");
 
-    EXPECT_EQ(ReadFileBytes(path),
+    EXPECT_EQ(ReadFileBytes(path_),
               "; written by hand\r\n"
               "[Other]\r\n"
               "PositionX=1\r\n"
@@ -74,13 +74,13 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
               "z=1\r\n"
               "[New]\r\n"
               "a=b\r\n");
-    EXPECT_EQ(ini.ReadString("Main", "LocaleFileName", ""), "Lang\\english.txt");
-    EXPECT_EQ(ini.ReadInteger("Other", "PositionX", 0), 1);
+    EXPECT_EQ(ini_.ReadString("Main", "LocaleFileName", ""), "Lang\\english.txt");
+    EXPECT_EQ(ini_.ReadInteger("Other", "PositionX", 0), 1);
 }
 
 TEST_F(IniFileTest, NamesCompareWithoutCaseAndTheFirstOccurrenceCounts)
 {
-    WriteFileBytes(path,
+    WriteFileBytes(path_,
                    "  [ main ]  \n"
                    "  positionx =  5  \n"
                    "PositionX=6\n"
@@ -88,13 +88,13 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndTheFirstOccurrenceCounts)
                    "=no key\n"
                    "[MAIN]\n"
                    "PositionY=8\n");
-    EXPECT_EQ(ini.ReadString("Main", "PositionX", ""), "5");
-    EXPECT_EQ(ini.ReadString("MAIN", "POSITIONX", ""), "5");
-    EXPECT_EQ(ini.ReadString("Main", "PositionY", "none"), "none");  // only in the second section
-    EXPECT_EQ(ini.ReadString("Main", "", "none"), "none");
+    EXPECT_EQ(ini_.ReadString("Main", "PositionX", ""), "5");
+    EXPECT_EQ(ini_.ReadString("MAIN", "POSITIONX", ""), "5");
+    EXPECT_EQ(ini_.ReadString("Main", "PositionY", "none"), "none");  // only in the second section
+    EXPECT_EQ(ini_.ReadString("Main", "", "none"), "none");
 
-    ini.WriteString("Main", "PositionX", "7");
-    EXPECT_EQ(ReadFileBytes(path),
+    ini_.WriteString("Main", "PositionX", "7");
+    EXPECT_EQ(ReadFileBytes(path_),
               "  [ main ]  \n"
               "PositionX=7\n"
               "PositionX=6\n"
@@ -106,12 +106,12 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndTheFirstOccurrenceCounts)
 
 TEST_F(IniFileTest, IntegersThatAreNotNumbersReadAsTheDefault)
 {
-    WriteFileBytes(path, "[Main]\nA=12abc\nB=\nC=99999999999\nD=-2147483648\nE= +3 \n");
-    EXPECT_EQ(ini.ReadInteger("Main", "A", 1), 1);
-    EXPECT_EQ(ini.ReadInteger("Main", "B", 2), 2);
-    EXPECT_EQ(ini.ReadInteger("Main", "C", 3), 3);
-    EXPECT_EQ(ini.ReadInteger("Main", "D", 4), INT32_MIN);
-    EXPECT_EQ(ini.ReadInteger("Main", "E", 5), 3);
+    WriteFileBytes(path_, "[Main]\nA=12abc\nB=\nC=99999999999\nD=-2147483648\nE= +3 \n");
+    EXPECT_EQ(ini_.ReadInteger("Main", "A", 1), 1);
+    EXPECT_EQ(ini_.ReadInteger("Main", "B", 2), 2);
+    EXPECT_EQ(ini_.ReadInteger("Main", "C", 3), 3);
+    EXPECT_EQ(ini_.ReadInteger("Main", "D", 4), INT32_MIN);
+    EXPECT_EQ(ini_.ReadInteger("Main", "E", 5), 3);
 }
 
 TEST_F(IniFileTest, JunkIsReadWithoutHarmAndKeptOnWrite)
@@ -121,57 +121,57 @@ TEST_F(IniFileTest, JunkIsReadWithoutHarmAndKeptOnWrite)
     junk += "[Main]\n" + std::string(100000, 'k') + "=long\n";  // a very long key
     junk += std::string("Value=a\0b\xc3\xa9", 11) + "\n";
     junk += "[unclosed\n\n\n";
-    WriteFileBytes(path, junk);
+    WriteFileBytes(path_, junk);
 
-    EXPECT_EQ(ini.ReadString("Main", "Value", ""), std::string("a\0b\xc3\xa9", 5));
-    EXPECT_EQ(ini.ReadString("Main", std::string(100000, 'K'), ""), "long");
-    EXPECT_EQ(ini.ReadString("Main", "Other", "default"), "default");
+    EXPECT_EQ(ini_.ReadString("Main", "Value", ""), std::string("a\0b\xc3\xa9", 5));
+    EXPECT_EQ(ini_.ReadString("Main", std::string(100000, 'K'), ""), "long");
+    EXPECT_EQ(ini_.ReadString("Main", "Other", "default"), "default");
 
-    ini.WriteString("unclosed", "k", "v");
+    ini_.WriteString("unclosed", "k", "v");
     // The first line end ("\r\n", after a stray CR) is the one new lines take.
-    EXPECT_EQ(ReadFileBytes(path), junk.substr(0, junk.size() - 2) + "k=v\r\n\n\n");
+    EXPECT_EQ(ReadFileBytes(path_), junk.substr(0, junk.size() - 2) + "k=v\r\n\n\n");
 }
 
 TEST_F(IniFileTest, TextTheFileCannotHoldIsRefusedAndNothingChanges)
 {
-    WriteFileBytes(path, "[Main]\nA=1\n");
-    EXPECT_THROW(ini.WriteString("Main", "A", "two\nlines"), EIniFileError);
-    EXPECT_THROW(ini.WriteString("Main", "A", "carriage\rreturn"), EIniFileError);
-    EXPECT_THROW(ini.WriteString("Main", "B=C", "1"), EIniFileError);
-    EXPECT_THROW(ini.WriteString("Main", "[B]", "1"), EIniFileError);
-    EXPECT_THROW(ini.WriteString("Main", "", "1"), EIniFileError);
-    EXPECT_THROW(ini.WriteString("Ma]in", "B", "1"), EIniFileError);
-    EXPECT_EQ(ReadFileBytes(path), "[Main]\nA=1\n");
+    WriteFileBytes(path_, "[Main]\nA=1\n");
+    EXPECT_THROW(ini_.WriteString("Main", "A", "two\nlines"), EIniFileError);
+    EXPECT_THROW(ini_.WriteString("Main", "A", "carriage\rreturn"), EIniFileError);
+    EXPECT_THROW(ini_.WriteString("Main", "B=C", "1"), EIniFileError);
+    EXPECT_THROW(ini_.WriteString("Main", "[B]", "1"), EIniFileError);
+    EXPECT_THROW(ini_.WriteString("Main", "", "1"), EIniFileError);
+    EXPECT_THROW(ini_.WriteString("Ma]in", "B", "1"), EIniFileError);
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\nA=1\n");
 }
 
 TEST_F(IniFileTest, AWriteThatCannotFinishLeavesTheOldFile)
 {
-    WriteFileBytes(path, "[Main]\nA=1\n");
-    ASSERT_TRUE(CreateDir(path + ".tmp"));  // the temporary file cannot be made
-    EXPECT_THROW(ini.WriteString("Main", "A", "2"), EFileError);
-    EXPECT_EQ(ReadFileBytes(path), "[Main]\nA=1\n");
-    EXPECT_EQ(ini.ReadString("Main", "A", ""), "1");
+    WriteFileBytes(path_, "[Main]\nA=1\n");
+    ASSERT_TRUE(CreateDir(path_ + ".tmp"));  // the temporary file cannot be made
+    EXPECT_THROW(ini_.WriteString("Main", "A", "2"), EFileError);
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\nA=1\n");
+    EXPECT_EQ(ini_.ReadString("Main", "A", ""), "1");
 }
 
 TEST_F(IniFileTest, AFileThatIsNotPlainFailsToReadAndToWrite)
 {
-    ASSERT_TRUE(CreateDir(path));
-    EXPECT_THROW(ini.ReadString("Main", "A", ""), EFileError);
-    EXPECT_THROW(ini.WriteString("Main", "A", "1"), EFileError);
-    EXPECT_TRUE(DirectoryExists(path));
-    EXPECT_FALSE(FileExists(path + ".tmp"));
+    ASSERT_TRUE(CreateDir(path_));
+    EXPECT_THROW(ini_.ReadString("Main", "A", ""), EFileError);
+    EXPECT_THROW(ini_.WriteString("Main", "A", "1"), EFileError);
+    EXPECT_TRUE(DirectoryExists(path_));
+    EXPECT_FALSE(FileExists(path_ + ".tmp"));
 
-    TIniFile pipe(dir.File("pipe.ini"));
+    TIniFile pipe(dir_.File("pipe.ini"));
     ASSERT_EQ(::mkfifo(pipe.FileName().c_str(), 0600), 0);  // would block a reader that opened it
     EXPECT_THROW(pipe.ReadString("Main", "A", ""), EFileError);
 }
 
 TEST_F(IniFileTest, AReplacedFileKeepsItsPermissions)
 {
-    WriteFileBytes(path, "[Main]\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    ini.WriteString("Main", "A", "1");
+    WriteFileBytes(path_, "[Main]\n");
+    ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+    ini_.WriteString("Main", "A", "1");
     struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(::stat(path_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

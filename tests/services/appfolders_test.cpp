@@ -16,34 +16,34 @@ class AppFoldersTest : public testing::Test {
 protected:
     AppFoldersTest()
     {
-        EXPECT_TRUE(ForceDirectories(portable + "Lang"));
-        EXPECT_TRUE(ForceDirectories(root.Path() + "/usr/bin"));
-        EXPECT_TRUE(ForceDirectories(root.Path() + "/usr/share/tallybrook/Lang"));
+        EXPECT_TRUE(ForceDirectories(portable_ + "Lang"));
+        EXPECT_TRUE(ForceDirectories(root_.Path() + "/usr/bin"));
+        EXPECT_TRUE(ForceDirectories(root_.Path() + "/usr/share/tallybrook/Lang"));
     }
 
-    TempDir home;
-    TempDir root;
-    const std::string portable = root.Path() + "/portable/";
-    const std::string installed = root.Path() + "/usr/bin/";
-    EnvironmentScope homeVariable{"HOME", home.Path()};
-    EnvironmentScope configHome{"XDG_CONFIG_HOME", std::nullopt};
-    EnvironmentScope appData{"U3_APP_DATA_PATH", std::nullopt};
-    EnvironmentScope documents{"U3_DEVICE_DOCUMENT_PATH", std::nullopt};
+    TempDir home_;
+    TempDir root_;
+    const std::string portable_ = root_.Path() + "/portable/";
+    const std::string installed_ = root_.Path() + "/usr/bin/";
+    EnvironmentScope homeVariable_{"HOME", home_.Path()};
+    EnvironmentScope configHome_{"XDG_CONFIG_HOME", std::nullopt};
+    EnvironmentScope appData_{"U3_APP_DATA_PATH", std::nullopt};
+    EnvironmentScope documents_{"U3_DEVICE_DOCUMENT_PATH", std::nullopt};
 };
 
 TEST_F(AppFoldersTest, APortableCopyKeepsEverythingBesideItself)
 {
-    EXPECT_EQ(AppFolders::ResourceFolder(portable), portable);
-    EXPECT_EQ(AppFolders::AppDataFolder(portable), portable);
-    EXPECT_EQ(AppFolders::WorkFolder(portable), portable + "Data/");
+    EXPECT_EQ(AppFolders::ResourceFolder(portable_), portable_);
+    EXPECT_EQ(AppFolders::AppDataFolder(portable_), portable_);
+    EXPECT_EQ(AppFolders::WorkFolder(portable_), portable_ + "Data/");
 }
 
 TEST_F(AppFoldersTest, AnInstalledCopyReadsShareAndWritesInTheUsersFolders)
 {
-    EXPECT_EQ(AppFolders::ResourceFolder(installed), installed + "../share/tallybrook/");
-    EXPECT_FALSE(AppFolders::IsPortable(installed));
-    EXPECT_EQ(AppFolders::AppDataFolder(installed), home.Path() + "/.config/tallybrook/");
-    EXPECT_EQ(AppFolders::WorkFolder(installed), home.Path() + "/Documents/Tallybrook Data/");
+    EXPECT_EQ(AppFolders::ResourceFolder(installed_), installed_ + "../share/tallybrook/");
+    EXPECT_FALSE(AppFolders::IsPortable(installed_));
+    EXPECT_EQ(AppFolders::AppDataFolder(installed_), home_.Path() + "/.config/tallybrook/");
+    EXPECT_EQ(AppFolders::WorkFolder(installed_), home_.Path() + "/Documents/Tallybrook Data/");
 }
 
 TEST_F(AppFoldersTest, TheDesktopsFolderSettingsAreFollowed)
@@ -53,23 +53,23 @@ TEST_F(AppFoldersTest, TheDesktopsFolderSettingsAreFollowed)
     WriteFileBytes(config.File("user-dirs.dirs"), "# written by xdg-user-dirs-update\n"
                                                   "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                   "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(AppFolders::AppDataFolder(installed), config.Path() + "/tallybrook/");
-    EXPECT_EQ(AppFolders::WorkFolder(installed), home.Path() + "/Dokumente/Tallybrook Data/");
+    EXPECT_EQ(AppFolders::AppDataFolder(installed_), config.Path() + "/tallybrook/");
+    EXPECT_EQ(AppFolders::WorkFolder(installed_), home_.Path() + "/Dokumente/Tallybrook Data/");
 
     WriteFileBytes(config.File("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n");
     EXPECT_EQ(AppFolders::DocumentsFolder(), "/srv/papers/");
     // Neither a relative folder nor a relative configuration home counts.
     WriteFileBytes(config.File("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"papers\"\n");
-    EXPECT_EQ(AppFolders::DocumentsFolder(), home.Path() + "/Documents/");
+    EXPECT_EQ(AppFolders::DocumentsFolder(), home_.Path() + "/Documents/");
     EnvironmentScope relative("XDG_CONFIG_HOME", "config");
-    EXPECT_EQ(AppFolders::AppDataFolder(installed), home.Path() + "/.config/tallybrook/");
+    EXPECT_EQ(AppFolders::AppDataFolder(installed_), home_.Path() + "/.config/tallybrook/");
 }
 
 TEST_F(AppFoldersTest, TheDriveVariablesComeFirst)
 {
     EnvironmentScope drive("U3_APP_DATA_PATH", "/media/stick/App");
     EnvironmentScope papers("U3_DEVICE_DOCUMENT_PATH", "/media/stick/Documents");
-    for (const std::string& program : {portable, installed}) {
+    for (const std::string& program : {portable_, installed_}) {
         EXPECT_EQ(AppFolders::AppDataFolder(program), "/media/stick/App/");
         EXPECT_EQ(AppFolders::WorkFolder(program), "/media/stick/Documents/Tallybrook Data/");
     }
@@ -78,15 +78,15 @@ TEST_F(AppFoldersTest, TheDriveVariablesComeFirst)
 
 TEST_F(AppFoldersTest, MissingFoldersAreMadePrivate)
 {
-    const std::string work = AppFolders::WorkFolder(installed);
+    const std::string work = AppFolders::WorkFolder(installed_);
     ASSERT_TRUE(ForceDirectories(work));
     EXPECT_TRUE(DirectoryExists(work));
     EXPECT_TRUE(ForceDirectories(work));  // again: it is there already
     struct stat info {};
     ASSERT_EQ(::stat(work.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    WriteFileBytes(home.File("file"), "");
-    EXPECT_FALSE(ForceDirectories(home.File("file") + "/below"));
+    WriteFileBytes(home_.File("file"), "");
+    EXPECT_FALSE(ForceDirectories(home_.File("file") + "/below"));
 }
 
 }  // namespace

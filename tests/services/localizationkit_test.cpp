@@ -16,18 +16,18 @@ namespace {
 
 class LocalizationKitTest : public ::testing::Test {
 protected:
-    LocalizationKitTest() { log.Clear(); }  // past the log's own opening line
+    LocalizationKitTest() { log_.Clear(); }  // past the log's own opening line
 
     // A kit loaded from a file of these bytes.
     std::unique_ptr<CLocalizationKit> Load(const std::string& bytes)
     {
-        WriteFileBytes(path, bytes);
-        return std::make_unique<CLocalizationKit>(path);
+        WriteFileBytes(path_, bytes);
+        return std::make_unique<CLocalizationKit>(path_);
     }
 
-    LogCapture log;
-    TempDir dir;
-    std::string path = dir.File("english.txt");
+    LogCapture log_;
+    TempDir dir_;
+    std::string path_ = dir_.File("english.txt");
 };
 
 }  // namespace
@@ -40,13 +40,13 @@ TEST_F(LocalizationKitTest, LoadsTheFileAndLogsDuplicateAndBadLines)
                     "5 = \"Delete\"\n"
                     "x = \"Wrong\"\n");
     EXPECT_EQ(kit->GetString(5, "Remove"), "Delete");
-    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"LocalizationKit v1.0 initialized",
+    EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"LocalizationKit v1.0 initialized",
                                                        "[LocKit] Dublicate ID = 5 in string 4",
                                                        "[LocKit] Error in string 5"}));
-    EXPECT_EQ(log.LeveledEntries()[1].first, 3);
-    EXPECT_EQ(log.LeveledEntries()[2].first, 3);
+    EXPECT_EQ(log_.LeveledEntries()[1].first, 3);
+    EXPECT_EQ(log_.LeveledEntries()[2].first, 3);
     kit.reset();
-    EXPECT_EQ(log.Entries().back(), "LocalizationKit uninitialized");
+    EXPECT_EQ(log_.Entries().back(), "LocalizationKit uninitialized");
 }
 
 TEST_F(LocalizationKitTest, TakesTextsAsTheTokenRulesCutThem)
@@ -71,16 +71,16 @@ TEST_F(LocalizationKitTest, TakesTextsAsTheTokenRulesCutThem)
         auto kit = Load(c.line + "\n");
         EXPECT_EQ(kit->GetString(c.id, "default"), c.text) << c.line;
     }
-    EXPECT_EQ(log.Count("[LocKit] Error in string 1"), 0);
+    EXPECT_EQ(log_.Count("[LocKit] Error in string 1"), 0);
 }
 
 TEST_F(LocalizationKitTest, LinesWithoutAWholeNumberIdAreErrors)
 {
     const std::string lines[] = {"   ", "= \"x\"", "\"5\" = \"x\"", "5x = \"x\"", "99999999999 = \"x\"", "5.0 = \"x\""};
     for (const auto& line : lines) {
-        log.Clear();
+        log_.Clear();
         auto kit = Load("1 = \"One\"\n" + line + "\n");
-        EXPECT_EQ(log.Count("[LocKit] Error in string 2"), 1) << line;
+        EXPECT_EQ(log_.Count("[LocKit] Error in string 2"), 1) << line;
         EXPECT_EQ(kit->GetString(1, ""), "One");
     }
 }
@@ -91,7 +91,7 @@ TEST_F(LocalizationKitTest, CrLfLineEndsLoadLikeLf)
     EXPECT_EQ(kit->GetString(5, ""), "Edit");
     EXPECT_EQ(kit->GetString(6, ""), "Copy");
     EXPECT_EQ(kit->GetString(7, "x"), "");
-    EXPECT_EQ(log.Entries().size(), 1u);  // only the banner: no error lines
+    EXPECT_EQ(log_.Entries().size(), 1u);  // only the banner: no error lines
 }
 
 TEST_F(LocalizationKitTest, ALineLongerThanTheLimitEndsTheLoad)
@@ -109,12 +109,12 @@ TEST_F(LocalizationKitTest, ALineLongerThanTheLimitEndsTheLoad)
 
 TEST_F(LocalizationKitTest, AFileThatCannotBeOpenedGivesAnEmptyKit)
 {
-    const std::string pipe = dir.File("pipe.txt");
+    const std::string pipe = dir_.File("pipe.txt");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // would block a reader that opened it
-    for (const std::string& name : {dir.File("missing.txt"), dir.Path(), pipe}) {
-        log.Clear();
+    for (const std::string& name : {dir_.File("missing.txt"), dir_.Path(), pipe}) {
+        log_.Clear();
         CLocalizationKit kit(name);
-        EXPECT_TRUE(log.Contains("[LocKit] Can't open file: " + name));
+        EXPECT_TRUE(log_.Contains("[LocKit] Can't open file: " + name));
         EXPECT_EQ(kit.GetString(1, "OK"), "OK");
     }
 }
@@ -139,7 +139,7 @@ TEST_F(LocalizationKitTest, RecordsMissingIdsAndSavesThemInAscendingOrder)
     EXPECT_EQ(kit->GetString(0x80000000u, "High"), "High");
     EXPECT_EQ(kit->GetString(1, "Okay"), "OK");
 
-    const std::string dump = dir.File("missing.txt");
+    const std::string dump = dir_.File("missing.txt");
     kit->SaveMissing(dump);
     EXPECT_EQ(ReadFileBytes(dump),
               "3 = \"Three\"\r\n20 = \"Twenty\"\r\n3000 = \"Title\"\r\n-2147483648 = \"High\"\r\n");
@@ -155,17 +155,17 @@ TEST_F(LocalizationKitTest, SaveMissingWritesNothingWithoutMissingTexts)
     auto kit = Load("1 = \"OK\"\n");
     kit->GetString(1, "OK");
     kit->GetString(2, "");
-    kit->SaveMissing(dir.File("missing.txt"));
-    EXPECT_FALSE(FileExists(dir.File("missing.txt")));
+    kit->SaveMissing(dir_.File("missing.txt"));
+    EXPECT_FALSE(FileExists(dir_.File("missing.txt")));
 }
 
 TEST_F(LocalizationKitTest, ADumpThatCannotBeCreatedIsLogged)
 {
     auto kit = Load("");
     kit->GetString(2, "Cancel");
-    const std::string dump = dir.File("no-folder/missing.txt");
+    const std::string dump = dir_.File("no-folder/missing.txt");
     EXPECT_NO_THROW(kit->SaveMissing(dump));
-    const auto entries = log.LeveledEntries();
+    const auto entries = log_.LeveledEntries();
     EXPECT_EQ(entries.back().first, 3);
     EXPECT_EQ(entries.back().second.rfind("[LocKit] Can't save missing texts: ", 0), 0u) << entries.back().second;
     EXPECT_NE(entries.back().second.find(dump), std::string::npos);

@@ -23,22 +23,22 @@ namespace {
 
 class SettingsStorageTest : public ::testing::Test {
 protected:
-    SettingsStorageTest() { log.Clear(); }  // past the log's own opening line
+    SettingsStorageTest() { log_.Clear(); }  // past the log's own opening line
 
     // The settings file holding these lines under [Main].
-    void Store(const std::string& lines) { WriteFileBytes(path, "[Main]\n" + lines); }
-    std::string Stored(const std::string& key) { return TIniFile(path).ReadString("Main", key, "<none>"); }
+    void Store(const std::string& lines) { WriteFileBytes(path_, "[Main]\n" + lines); }
+    std::string Stored(const std::string& key) { return TIniFile(path_).ReadString("Main", key, "<none>"); }
 
-    LogCapture log;
-    TempDir dir;
-    std::string path = dir.File("tallybrook.ini");
+    LogCapture log_;
+    TempDir dir_;
+    std::string path_ = dir_.File("tallybrook.ini");
 };
 
 }  // namespace
 
 TEST_F(SettingsStorageTest, AMissingFileGivesEveryDefaultAndTheFirstSetterCreatesIt)
 {
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     EXPECT_EQ(settings.GetPositionX(10), 10);
     EXPECT_EQ(settings.GetPositionY(11), 11);
     EXPECT_EQ(settings.GetWindowWidth(800), 800);
@@ -60,15 +60,15 @@ TEST_F(SettingsStorageTest, AMissingFileGivesEveryDefaultAndTheFirstSetterCreate
     EXPECT_EQ(settings.GetLastUpdatesCheck(), 0);
     EXPECT_TRUE(settings.GetLastOpenedList().empty());
     EXPECT_EQ(settings.GetColumnsOrder(), (TColumnKinds{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(path_));
 
     settings.SetPositionX(5);
-    EXPECT_EQ(ReadFileBytes(path), "[Main]\nPositionX=5\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\nPositionX=5\n");
 }
 
 TEST_F(SettingsStorageTest, TypedAccessorsUseTheirKeys)
 {
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     settings.SetPositionX(-20);
     settings.SetPositionY(30);
     settings.SetWindowWidth(1024);
@@ -88,7 +88,7 @@ TEST_F(SettingsStorageTest, TypedAccessorsUseTheirKeys)
     settings.SetMaximumQuickExpenses(16);
     settings.SetColumnWidth(3, 120);
 
-    EXPECT_EQ(ReadFileBytes(path),
+    EXPECT_EQ(ReadFileBytes(path_),
               "[Main]\n"
               "PositionX=-20\n"
               "PositionY=30\n"
@@ -109,7 +109,7 @@ TEST_F(SettingsStorageTest, TypedAccessorsUseTheirKeys)
               "MaximumQuickExpenses=16\n"
               "ColumnWidth_3=120\n");
 
-    CSettingsStorage reread(path, true);
+    CSettingsStorage reread(path_, true);
     EXPECT_EQ(reread.GetPositionX(0), -20);
     EXPECT_EQ(reread.GetPositionY(0), 30);
     EXPECT_EQ(reread.GetWindowWidth(0), 1024);
@@ -134,7 +134,7 @@ TEST_F(SettingsStorageTest, TypedAccessorsUseTheirKeys)
 TEST_F(SettingsStorageTest, StoredTextReadsAsNumbersAndFlags)
 {
     Store("PositionX=left\nWindowMaximized=5\nFullEditWindow=0\nTypesVisible=x\nPositionY= 12 \n");
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     EXPECT_EQ(settings.GetPositionX(77), 77);
     EXPECT_EQ(settings.GetPositionY(0), 12);
     EXPECT_TRUE(settings.GetWindowMaximized(false));
@@ -144,7 +144,7 @@ TEST_F(SettingsStorageTest, StoredTextReadsAsNumbersAndFlags)
 
 TEST_F(SettingsStorageTest, TheLastUpdateCheckKeepsOnlyTheWholeDay)
 {
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     settings.SetLastUpdatesCheck(45000.9);
     EXPECT_EQ(Stored("LastUpdatesCheck"), "45000");
     EXPECT_EQ(settings.GetLastUpdatesCheck(), 45000.0);
@@ -162,7 +162,7 @@ TEST_F(SettingsStorageTest, TheRecentListEndsAtTheFirstEmptyKeyAndSkipsDuplicate
     };
     for (const auto& [lines, expected] : cases) {
         Store(lines);
-        CSettingsStorage settings(path, true);
+        CSettingsStorage settings(path_, true);
         EXPECT_EQ(settings.GetLastOpenedList(), expected) << lines;
     }
 }
@@ -188,9 +188,9 @@ TEST_F(SettingsStorageTest, AddLastOpenedPutsThePathFirst)
     };
     for (const auto& c : cases) {
         Store(c.before);
-        CSettingsStorage settings(path, true);
+        CSettingsStorage settings(path_, true);
         settings.AddLastOpened(c.path);
-        EXPECT_EQ(ReadFileBytes(path), "[Main]\n" + c.after) << c.before << " + " << c.path;
+        EXPECT_EQ(ReadFileBytes(path_), "[Main]\n" + c.after) << c.before << " + " << c.path;
     }
 }
 
@@ -203,13 +203,13 @@ TEST_F(SettingsStorageTest, PathsBeyondTheSystemLimitAreIgnored)
     const std::string huge(10'000'000, 'p');
     Store("LastOpened=" + huge + "\nLocaleFileName=" + tooLong + "\nLastOpened_0=" + huge + "\nLastOpened_1=A\n" +
           "LastOpened_2=" + longest + "\n");
-    CSettingsStorage settings(path, true);
-    log.Clear();
+    CSettingsStorage settings(path_, true);
+    log_.Clear();
     EXPECT_EQ(settings.GetLastOpened("../demo2.qbk"), "../demo2.qbk");
     EXPECT_EQ(settings.GetLocaleFileName("Lang/english.txt"), "Lang/english.txt");
     EXPECT_EQ(settings.GetPath("LastOpened_2", ""), longest);
     EXPECT_EQ(settings.GetLastOpenedList(), (std::vector<std::string>{"A", longest}));
-    const auto entries = log.LeveledEntries();
+    const auto entries = log_.LeveledEntries();
     ASSERT_EQ(entries.size(), 3u);
     for (const auto& [level, text] : entries) {
         EXPECT_EQ(level, 2);
@@ -241,7 +241,7 @@ TEST_F(SettingsStorageTest, ColumnsOrderListsEachShownKindOnceAfterTheNameColumn
     };
     for (const auto& [lines, expected] : cases) {
         Store(lines);
-        CSettingsStorage settings(path, true);
+        CSettingsStorage settings(path_, true);
         EXPECT_EQ(settings.GetColumnsOrder(), expected) << lines;
     }
 }
@@ -274,11 +274,11 @@ TEST_F(SettingsStorageTest, SeparatorsComeFromTheUserLocale)
 TEST_F(SettingsStorageTest, TheWorkingDateStartsTodayAndIsNeverStored)
 {
     FixedClock clock(45000.75);
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     EXPECT_EQ(settings.GetWorkingDate(), 45000.0);
     settings.SetWorkingDate(44990.0);
     EXPECT_EQ(settings.GetWorkingDate(), 44990.0);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(path_));
 }
 
 TEST_F(SettingsStorageTest, RegistryModeKeepsValuesInMemory)
@@ -296,12 +296,12 @@ TEST_F(SettingsStorageTest, RegistryModeKeepsValuesInMemory)
 
 TEST_F(SettingsStorageTest, AFailedReadGivesTheCallersDefault)
 {
-    ASSERT_TRUE(CreateDir(path));  // a settings "file" that cannot be read
-    CSettingsStorage settings(path, true);
+    ASSERT_TRUE(CreateDir(path_));  // a settings "file" that cannot be read
+    CSettingsStorage settings(path_, true);
     EXPECT_EQ(settings.GetLastOpened("../demo2.qbk"), "../demo2.qbk");
     EXPECT_EQ(settings.GetPositionX(640), 640);
     EXPECT_TRUE(settings.GetTypesVisible(false));
-    const auto entries = log.LeveledEntries();
+    const auto entries = log_.LeveledEntries();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1].first, 3);
     EXPECT_EQ(entries[1].second.rfind("[SettingsStorage] GetString LastOpened Error: Cannot open file", 0), 0u)
@@ -314,11 +314,11 @@ TEST_F(SettingsStorageTest, AFailedReadGivesTheCallersDefault)
 TEST_F(SettingsStorageTest, AFailedWriteIsLoggedAndLosesOnlyThatValue)
 {
     Store("LastOpened=../demo2.qbk\n");
-    CSettingsStorage settings(path, true);
-    ASSERT_TRUE(CreateDir(path + ".tmp"));  // the new file cannot be written
+    CSettingsStorage settings(path_, true);
+    ASSERT_TRUE(CreateDir(path_ + ".tmp"));  // the new file cannot be written
     settings.SetString("LastOpened", "../home.qbk");
     settings.SetInt("PositionX", 5);
-    const auto entries = log.Entries();
+    const auto entries = log_.Entries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].rfind("[SettingsStorage] SetString Key: LastOpened Value: ../home.qbkError: Cannot create", 0),
               0u)
@@ -331,18 +331,18 @@ TEST_F(SettingsStorageTest, AFailedWriteIsLoggedAndLosesOnlyThatValue)
 TEST_F(SettingsStorageTest, AValueWithALineBreakCannotAddLines)
 {
     Store("LastOpened=../demo2.qbk\n");
-    CSettingsStorage settings(path, true);
+    CSettingsStorage settings(path_, true);
     settings.SetLastOpened("evil.qbk\nPositionX=1");
-    EXPECT_EQ(ReadFileBytes(path), "[Main]\nLastOpened=../demo2.qbk\n");
-    EXPECT_EQ(log.LeveledEntries().back().first, 3);
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\nLastOpened=../demo2.qbk\n");
+    EXPECT_EQ(log_.LeveledEntries().back().first, 3);
 }
 
 TEST_F(SettingsStorageTest, LogsItsLife)
 {
     {
-        CSettingsStorage settings(path, true);
+        CSettingsStorage settings(path_, true);
     }
-    EXPECT_EQ(log.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
                                         {1, "SettingsStorage v1.0 initialized"}, {1, "SettingsStorage uninitialized"}}));
 }
 

@@ -25,7 +25,7 @@ protected:
     void Run(UiScript& script)
     {
         TFormAccounts form;
-        form.Execute(&Base.Base(), &Skin, &Icons);
+        form.Execute(&base_.Base(), &skin_, &icons_);
         EXPECT_TRUE(script.Done());
     }
 
@@ -35,23 +35,23 @@ protected:
         TFormEditAccount editor;
         UiScript script;
         script.OnForm<TFormEditAccount>(std::move(answer));
-        return editor.Execute(&Base.Base(), &Icons, id);
+        return editor.Execute(&base_.Base(), &icons_, id);
     }
 
     std::vector<AnsiString> Names()
     {
         std::vector<AnsiString> names;
-        for (const CAccountItem& account : Base->GetAccountItems())
+        for (const CAccountItem& account : base_->GetAccountItems())
             names.push_back(account.Name);
         return names;
     }
 
-    FixedClock Clock{Day(2024, 3, 15) + 0.5};  // the base shows March 2024
-    SettingsScope Settings;
-    LogCapture Log;
-    BaseBuilder Base;
-    const QPixmap Skin = CreateImgLines();
-    const TImageList Icons = CreateAccountIcons();
+    FixedClock clock_{Day(2024, 3, 15) + 0.5};  // the base shows March 2024
+    SettingsScope settings_;
+    LogCapture log_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
+    const TImageList icons_ = CreateAccountIcons();
 };
 
 }  // namespace
@@ -92,20 +92,20 @@ TEST(AccountsFormTest, TextsAndLayout)
 TEST_F(AccountsTest, MissingArgumentsLogAndShowNothing)
 {
     TFormAccounts form;
-    form.Execute(nullptr, &Skin, &Icons);
-    form.Execute(&Base.Base(), nullptr, &Icons);
-    form.Execute(&Base.Base(), &Skin, nullptr);
-    EXPECT_EQ(Log.Count("[Accounts] Not initialized!"), 3);
+    form.Execute(nullptr, &skin_, &icons_);
+    form.Execute(&base_.Base(), nullptr, &icons_);
+    form.Execute(&base_.Base(), &skin_, nullptr);
+    EXPECT_EQ(log_.Count("[Accounts] Not initialized!"), 3);
 
     TFormEditAccount editor;
-    EXPECT_EQ(editor.Execute(nullptr, &Icons, kCash), 0u);
-    EXPECT_EQ(editor.Execute(&Base.Base(), nullptr, kCash), 0u);
-    EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, 555), 0u) << "no account 555: nothing to edit";
+    EXPECT_EQ(editor.Execute(nullptr, &icons_, kCash), 0u);
+    EXPECT_EQ(editor.Execute(&base_.Base(), nullptr, kCash), 0u);
+    EXPECT_EQ(editor.Execute(&base_.Base(), &icons_, 555), 0u) << "no account 555: nothing to edit";
 }
 
 TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
 {
-    Base.Clear();
+    base_.Clear();
     UiScript script;
     script
         .OnForm<TFormAccounts>([&](TFormAccounts& f) {
@@ -113,7 +113,7 @@ TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
             EXPECT_FALSE(f.BtEdit->isEnabled());
             EXPECT_FALSE(f.BtDel->isEnabled());
             Click(f.BtAdd);  // refused: no editor
-            Base.AddCurrency("¥", "Yen");
+            base_.AddCurrency("¥", "Yen");
             Click(f.BtAdd);
             ASSERT_EQ(f.LBAccounts->Count(), 1);
             EXPECT_EQ(f.LBAccounts->ItemIndex(), 0);
@@ -135,10 +135,10 @@ TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
                                          "currency first."});
     EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
     ASSERT_EQ(Names(), std::vector<AnsiString>{"Wallet"});
-    const CAccountItem& wallet = Base->GetAccountItems()[0];
+    const CAccountItem& wallet = base_->GetAccountItems()[0];
     EXPECT_EQ(wallet.Comment, "Small change");
     EXPECT_EQ(wallet.Body.IconIndex, uint32_t{aiCoins});
-    EXPECT_EQ(wallet.Body.CurrencyId, Base->GetCurrencyItems()[0].Id);
+    EXPECT_EQ(wallet.Body.CurrencyId, base_->GetCurrencyItems()[0].Id);
 }
 
 // The base keeps what a deleted account took part in, but no view shows it any more: the question
@@ -148,13 +148,13 @@ TEST_F(AccountsTest, DeleteOfAnAccountWithRecordsSaysWhatBecomesOfThem)
     const AnsiString stay =
         "Its transactions and planned transactions stay in the base but are shown nowhere any more; its "
         "transfers stay in the lists of the other accounts.";
-    const uint32_t bank = Base.AddAccount("Bank", kEuro);
-    const uint32_t card = Base.AddAccount("Card", kEuro);
-    Base.AddAccount("Wallet", kEuro);
-    Base.AddTransaction(Day(2024, 3, 5), bank, 0, Cents(1250));
+    const uint32_t bank = base_.AddAccount("Bank", kEuro);
+    const uint32_t card = base_.AddAccount("Card", kEuro);
+    base_.AddAccount("Wallet", kEuro);
+    base_.AddTransaction(Day(2024, 3, 5), bank, 0, Cents(1250));
     CPlnTransactionItem planned;
     planned.Body.Template.ToAccountId = card;
-    ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+    ASSERT_NE(base_->AddPlnTransaction(planned), 0u);
     UiScript script;
     script
         .OnForm<TFormAccounts>([](TFormAccounts& f) {
@@ -174,7 +174,7 @@ TEST_F(AccountsTest, DeleteOfAnAccountWithRecordsSaysWhatBecomesOfThem)
 
 TEST_F(AccountsTest, DeleteAsksWithTheNameAndDeletesOnYes)
 {
-    Base.AddAccount("Bank", kEuro);
+    base_.AddAccount("Bank", kEuro);
     UiScript script;
     script
         .OnForm<TFormAccounts>([](TFormAccounts& f) {
@@ -216,8 +216,8 @@ TEST_F(AccountsTest, BudgetIsStoredAndShownAgain)
         Click(f.BtOk);
     });
     EXPECT_EQ(saved, kCash);
-    Base.Reopen();
-    CAccountItem cash = Base->GetAccount(kCash);
+    base_.Reopen();
+    CAccountItem cash = base_->GetAccount(kCash);
     EXPECT_EQ(cash.Body.BudgetEnabled, 1);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1));
     EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 6, 30));
@@ -233,7 +233,7 @@ TEST_F(AccountsTest, BudgetIsStoredAndShownAgain)
         EXPECT_FALSE(f.EdSum->isEnabled());
         Click(f.BtOk);
     });
-    cash = Base->GetAccount(kCash);
+    cash = base_->GetAccount(kCash);
     EXPECT_EQ(cash.Body.BudgetEnabled, 0);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 1, 1)) << "a budget switched off keeps its period";
     EXPECT_EQ(cash.Body.BudgetSum, Cents(123450));
@@ -261,15 +261,15 @@ TEST_F(AccountsTest, BudgetSumKeepsTheLastTextThatReadsAsASum)
         }
         Click(f.BtOk);
     });
-    EXPECT_EQ(Base->GetAccount(kCash).Body.BudgetSum, Cents(7520));
+    EXPECT_EQ(base_->GetAccount(kCash).Body.BudgetSum, Cents(7520));
 }
 
 TEST_F(AccountsTest, StoredSumThatDoesNotReadBackShowsZero)
 {
     // A damaged file may hold a negative budget: the field must not loop on it.
-    CAccountItem cash = Base->GetAccount(kCash);
+    CAccountItem cash = base_->GetAccount(kCash);
     cash.Body.BudgetSum = Cents(-500);
-    ASSERT_TRUE(Base->EditAccount(cash));
+    ASSERT_TRUE(base_->EditAccount(cash));
     Edit(kCash, [](TFormEditAccount& f) {
         EXPECT_EQ(f.EdSum->Text(), "0.00");
         Click(f.BtCancel);
@@ -278,7 +278,7 @@ TEST_F(AccountsTest, StoredSumThatDoesNotReadBackShowsZero)
 
 TEST_F(AccountsTest, BudgetThatEndsBeforeItBeginsIsRefusedAndTheEditorStaysOpen)
 {
-    const std::string before = ReadFileBytes(Base.Path());
+    const std::string before = ReadFileBytes(base_.Path());
     TFormEditAccount editor;
     UiScript script;
     script.OnForm<TFormEditAccount>([&](TFormEditAccount& f) {
@@ -290,16 +290,16 @@ TEST_F(AccountsTest, BudgetThatEndsBeforeItBeginsIsRefusedAndTheEditorStaysOpen)
         Click(f.BtOk);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.EdSum->Text(), "50");  // what was typed stays
-        EXPECT_EQ(ReadFileBytes(Base.Path()), before);
+        EXPECT_EQ(ReadFileBytes(base_.Path()), before);
         f.EdToDate->SetDate(Day(2024, 3, 10));  // a budget of one day
         Click(f.BtOk);
     });
-    EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, kCash), kCash);
+    EXPECT_EQ(editor.Execute(&base_.Base(), &icons_, kCash), kCash);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].Text,
               "The budget ends before it begins. Choose a To date on or after the From date.");
     EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
-    const CAccountItem cash = Base->GetAccount(kCash);
+    const CAccountItem cash = base_->GetAccount(kCash);
     EXPECT_EQ(cash.Body.BudgetBegin, Day(2024, 3, 10));
     EXPECT_EQ(cash.Body.BudgetEnd, Day(2024, 3, 10));
     EXPECT_EQ(cash.Body.BudgetSum, Cents(5000));
@@ -307,21 +307,21 @@ TEST_F(AccountsTest, BudgetThatEndsBeforeItBeginsIsRefusedAndTheEditorStaysOpen)
 
 TEST_F(AccountsTest, AccountHasRecordsWhenATransactionOrAPlannedOneNamesItOnEitherSide)
 {
-    const uint32_t from = Base.AddAccount("From", kDollar);
-    const uint32_t to = Base.AddAccount("To", kDollar);
-    const uint32_t plannedFrom = Base.AddAccount("Planned from", kDollar);
-    const uint32_t plannedTo = Base.AddAccount("Planned to", kDollar);
-    const uint32_t idle = Base.AddAccount("Idle", kDollar);
-    Base.AddTransaction(Day(2024, 3, 2), from, 0, Cents(100));
-    Base.AddTransaction(Day(2024, 3, 3), kCash, to, Cents(100));
+    const uint32_t from = base_.AddAccount("From", kDollar);
+    const uint32_t to = base_.AddAccount("To", kDollar);
+    const uint32_t plannedFrom = base_.AddAccount("Planned from", kDollar);
+    const uint32_t plannedTo = base_.AddAccount("Planned to", kDollar);
+    const uint32_t idle = base_.AddAccount("Idle", kDollar);
+    base_.AddTransaction(Day(2024, 3, 2), from, 0, Cents(100));
+    base_.AddTransaction(Day(2024, 3, 3), kCash, to, Cents(100));
     CPlnTransactionItem planned;
     planned.Body.Template.FromAccountId = plannedFrom;
     planned.Body.Template.ToAccountId = plannedTo;
-    ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+    ASSERT_NE(base_->AddPlnTransaction(planned), 0u);
     const std::pair<uint32_t, bool> cases[] = {{from, true},       {to, true},     {kCash, true},
                                                {plannedFrom, true}, {plannedTo, true}, {idle, false}};
     for (const auto& [account, used] : cases)
-        EXPECT_EQ(AccountHasRecords(Base.Base(), account), used) << Base->GetAccount(account).Name;
+        EXPECT_EQ(AccountHasRecords(base_.Base(), account), used) << base_->GetAccount(account).Name;
 }
 
 // The amounts of an account's records do not follow a new currency: the change is asked for.
@@ -342,13 +342,13 @@ TEST_F(AccountsTest, ChangingTheCurrencyOfAnAccountWithRecordsAsksFirstAndCancel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint32_t bank = Base.AddAccount("Bank", kEuro);
+        const uint32_t bank = base_.AddAccount("Bank", kEuro);
         if (c.transaction)
-            Base.AddTransaction(Day(2024, 3, 2), bank, 0, Cents(41795));
+            base_.AddTransaction(Day(2024, 3, 2), bank, 0, Cents(41795));
         if (c.planned) {
             CPlnTransactionItem planned;
             planned.Body.Template.ToAccountId = bank;
-            ASSERT_NE(Base->AddPlnTransaction(planned), 0u);
+            ASSERT_NE(base_->AddPlnTransaction(planned), 0u);
         }
         TFormEditAccount editor;
         UiScript script;
@@ -364,7 +364,7 @@ TEST_F(AccountsTest, ChangingTheCurrencyOfAnAccountWithRecordsAsksFirstAndCancel
                 Click(f.BtOk);
             }
         });
-        EXPECT_EQ(editor.Execute(&Base.Base(), &Icons, bank), bank);
+        EXPECT_EQ(editor.Execute(&base_.Base(), &icons_, bank), bank);
         EXPECT_TRUE(script.Done());
         if (!c.answers.empty()) {
             ASSERT_EQ(script.Messages().size(), 1u);
@@ -375,16 +375,16 @@ TEST_F(AccountsTest, ChangingTheCurrencyOfAnAccountWithRecordsAsksFirstAndCancel
         } else {
             EXPECT_TRUE(script.Messages().empty());
         }
-        const CAccountItem saved = Base->GetAccount(bank);
+        const CAccountItem saved = base_->GetAccount(bank);
         EXPECT_EQ(saved.Body.CurrencyId, c.stored);
         EXPECT_EQ(saved.Name, "Bank abroad");
-        Base->DelAccount(bank);
+        base_->DelAccount(bank);
     }
 }
 
 TEST_F(AccountsTest, EditorShowsAndStoresTheAccount)
 {
-    const uint32_t bank = Base.AddAccount("Bank", kEuro, aiBank, "Main account");
+    const uint32_t bank = base_.AddAccount("Bank", kEuro, aiBank, "Main account");
     Edit(bank, [](TFormEditAccount& f) {
         EXPECT_EQ(f.EdName->Text(), "Bank");
         EXPECT_EQ(f.MComment->Text(), "Main account");
@@ -403,8 +403,8 @@ TEST_F(AccountsTest, EditorShowsAndStoresTheAccount)
         ClickRow(f.IconsList, aiSafe);
         Click(f.BtOk);
     });
-    Base.Reopen();
-    const CAccountItem saved = Base->GetAccount(bank);
+    base_.Reopen();
+    const CAccountItem saved = base_->GetAccount(bank);
     EXPECT_EQ(saved.Name, "Bank & Co");
     EXPECT_EQ(saved.Comment, "Main account");
     EXPECT_EQ(saved.Body.CurrencyId, kDollar);
@@ -413,19 +413,19 @@ TEST_F(AccountsTest, EditorShowsAndStoresTheAccount)
 
 TEST_F(AccountsTest, AccountWithoutItsCurrencyOrIconStartsOnTheFirstRows)
 {
-    const uint32_t lost = Base.AddAccount("Lost", 999, 4000);
+    const uint32_t lost = base_.AddAccount("Lost", 999, 4000);
     Edit(lost, [](TFormEditAccount& f) {
         EXPECT_EQ(f.CBCurrency->ItemIndex(), 0);
         EXPECT_EQ(f.IconsList->ItemIndex(), 0);
         Click(f.BtOk);
     });
-    EXPECT_EQ(Base->GetAccount(lost).Body.CurrencyId, kDollar);
-    EXPECT_EQ(Base->GetAccount(lost).Body.IconIndex, 0u);
+    EXPECT_EQ(base_->GetAccount(lost).Body.CurrencyId, kDollar);
+    EXPECT_EQ(base_->GetAccount(lost).Body.IconIndex, 0u);
 }
 
 TEST_F(AccountsTest, CancelLeavesTheBaseAndTheListAsTheyWere)
 {
-    const std::string before = ReadFileBytes(Base.Path());
+    const std::string before = ReadFileBytes(base_.Path());
     UiScript script;
     script
         .OnForm<TFormAccounts>([](TFormAccounts& f) {
@@ -443,12 +443,12 @@ TEST_F(AccountsTest, CancelLeavesTheBaseAndTheListAsTheyWere)
             CloseBox(f);
         });
     Run(script);
-    EXPECT_EQ(ReadFileBytes(Base.Path()), before);
+    EXPECT_EQ(ReadFileBytes(base_.Path()), before);
 }
 
 TEST_F(AccountsTest, RightButtonSelectsTheRowAndOffersTheMenu)
 {
-    Base.AddAccount("Bank", kEuro);
+    base_.AddAccount("Bank", kEuro);
     UiScript script;
     script
         .OnForm<TFormAccounts>([](TFormAccounts& f) {
@@ -467,10 +467,10 @@ TEST_F(AccountsTest, RightButtonSelectsTheRowAndOffersTheMenu)
 
 TEST_F(AccountsTest, RowsAreCardsWithIconNameAndBalance)
 {
-    const uint32_t card = Base.AddAccount("Card", kEuro, aiCard);
-    Base.Base().SetInterval(Day(2024, 3, 1), Day(2024, 3, 31));
-    Base.AddTransaction(Day(2024, 3, 2), 0, kCash, Cents(123450));
-    Base.AddTransaction(Day(2024, 3, 3), card, 0, Cents(2000));
+    const uint32_t card = base_.AddAccount("Card", kEuro, aiCard);
+    base_.Base().SetInterval(Day(2024, 3, 1), Day(2024, 3, 31));
+    base_.AddTransaction(Day(2024, 3, 2), 0, kCash, Cents(123450));
+    base_.AddTransaction(Day(2024, 3, 3), card, 0, Cents(2000));
     UiScript script;
     script.OnForm<TFormAccounts>([&](TFormAccounts& f) {
         // Rows by name: Card -20.00 €, Cash 1,234.50 $.
@@ -481,7 +481,7 @@ TEST_F(AccountsTest, RowsAreCardsWithIconNameAndBalance)
             f.LBAccountsDrawItem(painter, 1, row, odSelected);
             f.LBAccountsDrawItem(painter, 2, row, 0);  // beyond the list: nothing
         }
-        const auto background = device.PicturesOf(Skin);
+        const auto background = device.PicturesOf(skin_);
         ASSERT_EQ(background.size(), 3u);
         EXPECT_EQ(background[0].Source, QRectF(0, 220, 50, 50));
         EXPECT_EQ(background[0].Target, QRectF(0, 50, 50, 50));
@@ -490,7 +490,7 @@ TEST_F(AccountsTest, RowsAreCardsWithIconNameAndBalance)
         EXPECT_EQ(background[2].Source, QRectF(142, 220, 50, 50));
         EXPECT_EQ(background[2].Target, QRectF(230, 50, 50, 50));
 
-        const auto icon = device.PicturesOf(Icons.Image(aiWallet));
+        const auto icon = device.PicturesOf(icons_.Image(aiWallet));
         ASSERT_EQ(icon.size(), 1u);
         EXPECT_EQ(icon[0].Target.topLeft(), QPointF(9, 59));
 
@@ -537,6 +537,6 @@ TEST_F(AccountsTest, BalanceColourShowsANegativeBalanceAlsoOnTheSelectedRow)
             EXPECT_EQ(device.Texts()[1].Colour, WinColor(c.Colour)) << c.Cents << (c.Selected ? " selected" : "");
         });
         TFormAccounts form;
-        form.Execute(&base.Base(), &Skin, &Icons);
+        form.Execute(&base.Base(), &skin_, &icons_);
     }
 }

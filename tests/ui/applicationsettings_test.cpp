@@ -17,13 +17,13 @@ protected:
     // Runs the dialog with `answer` as the user; returns what Execute returned.
     bool Run(std::function<void(TFormApplicationSettings&)> answer)
     {
-        TFormApplicationSettings form(nullptr, languages.Path() + "/");
+        TFormApplicationSettings form(nullptr, languages_.Path() + "/");
         UiScript script;
         script.OnForm<TFormApplicationSettings>(std::move(answer));
         return form.Execute();
     }
 
-    void AddLanguage(const std::string& name) { WriteFileBytes(languages.File(name), "1 = \"OK\"\n"); }
+    void AddLanguage(const std::string& name) { WriteFileBytes(languages_.File(name), "1 = \"OK\"\n"); }
 
     static std::vector<int> Kinds(const TFormApplicationSettings& form)
     {
@@ -33,8 +33,8 @@ protected:
         return kinds;
     }
 
-    SettingsScope settings;
-    TempDir languages;
+    SettingsScope settings_;
+    TempDir languages_;
 };
 
 }  // namespace
@@ -63,12 +63,12 @@ TEST_F(ApplicationSettingsTest, WithNothingStoredEveryColumnButTheNameIsListedAn
 
 TEST_F(ApplicationSettingsTest, StoredOrderAndHiddenColumnsAreShownAndJunkKindsSkipped)
 {
-    settings.Store().SetInt("ColumnsOrder_0", 3);
-    settings.Store().SetInt("ColumnsOrder_1", 1);    // the name column is never listed
-    settings.Store().SetInt("ColumnsOrder_2", 200);  // no such kind
-    settings.Store().SetInt("ColumnsOrder_3", 3);    // listed already
-    settings.Store().SetInt("ColumnsOrder_4", -1);
-    settings.Store().SetInt("ShowColumns_5", 0);
+    settings_.Store().SetInt("ColumnsOrder_0", 3);
+    settings_.Store().SetInt("ColumnsOrder_1", 1);    // the name column is never listed
+    settings_.Store().SetInt("ColumnsOrder_2", 200);  // no such kind
+    settings_.Store().SetInt("ColumnsOrder_3", 3);    // listed already
+    settings_.Store().SetInt("ColumnsOrder_4", -1);
+    settings_.Store().SetInt("ShowColumns_5", 0);
     Run([](TFormApplicationSettings& f) {
         EXPECT_EQ(Kinds(f), (std::vector<int>{3, 5, 6, 7, 8, 9, 10}));
         EXPECT_TRUE(f.ColumnsList->Checked(0));
@@ -136,8 +136,8 @@ TEST_F(ApplicationSettingsTest, MoveButtonsFollowTheSelectedRow)
 TEST_F(ApplicationSettingsTest, OkStoresTheOrderOfTheRowsWithTheirCheckMarks)
 {
     // Positions 0 and 1 hold the name column and kind 0 stands nowhere: eight rows.
-    settings.Store().SetInt("ColumnsOrder_0", 1);
-    settings.Store().SetInt("ColumnsOrder_10", 4);
+    settings_.Store().SetInt("ColumnsOrder_0", 1);
+    settings_.Store().SetInt("ColumnsOrder_10", 4);
     ASSERT_TRUE(Run([](TFormApplicationSettings& f) {
         EXPECT_EQ(Kinds(f), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
         f.ColumnsList->SetChecked(1, false);  // kind 3, then moved to the top
@@ -145,7 +145,7 @@ TEST_F(ApplicationSettingsTest, OkStoresTheOrderOfTheRowsWithTheirCheckMarks)
         Click(f.BtColumnTop);
         Click(f.BtOk);
     }));
-    Settings::CSettingsStorage& store = settings.Store();
+    Settings::CSettingsStorage& store = settings_.Store();
     const std::vector<int> written = {3, 2, 4, 5, 6, 7, 8, 9};
     for (size_t position = 0; position < written.size(); ++position)
         EXPECT_EQ(store.GetInt("ColumnsOrder_" + IntToStr(position), -1), written[position]);
@@ -169,13 +169,13 @@ TEST_F(ApplicationSettingsTest, QuickExpenseCountIsClampedToTheSliderInStepsOfFi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        settings.Store().SetMaximumQuickExpenses(c.stored);
+        settings_.Store().SetMaximumQuickExpenses(c.stored);
         ASSERT_TRUE(Run([&](TFormApplicationSettings& f) {
             EXPECT_EQ(f.TBQuickExpenses->value(), c.position);
             EXPECT_EQ(f.LbQuickExpensesVal->text(), c.label);
             Click(f.BtOk);
         }));
-        EXPECT_EQ(settings.Store().GetMaximumQuickExpenses(0), c.written);
+        EXPECT_EQ(settings_.Store().GetMaximumQuickExpenses(0), c.written);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ApplicationSettingsTest, MovingTheSliderShowsAndStoresItsCount)
         EXPECT_EQ(f.LbQuickExpensesVal->text(), "60");
         Click(f.BtOk);
     }));
-    EXPECT_EQ(settings.Store().GetMaximumQuickExpenses(0), 60);
+    EXPECT_EQ(settings_.Store().GetMaximumQuickExpenses(0), 60);
 }
 
 TEST_F(ApplicationSettingsTest, OkStoresTheOptionsBothWays)
@@ -201,8 +201,8 @@ TEST_F(ApplicationSettingsTest, OkStoresTheOptionsBothWays)
             Click(f.RBTransfers->Item(on ? 1 : 0));
             Click(f.BtOk);
         }));
-        EXPECT_EQ(settings.Store().GetInt("ShowEmptyCategories", -1), on ? 1 : 0);
-        EXPECT_EQ(settings.Store().GetInt("ShowTransfers", -1), on ? 1 : 0);
+        EXPECT_EQ(settings_.Store().GetInt("ShowEmptyCategories", -1), on ? 1 : 0);
+        EXPECT_EQ(settings_.Store().GetInt("ShowTransfers", -1), on ? 1 : 0);
         ASSERT_TRUE(Run([&](TFormApplicationSettings& f) {
             EXPECT_EQ(f.CbEmptyCategories->Checked(), on);
             EXPECT_EQ(f.RBTransfers->ItemIndex(), on ? 1 : 0);
@@ -214,8 +214,8 @@ TEST_F(ApplicationSettingsTest, OkStoresTheOptionsBothWays)
 TEST_F(ApplicationSettingsTest, CancelWritesNothing)
 {
     AddLanguage("english.txt");
-    settings.Store().SetInt("ShowTransfers", 1);
-    const std::string before = settings.File();
+    settings_.Store().SetInt("ShowTransfers", 1);
+    const std::string before = settings_.File();
     for (const auto& close : std::vector<std::function<void(TForm&)>>{
              [](TForm& f) { Click(dynamic_cast<TFormApplicationSettings&>(f).BtCancel); },
              [](TForm& f) { PressEscape(f); }, [](TForm& f) { CloseBox(f); }}) {
@@ -228,7 +228,7 @@ TEST_F(ApplicationSettingsTest, CancelWritesNothing)
             close(f);
         }));
     }
-    EXPECT_EQ(settings.File(), before);
+    EXPECT_EQ(settings_.File(), before);
 }
 
 TEST_F(ApplicationSettingsTest, LanguagesAreTheVisibleTextFilesWithTheStoredOneSelected)
@@ -237,14 +237,14 @@ TEST_F(ApplicationSettingsTest, LanguagesAreTheVisibleTextFilesWithTheStoredOneS
     AddLanguage("deutsch.txt");
     AddLanguage(".hidden.txt");
     AddLanguage("readme.md");
-    ASSERT_TRUE(CreateDir(languages.File("folder.txt")));
-    settings.Store().SetLocaleFileName("Lang/english.txt");
+    ASSERT_TRUE(CreateDir(languages_.File("folder.txt")));
+    settings_.Store().SetLocaleFileName("Lang/english.txt");
     ASSERT_TRUE(Run([](TFormApplicationSettings& f) {
         EXPECT_EQ(Rows(f.LanguagesList), (std::vector<AnsiString>{"deutsch.txt", "english.txt"}));
         EXPECT_EQ(f.LanguagesList->ItemIndex(), 1);
         Click(f.BtOk);
     }));
-    EXPECT_EQ(settings.Store().GetLocaleFileName(""), "Lang/english.txt");
+    EXPECT_EQ(settings_.Store().GetLocaleFileName(""), "Lang/english.txt");
 }
 
 TEST_F(ApplicationSettingsTest, OnlyAFileNamedByTheStoredPathIsSelected)
@@ -266,14 +266,14 @@ TEST_F(ApplicationSettingsTest, OnlyAFileNamedByTheStoredPathIsSelected)
     AddLanguage("br_portuguese.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        settings.Store().SetLocaleFileName(c.stored);
+        settings_.Store().SetLocaleFileName(c.stored);
         ASSERT_TRUE(Run([&](TFormApplicationSettings& f) {
             EXPECT_EQ(f.LanguagesList->ItemIndex(), c.selected);
             Click(f.BtOk);
         }));
         const AnsiString expected = c.selected < 0 ? c.stored : c.selected == 0 ? "Lang/br_portuguese.txt"
                                                                                    : "Lang/portuguese.txt";
-        EXPECT_EQ(settings.Store().GetLocaleFileName(""), expected);
+        EXPECT_EQ(settings_.Store().GetLocaleFileName(""), expected);
     }
 }
 
@@ -287,18 +287,18 @@ TEST_F(ApplicationSettingsTest, DoubleClickingALanguageStoresItAndClosesAsOk)
         DoubleClickRow(f.LanguagesList, 0);
         EXPECT_FALSE(f.isVisible());
     }));
-    EXPECT_EQ(settings.Store().GetLocaleFileName(""), "Lang/deutsch.txt");
-    EXPECT_EQ(settings.Store().GetMaximumQuickExpenses(0), 30);  // the rest is stored too
+    EXPECT_EQ(settings_.Store().GetLocaleFileName(""), "Lang/deutsch.txt");
+    EXPECT_EQ(settings_.Store().GetMaximumQuickExpenses(0), 30);  // the rest is stored too
 }
 
 TEST_F(ApplicationSettingsTest, AnEmptyLanguageFolderLeavesTheStoredLanguage)
 {
-    settings.Store().SetLocaleFileName("Lang/deutsch.txt");
+    settings_.Store().SetLocaleFileName("Lang/deutsch.txt");
     ASSERT_TRUE(Run([](TFormApplicationSettings& f) {
         EXPECT_EQ(f.LanguagesList->Count(), 0);
         Click(f.BtOk);
     }));
-    EXPECT_EQ(settings.Store().GetLocaleFileName(""), "Lang/deutsch.txt");
+    EXPECT_EQ(settings_.Store().GetLocaleFileName(""), "Lang/deutsch.txt");
 }
 
 TEST_F(ApplicationSettingsTest, EveryTextComesFromItsId)

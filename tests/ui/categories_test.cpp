@@ -77,27 +77,27 @@ void DoubleClickItem(TTreeView& view, TTreeNode* item)
 class CategoriesTest : public ::testing::Test {
 protected:
     CategoriesTest()
-        : salary(base.AddCategory(SubTypeRoot::Income, "Salary")),
-          bonus(base.AddCategory(SubTypeRoot::Income, "Bonus")), yearly(base.AddCategory(bonus, "Yearly")),
-          monthly(base.AddCategory(bonus, "Monthly")),
-          march(base.AddCategory(monthly, "March")), food(base.AddCategory(SubTypeRoot::Expense, "Food")),
-          rent(base.AddCategory(SubTypeRoot::Expense, "Rent")), anna(base.AddCategory(SubTypeRoot::Member, "Anna")),
-          garden(base.AddCategory(SubTypeRoot::Section, "Garden"))
+        : salary_(base_.AddCategory(SubTypeRoot::Income, "Salary")),
+          bonus_(base_.AddCategory(SubTypeRoot::Income, "Bonus")), yearly_(base_.AddCategory(bonus_, "Yearly")),
+          monthly_(base_.AddCategory(bonus_, "Monthly")),
+          march_(base_.AddCategory(monthly_, "March")), food_(base_.AddCategory(SubTypeRoot::Expense, "Food")),
+          rent_(base_.AddCategory(SubTypeRoot::Expense, "Rent")), anna_(base_.AddCategory(SubTypeRoot::Member, "Anna")),
+          garden_(base_.AddCategory(SubTypeRoot::Section, "Garden"))
     {
     }
 
     // Runs the directory on a tab with `answer` as the user.
     void RunDirectory(int tab, std::function<void(TFormTypes&)> answer)
     {
-        script.OnForm<TFormTypes>(std::move(answer));
+        script_.OnForm<TFormTypes>(std::move(answer));
         TFormTypes form;
-        form.Execute(&base.Base(), &skin, tab);
+        form.Execute(&base_.Base(), &skin_, tab);
     }
 
     // Answers the editor: types the name (when given) and clicks OK.
     void ExpectEditor(const QString& name)
     {
-        script.OnForm<TFormEditType>([name](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([name](TFormEditType& editor) {
             Retype(editor.EdName, name);
             Click(editor.BtOk);
         });
@@ -105,25 +105,25 @@ protected:
 
     uint32_t RunChooser(uint32_t currentId, uint32_t rootId, std::function<void(TFormSelectType&)> answer)
     {
-        script.OnForm<TFormSelectType>(std::move(answer));
+        script_.OnForm<TFormSelectType>(std::move(answer));
         TFormSelectType form;
-        return form.Execute(&base.Base(), &skin, currentId, rootId);
+        return form.Execute(&base_.Base(), &skin_, currentId, rootId);
     }
 
     std::vector<AnsiString> ChildNames(uint32_t parentId)
     {
         std::vector<AnsiString> names;
-        for (const CSubTypeItem& item : base->GetSubTypeItems(parentId))
+        for (const CSubTypeItem& item : base_->GetSubTypeItems(parentId))
             names.push_back(item.Name);
         return names;
     }
 
-    LogCapture log;
-    SettingsScope settings;
-    BaseBuilder base;
-    const QPixmap skin = CreateImgLines();
-    UiScript script;
-    const uint32_t salary, bonus, yearly, monthly, march, food, rent, anna, garden;
+    LogCapture log_;
+    SettingsScope settings_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
+    UiScript script_;
+    const uint32_t salary_, bonus_, yearly_, monthly_, march_, food_, rent_, anna_, garden_;
 };
 
 }  // namespace
@@ -204,9 +204,9 @@ TEST(SubTypeTreeTest, EntriesOfADamagedBaseWithACycleOfParentsAreShownOnce)
 
 TEST_F(CategoriesTest, DirectoryShowsTheTabsRootInNameOrderWithTheLookOfEachDepth)
 {
-    const uint32_t week = base.AddCategory(march, "Week");
-    const uint32_t day = base.AddCategory(week, "Day");
-    base.AddCategory(day, "Hour");
+    const uint32_t week = base_.AddCategory(march_, "Week");
+    const uint32_t day = base_.AddCategory(week, "Day");
+    base_.AddCategory(day, "Hour");
     RunDirectory(0, [&](TFormTypes& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Categories"));
         EXPECT_EQ(form.size(), QSize(603, 473));
@@ -282,7 +282,7 @@ TEST_F(CategoriesTest, AddOnAnEmptyRootMakesATopLevelEntry)
 {
     RunDirectory(2, [&](TFormTypes& form) {
         EXPECT_EQ(form.SubTypeTree->TopCount(), 0);
-        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([](TFormEditType& editor) {
             EXPECT_EQ(editor.EdName->Text(), "");
             EXPECT_FALSE(editor.BtOk->isEnabled());
             TypeText(editor.EdName, "Loan");
@@ -317,8 +317,8 @@ TEST_F(CategoriesTest, AddPlacesTheNewEntryBesideTheSelectionAfterItsSiblings)
         EXPECT_EQ(april.ImageIndex, 5u);
         EXPECT_EQ(form.focusWidget(), &tree);
     });
-    EXPECT_EQ(ChildNames(monthly), (std::vector<AnsiString>{"April", "March"}));
-    EXPECT_EQ(ChildNames(bonus), (std::vector<AnsiString>{"Daily", "Monthly", "Yearly"}));
+    EXPECT_EQ(ChildNames(monthly_), (std::vector<AnsiString>{"April", "March"}));
+    EXPECT_EQ(ChildNames(bonus_), (std::vector<AnsiString>{"Daily", "Monthly", "Yearly"}));
     EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Gift", "Salary"}));
 }
 
@@ -332,7 +332,7 @@ TEST_F(CategoriesTest, AddSubPlacesTheNewEntryBelowTheSelection)
         Click(form.BtAddSub);
         EXPECT_TRUE(FindItem(tree, "Salary")->isExpanded());
         TTreeView::Expand(FindItem(tree, "Bonus"));
-        script.OnMenu("AddSub...");  // the menu's AddSub does the same
+        script_.OnMenu("AddSub...");  // the menu's AddSub does the same
         ExpectEditor("Christmas");
         ClickItem(tree, FindItem(tree, "Yearly"), Qt::RightButton);
         EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March}, Yearly {Christmas}}, Salary {Regular}");
@@ -340,18 +340,18 @@ TEST_F(CategoriesTest, AddSubPlacesTheNewEntryBelowTheSelection)
         EXPECT_EQ(christmas.Depth, 3u);
         EXPECT_EQ(christmas.ImageIndex, 5u);
     });
-    EXPECT_EQ(ChildNames(salary), std::vector<AnsiString>{"Regular"});
-    EXPECT_EQ(ChildNames(yearly), std::vector<AnsiString>{"Christmas"});
+    EXPECT_EQ(ChildNames(salary_), std::vector<AnsiString>{"Regular"});
+    EXPECT_EQ(ChildNames(yearly_), std::vector<AnsiString>{"Christmas"});
 }
 
 TEST_F(CategoriesTest, EntriesMoveOnlyWithinTheirRootAndNeverBelowThemselves)
 {
     // A damaged base: two entries whose parents form a loop reach no root.
-    const uint32_t loopA = base.AddCategory(SubTypeRoot::Expense, "Loop A");
-    const uint32_t loopB = base.AddCategory(loopA, "Loop B");
-    CSubTypeItem a = base->GetSubType(loopA);
+    const uint32_t loopA = base_.AddCategory(SubTypeRoot::Expense, "Loop A");
+    const uint32_t loopB = base_.AddCategory(loopA, "Loop B");
+    CSubTypeItem a = base_->GetSubType(loopA);
     a.Body.ParentId = loopB;
-    ASSERT_TRUE(base->EditSubType(a));
+    ASSERT_TRUE(base_->EditSubType(a));
 
     struct Case {
         const char* what;
@@ -359,32 +359,32 @@ TEST_F(CategoriesTest, EntriesMoveOnlyWithinTheirRootAndNeverBelowThemselves)
         bool allowed;
     };
     const Case cases[] = {
-        {"onto another entry", monthly, salary, true},
-        {"to the top level", march, SubTypeRoot::Income, true},
-        {"onto a sibling", yearly, monthly, true},
-        {"onto its own parent", monthly, bonus, false},
-        {"onto itself", bonus, bonus, false},
-        {"below itself", bonus, march, false},
-        {"onto an income entry from the expenses", food, salary, false},
-        {"to another root's top level", food, SubTypeRoot::Income, false},
-        {"a family member into the sections", anna, garden, false},
-        {"an entry not in the base", 9999, salary, false},
-        {"onto an entry not in the base", salary, 9999, false},
+        {"onto another entry", monthly_, salary_, true},
+        {"to the top level", march_, SubTypeRoot::Income, true},
+        {"onto a sibling", yearly_, monthly_, true},
+        {"onto its own parent", monthly_, bonus_, false},
+        {"onto itself", bonus_, bonus_, false},
+        {"below itself", bonus_, march_, false},
+        {"onto an income entry from the expenses", food_, salary_, false},
+        {"to another root's top level", food_, SubTypeRoot::Income, false},
+        {"a family member into the sections", anna_, garden_, false},
+        {"an entry not in the base", 9999, salary_, false},
+        {"onto an entry not in the base", salary_, 9999, false},
         {"out of a loop of parents", loopA, SubTypeRoot::Expense, false},
-        {"into a loop of parents", rent, loopB, false},
+        {"into a loop of parents", rent_, loopB, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CanMoveSubType(base.Base(), c.id, c.newParent), c.allowed);
+        EXPECT_EQ(CanMoveSubType(base_.Base(), c.id, c.newParent), c.allowed);
     }
 
-    const std::string before = testing_support::ReadFileBytes(base.Path());
-    EXPECT_FALSE(MoveSubType(base.Base(), bonus, march));
-    EXPECT_EQ(testing_support::ReadFileBytes(base.Path()), before);
-    EXPECT_TRUE(MoveSubType(base.Base(), monthly, salary));
-    base.Reopen();
-    EXPECT_EQ(base->GetSubType(monthly).Body.ParentId, salary);
-    EXPECT_EQ(base->GetSubType(march).Body.ParentId, monthly);  // its sub-entries go with it
+    const std::string before = testing_support::ReadFileBytes(base_.Path());
+    EXPECT_FALSE(MoveSubType(base_.Base(), bonus_, march_));
+    EXPECT_EQ(testing_support::ReadFileBytes(base_.Path()), before);
+    EXPECT_TRUE(MoveSubType(base_.Base(), monthly_, salary_));
+    base_.Reopen();
+    EXPECT_EQ(base_->GetSubType(monthly_).Body.ParentId, salary_);
+    EXPECT_EQ(base_->GetSubType(march_).Body.ParentId, monthly_);  // its sub-entries go with it
 }
 
 // Dragging in the directory: the drop target decides, the base is written, and the tree shows
@@ -405,7 +405,7 @@ TEST_F(CategoriesTest, DraggingAnEntryOntoAnotherMovesItThere)
         form.SubTypeTreeEndDrag(monthlyItem, FindItem(tree, "Salary"));
         EXPECT_EQ(TreeText(tree), "Bonus {Yearly}, Salary {Monthly {March}}");
         ASSERT_NE(tree.Selected(), nullptr);
-        EXPECT_EQ(NodeOf(tree.Selected()).Id, monthly);
+        EXPECT_EQ(NodeOf(tree.Selected()).Id, monthly_);
         EXPECT_EQ(NodeOf(tree.Selected()).Depth, 2u);
         EXPECT_TRUE(FindItem(tree, "Salary")->isExpanded());
         EXPECT_EQ(NodeOf(FindItem(tree, "March")).Depth, 3u);
@@ -416,15 +416,15 @@ TEST_F(CategoriesTest, DraggingAnEntryOntoAnotherMovesItThere)
         EXPECT_EQ(TreeText(tree), "Bonus {Yearly}, Salary {Monthly}, March");
         EXPECT_EQ(form.focusWidget(), &tree);
     });
-    EXPECT_EQ(base->GetSubType(monthly).Body.ParentId, salary);
-    EXPECT_EQ(base->GetSubType(march).Body.ParentId, SubTypeRoot::Income);
-    EXPECT_EQ(ChildNames(bonus), std::vector<AnsiString>{"Yearly"});
+    EXPECT_EQ(base_->GetSubType(monthly_).Body.ParentId, salary_);
+    EXPECT_EQ(base_->GetSubType(march_).Body.ParentId, SubTypeRoot::Income);
+    EXPECT_EQ(ChildNames(bonus_), std::vector<AnsiString>{"Yearly"});
 }
 
 TEST_F(CategoriesTest, CancelledAddChangesNothing)
 {
     RunDirectory(0, [&](TFormTypes& form) {
-        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([](TFormEditType& editor) {
             TypeText(editor.EdName, "Never");
             PressEscape(editor);
         });
@@ -441,7 +441,7 @@ TEST_F(CategoriesTest, EditRenamesTheEntryInPlaceAndKeepsItsParent)
         TTreeNode* item = FindItem(tree, "Monthly");
         TTreeView::Expand(FindItem(tree, "Bonus"));
         TTreeView::Expand(item);
-        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([](TFormEditType& editor) {
             EXPECT_EQ(editor.EdName->Text(), "Monthly");
             EXPECT_FALSE(editor.CBShowQuantity->Checked());
             Retype(editor.EdName, "Per month");
@@ -453,17 +453,17 @@ TEST_F(CategoriesTest, EditRenamesTheEntryInPlaceAndKeepsItsParent)
         EXPECT_TRUE(item->isExpanded());
         EXPECT_EQ(tree.Selected(), item);
 
-        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([](TFormEditType& editor) {
             TypeText(editor.EdName, " again");
             Click(editor.BtCancel);
         });
         Click(form.BtEdit);
         EXPECT_EQ(NodeOf(item).Name, "Per month");
     });
-    const CSubTypeItem edited = base->GetSubType(monthly);
+    const CSubTypeItem edited = base_->GetSubType(monthly_);
     EXPECT_EQ(edited.Name, "Per month");
     EXPECT_EQ(edited.Body.ShowTotalQuantity, 1);
-    EXPECT_EQ(edited.Body.ParentId, bonus);
+    EXPECT_EQ(edited.Body.ParentId, bonus_);
 }
 
 TEST_F(CategoriesTest, DeletingAnEntryWithoutSubEntriesAsksOkOrCancel)
@@ -474,7 +474,7 @@ TEST_F(CategoriesTest, DeletingAnEntryWithoutSubEntriesAsksOkOrCancel)
             TTreeNode* bonusItem = FindItem(tree, "Bonus");
             TTreeView::Expand(bonusItem);
             ClickItem(tree, FindItem(tree, "Yearly"));
-            script.OnMessage(answer);
+            script_.OnMessage(answer);
             Click(form.BtDelete);
             EXPECT_EQ(TreeText(tree),
                       answer == mrOk ? "Bonus {Monthly {March}}, Salary" : "Bonus {Monthly {March}, Yearly}, Salary");
@@ -484,11 +484,11 @@ TEST_F(CategoriesTest, DeletingAnEntryWithoutSubEntriesAsksOkOrCancel)
             EXPECT_EQ(form.BtDelete->isEnabled(), answer == mrCancel);
             EXPECT_EQ(form.focusWidget(), &tree);
         });
-        ASSERT_FALSE(script.Messages().empty());
-        EXPECT_EQ(script.Messages().back().Text, "Delete item \"Yearly\"?");
-        EXPECT_EQ(script.Messages().back().Type, TMsgDlgType::Confirmation);
-        EXPECT_EQ(script.Messages().back().Buttons, mbOK | mbCancel);
-        EXPECT_EQ(base->GetSubType(yearly).Id == yearly, answer == mrCancel);
+        ASSERT_FALSE(script_.Messages().empty());
+        EXPECT_EQ(script_.Messages().back().Text, "Delete item \"Yearly\"?");
+        EXPECT_EQ(script_.Messages().back().Type, TMsgDlgType::Confirmation);
+        EXPECT_EQ(script_.Messages().back().Buttons, mbOK | mbCancel);
+        EXPECT_EQ(base_->GetSubType(yearly_).Id == yearly_, answer == mrCancel);
     }
 }
 
@@ -524,7 +524,7 @@ TEST_F(CategoriesTest, DeletingAnEntryWithSubEntriesOffersItAloneOrWithAll)
             EXPECT_EQ(TreeText(tree), c.shown);
         });
         TFormTypes form;
-        form.Execute(&fresh.Base(), &skin, 0);
+        form.Execute(&fresh.Base(), &skin_, 0);
         ASSERT_EQ(local.Messages().size(), 2u);
         EXPECT_EQ(local.Messages()[1].Text, "Delete only item \"Bonus\", or delete it with all sub items?");
         EXPECT_EQ(local.Messages()[1].Buttons, mbOK | mbCancel | mbAll);
@@ -536,17 +536,17 @@ TEST_F(CategoriesTest, RightClickSelectsTheEntryAndOpensTheMenuOfTheButtons)
 {
     RunDirectory(1, [&](TFormTypes& form) {
         TTreeView& tree = *form.SubTypeTree;
-        script.OnMenu("Delete").OnMessage(mrOk);
+        script_.OnMenu("Delete").OnMessage(mrOk);
         ClickItem(tree, FindItem(tree, "Rent"), Qt::RightButton);
-        ASSERT_EQ(script.Menus().size(), 1u);
-        EXPECT_EQ(script.Menus()[0], (std::vector<QString>{"Add...", "AddSub...", "Edit...", "Delete"}));
+        ASSERT_EQ(script_.Menus().size(), 1u);
+        EXPECT_EQ(script_.Menus()[0], (std::vector<QString>{"Add...", "AddSub...", "Edit...", "Delete"}));
         EXPECT_EQ(TreeText(tree), "Food");
 
         // Below the last row no entry is hit: nothing is selected and no menu opens.
         QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(60, tree.viewport()->height() - 5));
-        EXPECT_EQ(script.Menus().size(), 1u);
+        EXPECT_EQ(script_.Menus().size(), 1u);
     });
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Delete item \"Rent\"?"});
+    EXPECT_EQ(script_.MessageTexts(), std::vector<AnsiString>{"Delete item \"Rent\"?"});
 }
 
 TEST_F(CategoriesTest, RowsAreDrawnFromTheSkinBandOfTheirDepthAndBandZeroWhenSelected)
@@ -557,7 +557,7 @@ TEST_F(CategoriesTest, RowsAreDrawnFromTheSkinBandOfTheirDepthAndBandZeroWhenSel
         TTreeView::Expand(FindItem(tree, "Monthly"));
         ClickItem(tree, FindItem(tree, "Salary"));
         const QImage shot = tree.viewport()->grab().toImage();
-        const QImage bands = skin.toImage();
+        const QImage bands = skin_.toImage();
         const std::pair<const char*, int> rows[] = {{"Bonus", 3}, {"Monthly", 4}, {"March", 5}, {"Salary", 0}};
         for (const auto& [name, band] : rows) {
             SCOPED_TRACE(name);
@@ -589,7 +589,7 @@ TEST_F(CategoriesTest, DirectoryAndEditorTakeTheirTextsFromTheLanguageFile)
         EXPECT_EQ(form.BtExit->text(), QStringLiteral("#8"));
         for (int tab = 0; tab < 5; ++tab)
             EXPECT_EQ(form.CategoryTab->TabBar()->tabText(tab), QStringLiteral("#%1").arg(7002 + tab));
-        script.OnForm<TFormEditType>([](TFormEditType& editor) {
+        script_.OnForm<TFormEditType>([](TFormEditType& editor) {
             EXPECT_EQ(editor.windowTitle(), QStringLiteral("#8000"));
             EXPECT_EQ(editor.LbName->text(), QStringLiteral("#9"));
             EXPECT_EQ(editor.LbShowQuantity->text(), QStringLiteral("#8001"));
@@ -599,14 +599,14 @@ TEST_F(CategoriesTest, DirectoryAndEditorTakeTheirTextsFromTheLanguageFile)
         });
         Click(form.BtAdd);
         ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food"));
-        script.OnMessage(mrCancel);
+        script_.OnMessage(mrCancel);
         Click(form.BtDelete);
-        base.AddCategory(food, "Bread");
+        base_.AddCategory(food_, "Bread");
         form.RefreshTree();
-        script.OnMessage(mrCancel);
+        script_.OnMessage(mrCancel);
         Click(form.BtDelete);
     });
-    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"#7007 \"Food\"?", "#7008 \"Food\", #7009"}));
+    EXPECT_EQ(script_.MessageTexts(), (std::vector<AnsiString>{"#7007 \"Food\"?", "#7008 \"Food\", #7009"}));
 }
 
 // ---- The editor ---------------------------------------------------------------------------------
@@ -617,21 +617,21 @@ TEST_F(CategoriesTest, EditorSavesANewEntryUnderItsParentOrAnExistingOneInPlace)
     EXPECT_EQ(editor.size(), QSize(353, 145));
     EXPECT_EQ(editor.EdName->MaxLength(), 1023);
 
-    script.OnForm<TFormEditType>([](TFormEditType& form) {
+    script_.OnForm<TFormEditType>([](TFormEditType& form) {
         EXPECT_EQ(form.focusWidget(), form.EdName);
         TypeText(form.EdName, "Pocket money");
         QTest::mouseClick(form.LbShowQuantity, Qt::LeftButton);
         EXPECT_TRUE(form.CBShowQuantity->Checked());
         PressEnter(form);
     });
-    const uint32_t added = editor.Execute(&base.Base(), bonus, 0);
+    const uint32_t added = editor.Execute(&base_.Base(), bonus_, 0);
     EXPECT_GT(added, 100u);
-    CSubTypeItem item = base->GetSubType(added);
+    CSubTypeItem item = base_->GetSubType(added);
     EXPECT_EQ(item.Name, "Pocket money");
-    EXPECT_EQ(item.Body.ParentId, bonus);
+    EXPECT_EQ(item.Body.ParentId, bonus_);
     EXPECT_EQ(item.Body.ShowTotalQuantity, 1);
 
-    script.OnForm<TFormEditType>([](TFormEditType& form) {
+    script_.OnForm<TFormEditType>([](TFormEditType& form) {
         EXPECT_TRUE(form.CBShowQuantity->Checked());
         form.EdName->selectAll();
         PressKey(form.EdName, Qt::Key_Delete);
@@ -639,18 +639,18 @@ TEST_F(CategoriesTest, EditorSavesANewEntryUnderItsParentOrAnExistingOneInPlace)
         TypeText(form.EdName, "Allowance");
         Click(form.BtOk);
     });
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, added), added);
-    item = base->GetSubType(added);
+    EXPECT_EQ(TFormEditType().Execute(&base_.Base(), SubTypeRoot::Income, added), added);
+    item = base_->GetSubType(added);
     EXPECT_EQ(item.Name, "Allowance");
     EXPECT_EQ(item.Body.ParentId, SubTypeRoot::Income);
 
-    script.OnForm<TFormEditType>([](TFormEditType& form) { CloseBox(form); });
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, added), 0u);
+    script_.OnForm<TFormEditType>([](TFormEditType& form) { CloseBox(form); });
+    EXPECT_EQ(TFormEditType().Execute(&base_.Base(), SubTypeRoot::Income, added), 0u);
 }
 
 TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
 {
-    script
+    script_
         .OnForm<TFormEditType>([](TFormEditType& form) {
             TypeText(form.EdName, "Ghost");
             Click(form.BtOk);
@@ -659,8 +659,8 @@ TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
             Click(form.BtCancel);
         })
         .OnMessage(mrOk);
-    EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Income, 5000), 0u);  // no entry 5000 in the base
-    EXPECT_EQ(script.MessageTexts(),
+    EXPECT_EQ(TFormEditType().Execute(&base_.Base(), SubTypeRoot::Income, 5000), 0u);  // no entry 5000 in the base
+    EXPECT_EQ(script_.MessageTexts(),
               std::vector<AnsiString>{"The entry was not saved.\nThe record is no longer in the base."});
     EXPECT_EQ(ChildNames(SubTypeRoot::Income), (std::vector<AnsiString>{"Bonus", "Salary"}));
 }
@@ -669,7 +669,7 @@ TEST_F(CategoriesTest, EditorReportsAnEntryTheBaseCannotSave)
 
 TEST_F(CategoriesTest, ChooserOpensOnTheCurrentEntry)
 {
-    const uint32_t result = RunChooser(march, SubTypeRoot::Income, [&](TFormSelectType& form) {
+    const uint32_t result = RunChooser(march_, SubTypeRoot::Income, [&](TFormSelectType& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Select"));
         EXPECT_EQ(form.BtEmpty->text(), QStringLiteral("Cancel"));
         EXPECT_EQ(form.BtEdit->text(), QStringLiteral("Edit"));
@@ -677,19 +677,19 @@ TEST_F(CategoriesTest, ChooserOpensOnTheCurrentEntry)
         TTreeView& tree = *form.SubTypeTree;
         EXPECT_EQ(TreeText(tree), "Bonus {Monthly {March}, Yearly}, Salary");
         ASSERT_NE(tree.Selected(), nullptr);
-        EXPECT_EQ(NodeOf(tree.Selected()).Id, march);
+        EXPECT_EQ(NodeOf(tree.Selected()).Id, march_);
         EXPECT_TRUE(FindItem(tree, "Monthly")->isExpanded());  // the current entry is in sight
         PressEnter(form);
     });
-    EXPECT_EQ(result, march);
+    EXPECT_EQ(result, march_);
 }
 
 TEST_F(CategoriesTest, ChooserScrollsALongListToTheCurrentEntry)
 {
     uint32_t last = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        last = base.AddCategory(SubTypeRoot::Expense, AnsiString("Shop ") + letter);
-    settings.Store().SetInt("CategoriesWindowHeight", 320);
+        last = base_.AddCategory(SubTypeRoot::Expense, AnsiString("Shop ") + letter);
+    settings_.Store().SetInt("CategoriesWindowHeight", 320);
     RunChooser(last, SubTypeRoot::Expense, [](TFormSelectType& form) {
         TTreeView& tree = *form.SubTypeTree;
         ASSERT_NE(tree.Selected(), nullptr);
@@ -710,29 +710,29 @@ TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
         return [name](TFormSelectType& form) { ClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, name)); };
     };
     const Case cases[] = {
-        {"None", food, [](TFormSelectType& form) { Click(form.BtEmpty); }, 0},
-        {"Escape", food, [](TFormSelectType& form) { PressEscape(form); }, 0},
+        {"None", food_, [](TFormSelectType& form) { Click(form.BtEmpty); }, 0},
+        {"Escape", food_, [](TFormSelectType& form) { PressEscape(form); }, 0},
         {"close box after a pick",
-         food,
+         food_,
          [&](TFormSelectType& form) {
              pick("Rent")(form);
              CloseBox(form);
          },
-         food},
+         food_},
         {"OK on a pick",
-         food,
+         food_,
          [&](TFormSelectType& form) {
              pick("Rent")(form);
              Click(form.BtOK);
          },
-         rent},
+         rent_},
         {"OK without a selection",
-         rent,
+         rent_,
          [](TFormSelectType& form) {
              form.SubTypeTree->Select(nullptr);
              Click(form.BtOK);
          },
-         rent},
+         rent_},
         // An id that names no entry is never handed back.
         {"OK without a selection, current id not in the base", 9999,
          [](TFormSelectType& form) { Click(form.BtOK); }, 0},
@@ -741,7 +741,7 @@ TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
         {"double click on a leaf",
          0,
          [](TFormSelectType& form) { DoubleClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food")); },
-         food},
+         food_},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -759,7 +759,7 @@ TEST_F(CategoriesTest, ChooserDoubleClickOpensACollapsedEntryFirst)
         EXPECT_EQ(form.ModalResult(), mrNone);
         DoubleClickItem(tree, bonusItem);
     });
-    EXPECT_EQ(result, bonus);
+    EXPECT_EQ(result, bonus_);
 }
 
 TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheCurrentEntry)
@@ -770,9 +770,9 @@ TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheC
     for (const auto& [root, tab] : rootTabs)
         EXPECT_EQ(TabOfRoot(root), tab) << root;
 
-    base.AddCategory(SubTypeRoot::Member, "Carl");
-    const uint32_t result = RunChooser(anna, SubTypeRoot::Member, [&](TFormSelectType& form) {
-        script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+    base_.AddCategory(SubTypeRoot::Member, "Carl");
+    const uint32_t result = RunChooser(anna_, SubTypeRoot::Member, [&](TFormSelectType& form) {
+        script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
             EXPECT_EQ(directory.CategoryTab->TabIndex(), 3);
             ExpectEditor("Ben");
             Click(directory.BtAdd);
@@ -782,11 +782,11 @@ TEST_F(CategoriesTest, ChooserEditOpensTheDirectoryOnTheRootsTabAndReturnsToTheC
         Click(form.BtEdit);
         EXPECT_EQ(TreeText(*form.SubTypeTree), "Anna, Ben, Carl");
         ASSERT_NE(form.SubTypeTree->Selected(), nullptr);
-        EXPECT_EQ(NodeOf(form.SubTypeTree->Selected()).Id, anna);
+        EXPECT_EQ(NodeOf(form.SubTypeTree->Selected()).Id, anna_);
         EXPECT_EQ(form.focusWidget(), form.SubTypeTree);
         Click(form.BtOK);
     });
-    EXPECT_EQ(result, anna);
+    EXPECT_EQ(result, anna_);
 }
 
 TEST_F(CategoriesTest, ChooserNeverReturnsTheCurrentEntryDeletedThroughItsDirectory)
@@ -797,11 +797,11 @@ TEST_F(CategoriesTest, ChooserNeverReturnsTheCurrentEntryDeletedThroughItsDirect
     };
     for (const auto& [what, close] : closings) {
         SCOPED_TRACE(what);
-        const uint32_t doomed = base.AddCategory(SubTypeRoot::Expense, "Doomed");
+        const uint32_t doomed = base_.AddCategory(SubTypeRoot::Expense, "Doomed");
         const uint32_t result = RunChooser(doomed, SubTypeRoot::Expense, [&, close = close](TFormSelectType& form) {
-            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+            script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
                 ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Doomed"));
-                script.OnMessage(mrOk);
+                script_.OnMessage(mrOk);
                 Click(directory.BtDelete);
                 Click(directory.BtExit);
             });
@@ -809,7 +809,7 @@ TEST_F(CategoriesTest, ChooserNeverReturnsTheCurrentEntryDeletedThroughItsDirect
             EXPECT_EQ(form.SubTypeTree->Selected(), nullptr);
             close(form);
         });
-        EXPECT_EQ(base->GetSubType(doomed).Id, 0u);
+        EXPECT_EQ(base_->GetSubType(doomed).Id, 0u);
         EXPECT_EQ(result, 0u);
     }
 }
@@ -820,29 +820,29 @@ TEST_F(CategoriesTest, EditorStoresNoEntryThatWasDeletedWhileItWasOpen)
     CTransactionItem item;
     item.Body.FromAccountId = kCash;
     item.Body.FromAmount = item.Body.ToAmount = Cents(500);
-    item.Body.CategoryId = food;
-    item.Body.MemberId = anna;
-    item.Body.SectionId = garden;
-    const uint32_t id = base->AddTransaction(item);
+    item.Body.CategoryId = food_;
+    item.Body.MemberId = anna_;
+    item.Body.SectionId = garden_;
+    const uint32_t id = base_->AddTransaction(item);
     ASSERT_NE(id, 0u);
 
-    script.OnForm<TFormTransfer>([&](TFormTransfer& editor) {
+    script_.OnForm<TFormTransfer>([&](TFormTransfer& editor) {
         Click(editor.BtSelCategory);
         EXPECT_EQ(editor.WorkingRecord.Body.CategoryId, 0u);
         EXPECT_EQ(editor.WorkingRecord.Body.MemberId, 0u);
-        EXPECT_EQ(editor.WorkingRecord.Body.SectionId, garden);
+        EXPECT_EQ(editor.WorkingRecord.Body.SectionId, garden_);
         EXPECT_EQ(editor.BtSelCategory->accessibleName(), QStringLiteral("<none>"));
         EXPECT_EQ(editor.BtSelMember->accessibleName(), QStringLiteral("<none>"));
         Click(editor.BtOk);
     });
-    script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
-        script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+    script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+        script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
             ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Food"));
-            script.OnMessage(mrOk);
+            script_.OnMessage(mrOk);
             Click(directory.BtDelete);
             ClickTab(*directory.CategoryTab, 3);
             ClickItem(*directory.SubTypeTree, FindItem(*directory.SubTypeTree, "Anna"));
-            script.OnMessage(mrOk);
+            script_.OnMessage(mrOk);
             Click(directory.BtDelete);
             Click(directory.BtExit);
         });
@@ -850,11 +850,11 @@ TEST_F(CategoriesTest, EditorStoresNoEntryThatWasDeletedWhileItWasOpen)
         Click(chooser.BtOK);
     });
     TFormTransfer editor;
-    ASSERT_EQ(editor.Open(&base.Base(), id, false, RecordType::Transaction, &skin), RecordType::Transaction);
-    const CTransactionRecord stored = base->GetTransaction(id).Body;
+    ASSERT_EQ(editor.Open(&base_.Base(), id, false, RecordType::Transaction, &skin_), RecordType::Transaction);
+    const CTransactionRecord stored = base_->GetTransaction(id).Body;
     EXPECT_EQ(stored.CategoryId, 0u);
     EXPECT_EQ(stored.MemberId, 0u);
-    EXPECT_EQ(stored.SectionId, garden);
+    EXPECT_EQ(stored.SectionId, garden_);
 }
 
 TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
@@ -863,8 +863,8 @@ TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
         EXPECT_EQ(form.size(), QSize(339, 433));
         form.resize(420, 510);
     });
-    EXPECT_EQ(settings.Store().GetInt("CategoriesWindowWidth", 0), 420);
-    EXPECT_EQ(settings.Store().GetInt("CategoriesWindowHeight", 0), 510);
+    EXPECT_EQ(settings_.Store().GetInt("CategoriesWindowWidth", 0), 420);
+    EXPECT_EQ(settings_.Store().GetInt("CategoriesWindowHeight", 0), 510);
     RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) {
         EXPECT_EQ(form.size(), QSize(420, 510));
         EXPECT_EQ(form.BtOK->geometry().right(), 420 - 9);  // anchored to the corner
@@ -872,12 +872,12 @@ TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
     });
 
     // Junk in the settings gives the smallest size the window allows.
-    settings.Store().SetInt("CategoriesWindowWidth", -40);
-    settings.Store().SetInt("CategoriesWindowHeight", 12);
+    settings_.Store().SetInt("CategoriesWindowWidth", -40);
+    settings_.Store().SetInt("CategoriesWindowHeight", 12);
     RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) { EXPECT_EQ(form.size(), QSize(305, 300)); });
     // A size beyond the screen is cut to it.
-    settings.Store().SetInt("CategoriesWindowWidth", 1000000);
-    settings.Store().SetInt("CategoriesWindowHeight", 2000000000);
+    settings_.Store().SetInt("CategoriesWindowWidth", 1000000);
+    settings_.Store().SetInt("CategoriesWindowHeight", 2000000000);
     RunChooser(0, SubTypeRoot::Income, [](TFormSelectType& form) {
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
         EXPECT_EQ(form.size(), screen.expandedTo(QSize(305, 300)));
@@ -889,18 +889,18 @@ TEST_F(CategoriesTest, ChooserKeepsTheWindowSizeTheUserGaveIt)
 TEST_F(CategoriesTest, DialogsWithoutDatabaseOrSkinShowNothing)
 {
     TFormTypes directory;
-    directory.Execute(nullptr, &skin, 0);
-    directory.Execute(&base.Base(), nullptr, 0);
-    EXPECT_EQ(log.Count("[Types Directory] Not initialized!"), 2);
+    directory.Execute(nullptr, &skin_, 0);
+    directory.Execute(&base_.Base(), nullptr, 0);
+    EXPECT_EQ(log_.Count("[Types Directory] Not initialized!"), 2);
 
     TFormSelectType chooser;
-    EXPECT_EQ(chooser.Execute(nullptr, &skin, food, SubTypeRoot::Expense), 0u);
-    EXPECT_EQ(chooser.Execute(&base.Base(), nullptr, food, SubTypeRoot::Expense), 0u);
-    EXPECT_EQ(log.Count("[Select Type] Not initialized!"), 2);
+    EXPECT_EQ(chooser.Execute(nullptr, &skin_, food_, SubTypeRoot::Expense), 0u);
+    EXPECT_EQ(chooser.Execute(&base_.Base(), nullptr, food_, SubTypeRoot::Expense), 0u);
+    EXPECT_EQ(log_.Count("[Select Type] Not initialized!"), 2);
 
-    EXPECT_EQ(TFormEditType().Execute(nullptr, SubTypeRoot::Income, salary), 0u);
-    EXPECT_TRUE(log.Contains("[Edit type form] NULL database reference!"));
+    EXPECT_EQ(TFormEditType().Execute(nullptr, SubTypeRoot::Income, salary_), 0u);
+    EXPECT_TRUE(log_.Contains("[Edit type form] NULL database reference!"));
 
     directory.RefreshTree();
-    EXPECT_TRUE(log.Contains("[Types Directory] NULL DataBase reference!"));
+    EXPECT_TRUE(log_.Contains("[Types Directory] NULL DataBase reference!"));
 }

@@ -186,66 +186,66 @@ class ListBoxTest : public testing::Test {
 protected:
     ListBoxTest()
     {
-        list.resize(200, 100);
+        list_.resize(200, 100);
         for (const char* name : {"Dollar", "Euro", "Yen"})
-            list.AddItem(name);
-        QObject::connect(&list, &TListBox::Click,
-                         [this] { events.push_back("click " + std::to_string(list.ItemIndex())); });
-        QObject::connect(&list, &TListBox::DblClick, [this] { events.push_back("double"); });
-        QObject::connect(&list, &TListBox::MouseDown, [this](Qt::MouseButton button, const QPoint& point) {
+            list_.AddItem(name);
+        QObject::connect(&list_, &TListBox::Click,
+                         [this] { events_.push_back("click " + std::to_string(list_.ItemIndex())); });
+        QObject::connect(&list_, &TListBox::DblClick, [this] { events_.push_back("double"); });
+        QObject::connect(&list_, &TListBox::MouseDown, [this](Qt::MouseButton button, const QPoint& point) {
             const std::string side = button == Qt::RightButton ? "right on " : "left on ";
-            events.push_back(side + std::to_string(list.ItemAtPos(point)));
+            events_.push_back(side + std::to_string(list_.ItemAtPos(point)));
         });
-        list.show();
+        list_.show();
     }
 
-    TListBox list;
-    std::vector<std::string> events;
+    TListBox list_;
+    std::vector<std::string> events_;
 };
 
 TEST_F(ListBoxTest, ProgrammaticSelectionIsSilent)
 {
-    list.SetItemIndex(2);
-    list.SetItemIndex(-1);
-    EXPECT_EQ(list.ItemIndex(), -1);
-    EXPECT_TRUE(list.selectedItems().isEmpty());
-    list.DeleteItem(0);
-    EXPECT_EQ(list.ItemText(0), "Euro");
-    EXPECT_TRUE(events.empty());
+    list_.SetItemIndex(2);
+    list_.SetItemIndex(-1);
+    EXPECT_EQ(list_.ItemIndex(), -1);
+    EXPECT_TRUE(list_.selectedItems().isEmpty());
+    list_.DeleteItem(0);
+    EXPECT_EQ(list_.ItemText(0), "Euro");
+    EXPECT_TRUE(events_.empty());
 }
 
 TEST_F(ListBoxTest, UserClicksAndKeysFireClick)
 {
-    ClickRow(&list, 1);
-    ClickRow(&list, 1);  // the same row again: still a click
-    PressKey(list.viewport(), Qt::Key_Down);
-    PressKey(&list, Qt::Key_Down);
-    PressKey(&list, Qt::Key_Down);  // already on the last row: nothing moves
-    DoubleClickRow(&list, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"click 1", "left on 1", "click 1", "left on 1", "click 2", "click 0",
+    ClickRow(&list_, 1);
+    ClickRow(&list_, 1);  // the same row again: still a click
+    PressKey(list_.viewport(), Qt::Key_Down);
+    PressKey(&list_, Qt::Key_Down);
+    PressKey(&list_, Qt::Key_Down);  // already on the last row: nothing moves
+    DoubleClickRow(&list_, 0);
+    EXPECT_EQ(events_, (std::vector<std::string>{"click 1", "left on 1", "click 1", "left on 1", "click 2", "click 0",
                                                 "left on 0", "double"}));
 }
 
 TEST_F(ListBoxTest, RightButtonDoesNotSelect)
 {
-    list.SetItemIndex(0);
-    ClickRow(&list, 2, Qt::RightButton);
-    EXPECT_EQ(list.ItemIndex(), 0);
-    EXPECT_EQ(events, std::vector<std::string>{"right on 2"});
-    EXPECT_EQ(list.ItemAtPos(QPoint(5, 95)), -1);
+    list_.SetItemIndex(0);
+    ClickRow(&list_, 2, Qt::RightButton);
+    EXPECT_EQ(list_.ItemIndex(), 0);
+    EXPECT_EQ(events_, std::vector<std::string>{"right on 2"});
+    EXPECT_EQ(list_.ItemAtPos(QPoint(5, 95)), -1);
 }
 
 TEST_F(ListBoxTest, OwnerDrawPaintsFixedRowsWithTheirState)
 {
     std::vector<std::pair<int, unsigned>> painted;
-    list.SetOwnerDraw(20, [&](QPainter& painter, int index, const QRect& rect, unsigned state) {
+    list_.SetOwnerDraw(20, [&](QPainter& painter, int index, const QRect& rect, unsigned state) {
         EXPECT_EQ(rect.height(), 20);
         painter.fillRect(rect, Qt::red);
         painted.emplace_back(index, state);
     });
-    list.SetItemIndex(1);
-    const QImage image = list.viewport()->grab().toImage();
-    EXPECT_EQ(list.visualItemRect(list.item(2)).top(), 40);
+    list_.SetItemIndex(1);
+    const QImage image = list_.viewport()->grab().toImage();
+    EXPECT_EQ(list_.visualItemRect(list_.item(2)).top(), 40);
     EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::red));
     ASSERT_EQ(painted.size(), 3u);
     EXPECT_EQ(painted[0].second & odSelected, 0u);
@@ -256,12 +256,12 @@ TEST_F(ListBoxTest, OwnerDrawPaintsFixedRowsWithTheirState)
 // rows beyond it nor makes it scroll sideways.
 TEST_F(ListBoxTest, OwnerDrawnRowsAreAsWideAsTheListWhateverTheirTexts)
 {
-    list.SetOwnerDraw(20, [](QPainter&, int, const QRect&, unsigned) {});
-    list.AddItem(AnsiString(200, 'W'));  // the last item is the one a list of uniform rows measures
-    list.doItemsLayout();
-    for (int row = 0; row < list.count(); ++row)
-        EXPECT_LE(list.visualItemRect(list.item(row)).right(), list.viewport()->width()) << row;
-    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    list_.SetOwnerDraw(20, [](QPainter&, int, const QRect&, unsigned) {});
+    list_.AddItem(AnsiString(200, 'W'));  // the last item is the one a list of uniform rows measures
+    list_.doItemsLayout();
+    for (int row = 0; row < list_.count(); ++row)
+        EXPECT_LE(list_.visualItemRect(list_.item(row)).right(), list_.viewport()->width()) << row;
+    EXPECT_EQ(list_.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(AnchorsTest, ControlsFollowTheAnchoredEdges)

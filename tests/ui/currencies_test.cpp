@@ -25,7 +25,7 @@ protected:
     void Run(UiScript& script)
     {
         TFormCurrences form;
-        form.Execute(&Base.Base(), &Skin);
+        form.Execute(&base_.Base(), &skin_);
         EXPECT_TRUE(script.Done());
     }
 
@@ -33,7 +33,7 @@ protected:
     std::vector<AnsiString> FullNames()
     {
         std::vector<AnsiString> names;
-        for (const CCurrencyItem& currency : Base->GetCurrencyItems())
+        for (const CCurrencyItem& currency : base_->GetCurrencyItems())
             names.push_back(currency.FullName);
         return names;
     }
@@ -44,10 +44,10 @@ protected:
         Retype(f.EdName, shortName);
     }
 
-    SettingsScope Settings;
-    LogCapture Log;
-    BaseBuilder Base;
-    const QPixmap Skin = CreateImgLines();
+    SettingsScope settings_;
+    LogCapture log_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
 };
 
 }  // namespace
@@ -92,14 +92,14 @@ TEST(CurrenciesFormTest, LongCaptionOfTheRateButtonIsWrappedToFit)
 TEST_F(CurrenciesTest, MissingBaseOrSkinLogsAndShowsNothing)
 {
     TFormCurrences form;
-    form.Execute(nullptr, &Skin);
-    form.Execute(&Base.Base(), nullptr);
-    EXPECT_EQ(Log.Count("[Currences] Not initialized!"), 2);
+    form.Execute(nullptr, &skin_);
+    form.Execute(&base_.Base(), nullptr);
+    EXPECT_EQ(log_.Count("[Currences] Not initialized!"), 2);
 }
 
 TEST_F(CurrenciesTest, EmptyBaseShowsAnEmptyListAndAddWorks)
 {
-    Base.Clear();
+    base_.Clear();
     UiScript script;
     script
         .OnForm<TFormCurrences>([](TFormCurrences& f) {
@@ -119,7 +119,7 @@ TEST_F(CurrenciesTest, EmptyBaseShowsAnEmptyListAndAddWorks)
         });
     Run(script);
     ASSERT_EQ(FullNames(), std::vector<AnsiString>{"Swiss franc"});
-    EXPECT_EQ(Base->GetCurrencyItems()[0].Name, "CHF");
+    EXPECT_EQ(base_->GetCurrencyItems()[0].Name, "CHF");
 }
 
 TEST_F(CurrenciesTest, EditorNeedsBothNamesAndTakesThreeCharactersOfTheShortName)
@@ -139,9 +139,9 @@ TEST_F(CurrenciesTest, EditorNeedsBothNamesAndTakesThreeCharactersOfTheShortName
         TypeText(f.EdFullName, "Pound");
         PressEnter(f);
     });
-    const uint32_t id = editor.Execute(&Base.Base(), 0);
+    const uint32_t id = editor.Execute(&base_.Base(), 0);
     ASSERT_GT(id, 100u);
-    const CCurrencyItem saved = Base->GetCurrency(id);
+    const CCurrencyItem saved = base_->GetCurrency(id);
     EXPECT_EQ(saved.FullName, "Pound");
     EXPECT_EQ(saved.Name, "GBP");
 }
@@ -156,19 +156,19 @@ TEST_F(CurrenciesTest, EditorEditsTheCurrencyAndReturnsItsId)
         FillNames(f, "Euro (EU)", "EUR");
         Click(f.BtOk);
     });
-    EXPECT_EQ(editor.Execute(&Base.Base(), kEuro), kEuro);
-    Base.Reopen();
-    EXPECT_EQ(Base->GetCurrency(kEuro).FullName, "Euro (EU)");
-    EXPECT_EQ(Base->GetCurrency(kEuro).Name, "EUR");
+    EXPECT_EQ(editor.Execute(&base_.Base(), kEuro), kEuro);
+    base_.Reopen();
+    EXPECT_EQ(base_->GetCurrency(kEuro).FullName, "Euro (EU)");
+    EXPECT_EQ(base_->GetCurrency(kEuro).Name, "EUR");
 }
 
 TEST_F(CurrenciesTest, EditorReturnsZeroWithoutBaseOrRecordAndOnCancel)
 {
     TFormEditCurrency editor;
     EXPECT_EQ(editor.Execute(nullptr, kEuro), 0u);
-    EXPECT_EQ(editor.Execute(&Base.Base(), 555), 0u) << "no currency 555: nothing to edit";
+    EXPECT_EQ(editor.Execute(&base_.Base(), 555), 0u) << "no currency 555: nothing to edit";
 
-    const std::string before = ReadFileBytes(Base.Path());
+    const std::string before = ReadFileBytes(base_.Path());
     for (const auto& close : {std::function<void(TForm&)>([](TForm& f) { PressEscape(f); }),
                               std::function<void(TForm&)>([](TForm& f) { CloseBox(f); })}) {
         UiScript script;
@@ -176,9 +176,9 @@ TEST_F(CurrenciesTest, EditorReturnsZeroWithoutBaseOrRecordAndOnCancel)
             FillNames(f, "Changed", "C");
             close(f);
         });
-        EXPECT_EQ(editor.Execute(&Base.Base(), kEuro), 0u);
+        EXPECT_EQ(editor.Execute(&base_.Base(), kEuro), 0u);
     }
-    EXPECT_EQ(ReadFileBytes(Base.Path()), before);
+    EXPECT_EQ(ReadFileBytes(base_.Path()), before);
 }
 
 TEST_F(CurrenciesTest, CancelledAddLeavesTheListAsItWas)
@@ -202,7 +202,7 @@ TEST_F(CurrenciesTest, CancelledAddLeavesTheListAsItWas)
 TEST_F(CurrenciesTest, CurrencyOfAnAccountIsNeverDeleted)
 {
     // The account has no transactions: being named by one is enough.
-    Base.AddAccount("Savings", kEuro);
+    base_.AddAccount("Savings", kEuro);
     UiScript script;
     script
         .OnForm<TFormCurrences>([](TFormCurrences& f) {
@@ -221,7 +221,7 @@ TEST_F(CurrenciesTest, CurrencyOfAnAccountIsNeverDeleted)
 
 TEST_F(CurrenciesTest, DeleteAsksWithTheFullNameAndDeletesOnYes)
 {
-    Base.AddCurrency("¥", "Yen");
+    base_.AddCurrency("¥", "Yen");
     UiScript script;
     script
         .OnForm<TFormCurrences>([](TFormCurrences& f) {
@@ -265,7 +265,7 @@ TEST_F(CurrenciesTest, RightButtonSelectsTheRowAndOffersTheMenu)
 
 TEST_F(CurrenciesTest, RightButtonOnAnEmptyListDisablesEditAndDelete)
 {
-    Base.Clear();
+    base_.Clear();
     UiScript script;
     script
         .OnForm<TFormCurrences>([](TFormCurrences& f) {
@@ -299,13 +299,13 @@ TEST_F(CurrenciesTest, DoubleClickEditsAndTheRateButtonOpensTheRates)
         });
     Run(script);
     EXPECT_EQ(FullNames(), (std::vector<AnsiString>{"Dollar", "Euro!"}));
-    EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 2.0);
+    EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), 2.0);
 }
 
 TEST_F(CurrenciesTest, RowsAreStripedAndSelectedRowsUseTheFirstBand)
 {
-    Base.AddCurrency("¥", "Yen");
-    Base.AddCurrency("zł", "Złoty");
+    base_.AddCurrency("¥", "Yen");
+    base_.AddCurrency("zł", "Złoty");
     UiScript script;
     script.OnForm<TFormCurrences>([&](TFormCurrences& f) {
         const QRect row(0, 0, 250, 20);
@@ -318,7 +318,7 @@ TEST_F(CurrenciesTest, RowsAreStripedAndSelectedRowsUseTheFirstBand)
             f.LBCurrencesDrawItem(painter, 4, row, 0);  // beyond the list: nothing
         }
         // Each row is drawn in three pieces: a cap, the stretched middle and a cap.
-        const auto pictures = device.PicturesOf(Skin);
+        const auto pictures = device.PicturesOf(skin_);
         ASSERT_EQ(pictures.size(), 15u);
         const int bands[] = {sbRowEven, sbRowOdd, sbRowEven, sbRowOdd, sbSelected};
         for (size_t i = 0; i < 5; ++i)

@@ -55,9 +55,9 @@ TEST(CommitBaseTest, PassesForAnOpenBaseAndLeavesItsFileAsItWas)
 
 class DBManagerTest : public testing::Test {
 protected:
-    DBManagerTest() { EXPECT_TRUE(CreateDir(workFolder)); }
+    DBManagerTest() { EXPECT_TRUE(CreateDir(workFolder_)); }
 
-    std::string InWork(const std::string& name) const { return workFolder + name; }
+    std::string InWork(const std::string& name) const { return workFolder_ + name; }
     // A real base file in the work folder, closed.
     void MakeBase(const std::string& name)
     {
@@ -70,15 +70,15 @@ protected:
         CDataBase other;
         return other.Open(file);
     }
-    bool Execute() { return form.Execute(&base, chosen); }
+    bool Execute() { return form_.Execute(&base_, chosen_); }
 
-    testing_support::TempDir documents;
-    testing_support::EnvironmentScope documentsPath{"U3_DEVICE_DOCUMENT_PATH", documents.Path()};
-    const std::string workFolder = documents.Path() + "/Tallybrook Data/";
-    testing_support::LogCapture log;
-    CDataBase base;
-    TFormDBManager form;
-    AnsiString chosen;
+    testing_support::TempDir documents_;
+    testing_support::EnvironmentScope documentsPath_{"U3_DEVICE_DOCUMENT_PATH", documents_.Path()};
+    const std::string workFolder_ = documents_.Path() + "/Tallybrook Data/";
+    testing_support::LogCapture log_;
+    CDataBase base_;
+    TFormDBManager form_;
+    AnsiString chosen_;
 };
 
 TEST_F(DBManagerTest, ListsTheWorkFolderBasesAndOpensTheOneChosen)
@@ -102,16 +102,16 @@ TEST_F(DBManagerTest, ListsTheWorkFolderBasesAndOpensTheOneChosen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        chosen.clear();
+        chosen_.clear();
         UiScript script;
         script.OnForm<TFormDBManager>([&](TFormDBManager& shown) {
-            EXPECT_EQ(shown.EdWorkFolder->Text(), workFolder);
+            EXPECT_EQ(shown.EdWorkFolder->Text(), workFolder_);
             EXPECT_EQ(Rows(shown.LBFiles), (std::vector<AnsiString>{"a.qbk", "b.qbk"}));
             EXPECT_FALSE(shown.BtOpen->isEnabled());
             c.choose(shown);
         });
         EXPECT_TRUE(Execute());
-        EXPECT_EQ(chosen, "../b.qbk");
+        EXPECT_EQ(chosen_, "../b.qbk");
         EXPECT_TRUE(script.Done());
     }
 }
@@ -137,7 +137,7 @@ TEST_F(DBManagerTest, CloseEscapeAndTheCloseBoxChooseNothing)
         UiScript script;
         script.OnForm<TFormDBManager>(way);
         EXPECT_FALSE(Execute());
-        EXPECT_EQ(chosen, "");
+        EXPECT_EQ(chosen_, "");
     }
 }
 
@@ -151,12 +151,12 @@ TEST_F(DBManagerTest, OpensAnyFileChosenInTheOpenDialog)
         .OnFileDialog(std::nullopt)
         .OnFileDialog("/elsewhere/family.qbk");
     EXPECT_TRUE(Execute());
-    EXPECT_EQ(chosen, "/elsewhere/family.qbk");
+    EXPECT_EQ(chosen_, "/elsewhere/family.qbk");
     ASSERT_EQ(script.FileDialogs().size(), 2u);
     const TFileDialogRequest& request = script.FileDialogs()[0];
     EXPECT_EQ(request.Kind, TFileDialogKind::Open);
     EXPECT_EQ(request.Filter, "Tallybrook Base (*.qbk)|*.qbk");
-    EXPECT_EQ(request.InitialDir, workFolder);
+    EXPECT_EQ(request.InitialDir, workFolder_);
 }
 
 TEST_F(DBManagerTest, NewBaseIsCreatedUnderItsCompletedNameAndClosed)
@@ -176,8 +176,8 @@ TEST_F(DBManagerTest, NewBaseIsCreatedUnderItsCompletedNameAndClosed)
         UiScript script;
         script.OnForm<TFormDBManager>([](TFormDBManager& f) { Click(f.BtNew); }).OnFileDialog(InWork(c.chosen));
         EXPECT_TRUE(Execute());
-        EXPECT_EQ(chosen, InWork(c.created));
-        EXPECT_EQ(base.GetFileName(), "");
+        EXPECT_EQ(chosen_, InWork(c.created));
+        EXPECT_EQ(base_.GetFileName(), "");
         EXPECT_TRUE(IsBase(InWork(c.created)));
         EXPECT_FALSE(FileExists(InWork(c.chosen)) && c.chosen != c.created);
         ASSERT_EQ(script.FileDialogs().size(), 1u);
@@ -214,8 +214,8 @@ TEST_F(DBManagerTest, ACompletedNameThatExistsIsReplacedOnlyWhenConfirmed)
 TEST_F(DBManagerTest, ABaseThatCannotBeCreatedIsReportedAndTheOpenBaseStays)
 {
     MakeBase("open.qbk");
-    ASSERT_TRUE(base.Open(InWork("open.qbk")));
-    const std::string missing = documents.File("missing/budget");
+    ASSERT_TRUE(base_.Open(InWork("open.qbk")));
+    const std::string missing = documents_.File("missing/budget");
     UiScript script;
     script.OnForm<TFormDBManager>([](TFormDBManager& f) {
             Click(f.BtNew);
@@ -226,8 +226,8 @@ TEST_F(DBManagerTest, ABaseThatCannotBeCreatedIsReportedAndTheOpenBaseStays)
     EXPECT_FALSE(Execute());
     EXPECT_EQ(script.MessageTexts(),
               std::vector<AnsiString>{"Can't create file: \"" + missing + ".qbk\"\nNo such file or directory."});
-    EXPECT_EQ(base.GetFileName(), InWork("open.qbk"));
-    EXPECT_TRUE(CommitBase(&base));
+    EXPECT_EQ(base_.GetFileName(), InWork("open.qbk"));
+    EXPECT_TRUE(CommitBase(&base_));
 }
 
 // A base cannot be made anew while it is open, here or in another program: the manager says so
@@ -236,13 +236,13 @@ TEST_F(DBManagerTest, NewNeverReplacesABaseThatIsOpen)
 {
     MakeBase("open.qbk");
     MakeBase("held.qbk");
-    ASSERT_TRUE(base.Open(InWork("open.qbk")));
+    ASSERT_TRUE(base_.Open(InWork("open.qbk")));
     CAccountItem bank;
     bank.Name = "Bank";
     bank.Body.CurrencyId = 101;
-    ASSERT_NE(base.AddAccount(bank), 0u);
+    ASSERT_NE(base_.AddAccount(bank), 0u);
     const TFileStream otherProgram(InWork("held.qbk"), TFileMode::OpenReadWrite);
-    ASSERT_EQ(::symlink(InWork("open.qbk").c_str(), documents.File("link.qbk").c_str()), 0);
+    ASSERT_EQ(::symlink(InWork("open.qbk").c_str(), documents_.File("link.qbk").c_str()), 0);
     const std::string open = ReadFileBytes(InWork("open.qbk"));
     const std::string held = ReadFileBytes(InWork("held.qbk"));
     struct Case {
@@ -252,7 +252,7 @@ TEST_F(DBManagerTest, NewNeverReplacesABaseThatIsOpen)
     const Case cases[] = {
         {InWork("open.qbk"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
         {InWork("open"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
-        {documents.File("link.qbk"), "Can't replace the open base: \"" + documents.File("link.qbk") + "\""},
+        {documents_.File("link.qbk"), "Can't replace the open base: \"" + documents_.File("link.qbk") + "\""},
         {InWork("held"),
          "Can't create file: \"" + InWork("held.qbk") + "\"\nThe base is open in another program."},
     };
@@ -267,21 +267,21 @@ TEST_F(DBManagerTest, NewNeverReplacesABaseThatIsOpen)
             .OnMessage(mrOk);
         EXPECT_FALSE(Execute());
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{c.message});
-        EXPECT_EQ(base.GetFileName(), InWork("open.qbk"));
-        EXPECT_TRUE(CommitBase(&base));
+        EXPECT_EQ(base_.GetFileName(), InWork("open.qbk"));
+        EXPECT_TRUE(CommitBase(&base_));
     }
-    EXPECT_EQ(base.GetAccountItems().size(), 2u);
-    base.Close();
+    EXPECT_EQ(base_.GetAccountItems().size(), 2u);
+    base_.Close();
     EXPECT_EQ(ReadFileBytes(InWork("held.qbk")), held);
-    ASSERT_TRUE(base.Open(InWork("open.qbk")));
-    EXPECT_EQ(base.GetAccountItems().size(), 2u);
+    ASSERT_TRUE(base_.Open(InWork("open.qbk")));
+    EXPECT_EQ(base_.GetAccountItems().size(), 2u);
 }
 
 TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)
 {
     for (const char* name : {"a.qbk", "b.qbk", "c.qbk", "open.qbk"})
         MakeBase(name);
-    ASSERT_TRUE(base.Open(InWork("open.qbk")));
+    ASSERT_TRUE(base_.Open(InWork("open.qbk")));
     UiScript script;
     script
         .OnForm<TFormDBManager>([&](TFormDBManager& f) {
@@ -312,7 +312,7 @@ TEST_F(DBManagerTest, DeletesAConfirmedFileAndKeepsTheRowOfOneThatCannotBe)
     EXPECT_FALSE(FileExists(InWork("a.qbk")));
     EXPECT_TRUE(FileExists(InWork("b.qbk")));
     EXPECT_TRUE(FileExists(InWork("open.qbk")));
-    EXPECT_TRUE(CommitBase(&base));
+    EXPECT_TRUE(CommitBase(&base_));
 }
 
 TEST_F(DBManagerTest, ABaseOpenInAnotherProgramIsNotDeleted)
@@ -337,8 +337,8 @@ TEST_F(DBManagerTest, ABaseOpenInAnotherProgramIsNotDeleted)
 
 TEST_F(DBManagerTest, WithoutADatabaseItLogsAndChoosesNothing)
 {
-    EXPECT_FALSE(form.Execute(nullptr, chosen));
-    EXPECT_TRUE(log.Contains("[DBManager window] Not initialized!"));
+    EXPECT_FALSE(form_.Execute(nullptr, chosen_));
+    EXPECT_TRUE(log_.Contains("[DBManager window] Not initialized!"));
 }
 
 TEST_F(DBManagerTest, CaptionsComeFromTheFormsTexts)
@@ -362,7 +362,7 @@ TEST_F(DBManagerTest, CaptionsComeFromTheFormsTexts)
             ClickRow(f.LBFiles, 0);
             Click(f.BtDel);
         }).OnMessage(mrNo);
-    translated.Execute(&base, chosen);
+    translated.Execute(&base_, chosen_);
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#14004: \"a.qbk\"?"});
 }
 

@@ -19,12 +19,12 @@ using testing_support::UiScript;
 
 class DBSettingsTest : public testing::Test {
 protected:
-    void SetPassword(const AnsiString& password) { ASSERT_TRUE(base->SetPassword(password)); }
+    void SetPassword(const AnsiString& password) { ASSERT_TRUE(base_->SetPassword(password)); }
     // What the base holds after it was opened again.
     AnsiString StoredPassword()
     {
-        base.Reopen();
-        return base->GetPassword();
+        base_.Reopen();
+        return base_->GetPassword();
     }
     static void Enter(TFormDBSettings& form, const QString& password, const QString& confirm)
     {
@@ -32,8 +32,8 @@ protected:
         TypeText(form.EdConfirm, confirm);
     }
 
-    testing_support::BaseBuilder base;
-    TFormDBSettings form;
+    testing_support::BaseBuilder base_;
+    TFormDBSettings form_;
 };
 
 TEST_F(DBSettingsTest, StartsCheckedExactlyWhenTheBaseHasAPassword)
@@ -52,7 +52,7 @@ TEST_F(DBSettingsTest, StartsCheckedExactlyWhenTheBaseHasAPassword)
             EXPECT_EQ(f.EdConfirm->isEnabled(), password.empty());
             Click(f.BtCancel);
         });
-        EXPECT_FALSE(form.Execute(&base.Base()));
+        EXPECT_FALSE(form_.Execute(&base_.Base()));
         EXPECT_EQ(StoredPassword(), password);
     }
 }
@@ -65,7 +65,7 @@ TEST_F(DBSettingsTest, OkStoresTheTypedPasswordAtOnce)
         Enter(f, "Open Sesame", "Open Sesame");
         Click(f.BtOK);
     });
-    EXPECT_TRUE(form.Execute(&base.Base()));
+    EXPECT_TRUE(form_.Execute(&base_.Base()));
     EXPECT_EQ(StoredPassword(), "Open Sesame");
 }
 
@@ -88,7 +88,7 @@ TEST_F(DBSettingsTest, DifferentEntriesAreRefusedAndNothingIsStored)
                 Click(f.BtCancel);
             })
             .OnMessage(mrOk);
-        EXPECT_FALSE(form.Execute(&base.Base()));
+        EXPECT_FALSE(form_.Execute(&base_.Base()));
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Password and Confirm not equal!"});
         EXPECT_EQ(StoredPassword(), "old");
     }
@@ -102,7 +102,7 @@ TEST_F(DBSettingsTest, UncheckingTheBoxRemovesThePassword)
         Click(f.CBPasswordEnable);
         Click(f.BtOK);
     });
-    EXPECT_TRUE(form.Execute(&base.Base()));
+    EXPECT_TRUE(form_.Execute(&base_.Base()));
     EXPECT_EQ(StoredPassword(), "");
 }
 
@@ -113,7 +113,7 @@ TEST_F(DBSettingsTest, CheckedWithBothFieldsEmptyNeverRemovesThePassword)
     {
         UiScript script;
         script.OnForm<TFormDBSettings>([](TFormDBSettings& f) { Click(f.BtOK); });
-        EXPECT_TRUE(form.Execute(&base.Base()));
+        EXPECT_TRUE(form_.Execute(&base_.Base()));
         EXPECT_EQ(StoredPassword(), "old");
     }
     // An open base: the box checked but nothing typed asks for the password.
@@ -127,7 +127,7 @@ TEST_F(DBSettingsTest, CheckedWithBothFieldsEmptyNeverRemovesThePassword)
             Click(f.BtCancel);
         })
         .OnMessage(mrOk);
-    EXPECT_FALSE(form.Execute(&base.Base()));
+    EXPECT_FALSE(form_.Execute(&base_.Base()));
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Enter the password in both fields."});
     EXPECT_EQ(StoredPassword(), "");
 }
@@ -146,7 +146,7 @@ TEST_F(DBSettingsTest, APasswordTheBaseCannotStoreIsReported)
             testing_support::PressEscape(f);
         })
         .OnMessage(mrOk);
-    EXPECT_FALSE(form.Execute(&base.Base()));
+    EXPECT_FALSE(form_.Execute(&base_.Base()));
     EXPECT_EQ(script.MessageTexts(),
               std::vector<AnsiString>{"Can't store the password.\nOne of its characters cannot be kept in a password "
                                       "of this length; change a character or the length."});
@@ -156,7 +156,7 @@ TEST_F(DBSettingsTest, APasswordTheBaseCannotStoreIsReported)
 TEST_F(DBSettingsTest, WithoutADatabaseItLogsAndStoresNothing)
 {
     testing_support::LogCapture log;
-    EXPECT_FALSE(form.Execute(nullptr));
+    EXPECT_FALSE(form_.Execute(nullptr));
     EXPECT_TRUE(log.Contains("[DBSettings window] Not initialized!"));
 }
 
@@ -182,7 +182,7 @@ TEST_F(DBSettingsTest, CaptionsComeFromTheFormsTexts)
             Click(f.BtOK);
         })
         .OnMessage(mrOk);
-    translated.Execute(&base.Base());
+    translated.Execute(&base_.Base());
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#16006"});
 }
 

@@ -42,7 +42,7 @@ protected:
         return form.Execute(rule);
     }
 
-    FixedClock clock{kToday + 0.4};
+    FixedClock clock_{kToday + 0.4};
 };
 
 }  // namespace

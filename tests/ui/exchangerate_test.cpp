@@ -27,7 +27,7 @@ protected:
         TFormExchangeRate form;
         UiScript script;
         script.OnForm<TFormExchangeRate>(std::move(answer));
-        form.Execute(&Base.Base(), &Skin);
+        form.Execute(&base_.Base(), &skin_);
     }
 
     static void Choose(TFormExchangeRate& form, int leftRow, int rightRow)
@@ -36,10 +36,10 @@ protected:
         ClickRow(form.CurrenciesList2, rightRow);
     }
 
-    SettingsScope Settings;
-    LogCapture Log;
-    BaseBuilder Base;
-    const QPixmap Skin = CreateImgLines();
+    SettingsScope settings_;
+    LogCapture log_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
 };
 
 }  // namespace
@@ -65,9 +65,9 @@ TEST(ExchangeRateFormTest, TextsAndLayout)
 TEST_F(ExchangeRateTest, MissingBaseOrSkinLogsAndShowsNothing)
 {
     TFormExchangeRate form;
-    form.Execute(nullptr, &Skin);
-    form.Execute(&Base.Base(), nullptr);
-    EXPECT_EQ(Log.Count("[ExchangeRate window] Not initialized!"), 2);
+    form.Execute(nullptr, &skin_);
+    form.Execute(&base_.Base(), nullptr);
+    EXPECT_EQ(log_.Count("[ExchangeRate window] Not initialized!"), 2);
 }
 
 TEST_F(ExchangeRateTest, SameCurrencyDisablesTheFieldAndAPairWithoutRateShowsOne)
@@ -96,14 +96,14 @@ TEST_F(ExchangeRateTest, EveryKeystrokeIsStoredAndTheSwappedPairShowsTheReciproc
         const std::pair<QString, double> steps[] = {{"0", 1.0}, {".", 1.0}, {"7", 0.7}};
         for (const auto& [key, rate] : steps) {
             TypeText(f.EdRateValue, key);
-            EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), rate) << "after " << key.toStdString();
+            EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), rate) << "after " << key.toStdString();
         }
 
         Choose(f, kEuroRow, kDollarRow);
         EXPECT_EQ(f.EdRateValue->Text(), "1.4286");
         Choose(f, kDollarRow, kEuroRow);
         EXPECT_EQ(f.EdRateValue->Text(), "0.7000");
-        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 0.7) << "showing a rate stores nothing";
+        EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), 0.7) << "showing a rate stores nothing";
     });
 }
 
@@ -119,7 +119,7 @@ TEST_F(ExchangeRateTest, TextsThatAreNoRateStoreOneAndStrayCharactersAreNotTaken
         {"", "", 1.0}, {"0", "0", 1.0}, {"0.00001", "0.0000", 1.0}, {"abc", "", 1.0}, {"2x", "2", 2.0},
     };
     for (const auto& c : cases) {
-        Base->SetExchangeRate(kDollar, kEuro, 3.0);
+        base_->SetExchangeRate(kDollar, kEuro, 3.0);
         Run([&](TFormExchangeRate& f) {
             Choose(f, kDollarRow, kEuroRow);
             f.EdRateValue->selectAll();
@@ -127,7 +127,7 @@ TEST_F(ExchangeRateTest, TextsThatAreNoRateStoreOneAndStrayCharactersAreNotTaken
             TypeText(f.EdRateValue, c.Typed);
             EXPECT_EQ(f.EdRateValue->Text(), c.Shown) << c.Typed.toStdString();
         });
-        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), c.Stored) << c.Typed.toStdString();
+        EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), c.Stored) << c.Typed.toStdString();
     }
 }
 
@@ -141,13 +141,13 @@ TEST_F(ExchangeRateTest, LargeRateIsShownWithThousandsSeparatorAndCanBeRetyped)
         EXPECT_EQ(f.EdRateValue->Text(), "1,234.5000");
         f.EdRateValue->end(false);
         TypeText(f.EdRateValue, "1");  // four places: the fifth is cut off
-        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 1234.5);
+        EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), 1234.5);
     });
 }
 
 TEST_F(ExchangeRateTest, EmptyBaseShowsEmptyListsAndADisabledField)
 {
-    Base.Clear();
+    base_.Clear();
     Run([](TFormExchangeRate& f) {
         EXPECT_EQ(f.CurrenciesList1->Count(), 0);
         EXPECT_EQ(f.CurrenciesList1->ItemIndex(), -1);
@@ -159,7 +159,7 @@ TEST_F(ExchangeRateTest, EmptyBaseShowsEmptyListsAndADisabledField)
 
 TEST_F(ExchangeRateTest, RowsAreDrawnFromTheSkinBands)
 {
-    Base.AddCurrency("L", "Lira");
+    base_.AddCurrency("L", "Lira");
     Run([&](TFormExchangeRate& f) {
         const QRect row(0, 20, 188, 20);
         PaintRecorder device;
@@ -170,7 +170,7 @@ TEST_F(ExchangeRateTest, RowsAreDrawnFromTheSkinBands)
             f.CurrenciesList1DrawItem(painter, 2, row, odSelected);
             f.CurrenciesList2DrawItem(painter, 3, row, 0);  // beyond the list: nothing
         }
-        const auto pictures = device.PicturesOf(Skin);
+        const auto pictures = device.PicturesOf(skin_);
         ASSERT_EQ(pictures.size(), 3u);
         EXPECT_EQ(pictures[0].Source, QRectF(SkinBand(sbRowEven)));
         EXPECT_EQ(pictures[1].Source, QRectF(SkinBand(sbRowOdd)));
@@ -198,12 +198,12 @@ TEST_F(ExchangeRateTest, ALargeRateReadsBackWhereTheLocaleGroupsWithANoBreakSpac
         f.ThousandSeparator = "\xC2\xA0";
     });
     const SettingsScope settings;  // its separators follow the format
-    Base->SetExchangeRate(kDollar, kEuro, 1234.5);
+    base_->SetExchangeRate(kDollar, kEuro, 1234.5);
     Run([&](TFormExchangeRate& f) {
         Choose(f, kDollarRow, kEuroRow);
         EXPECT_EQ(f.EdRateValue->Text(), "1\xC2\xA0" "234,5000");
         f.EdRateValue->end(false);
         TypeText(f.EdRateValue, "1");  // four places: the fifth is cut off
-        EXPECT_DOUBLE_EQ(Base->GetExchangeRate(kDollar, kEuro), 1234.5);
+        EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), 1234.5);
     });
 }

@@ -128,19 +128,19 @@ class ExportImportFilesTest : public ::testing::Test {
 protected:
     ExportImportFilesTest()
     {
-        Card = Base.AddAccount("Card", kDollar);
-        Empty = Base.AddAccount("Empty", kDollar);
-        Food = Base.AddCategory(SubTypeRoot::Expense, "Food");
-        Bakery = Base.AddCategory(Food, "Bakery");
-        Salary = Base.AddCategory(SubTypeRoot::Income, "Salary");
-        Moving = Base.AddCategory(SubTypeRoot::Transfer, "Moving");
-        Anna = Base.AddCategory(SubTypeRoot::Member, "Anna");
-        Home = Base.AddCategory(SubTypeRoot::Section, "Home");
-        Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread; rye", Bakery, "two\nloaves", 2.0, Anna, Home);
-        Add(Day(2024, 3, 2), kCash, 0, 4000, "Market", Food);
-        Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", Salary, "", 1.0, Anna);
-        Add(Day(2024, 3, 9), kCash, Card, 5000, "To the card", Moving);
-        Add(Day(2024, 3, 20), Card, 0, 999, "Coffee");
+        card_ = base_.AddAccount("Card", kDollar);
+        empty_ = base_.AddAccount("Empty", kDollar);
+        food_ = base_.AddCategory(SubTypeRoot::Expense, "Food");
+        bakery_ = base_.AddCategory(food_, "Bakery");
+        salary_ = base_.AddCategory(SubTypeRoot::Income, "Salary");
+        moving_ = base_.AddCategory(SubTypeRoot::Transfer, "Moving");
+        anna_ = base_.AddCategory(SubTypeRoot::Member, "Anna");
+        home_ = base_.AddCategory(SubTypeRoot::Section, "Home");
+        Add(Day(2024, 3, 5), kCash, 0, 1250, "Bread; rye", bakery_, "two\nloaves", 2.0, anna_, home_);
+        Add(Day(2024, 3, 2), kCash, 0, 4000, "Market", food_);
+        Add(Day(2024, 3, 1), 0, kCash, 100000, "Wages", salary_, "", 1.0, anna_);
+        Add(Day(2024, 3, 9), kCash, card_, 5000, "To the card", moving_);
+        Add(Day(2024, 3, 20), card_, 0, 999, "Coffee");
         Add(Day(2024, 2, 28), kCash, 0, 500, "February");
     }
 
@@ -160,7 +160,7 @@ protected:
         item.Body.SectionId = section;
         item.Description = description;
         item.Comment = comment;
-        ASSERT_NE(Base->AddTransaction(item), 0u);
+        ASSERT_NE(base_->AddTransaction(item), 0u);
     }
 
     // Runs the export form on March 2024 with `answer` as the user; true when a file was written.
@@ -172,8 +172,8 @@ protected:
         script.OnForm<TFormExport>(answer);
         if (more)
             more(script);
-        const bool written = form.Execute(&Base.Base(), &Skin, Day(2024, 3, 1), Day(2024, 3, 31), account);
-        Messages = script.MessageTexts();
+        const bool written = form.Execute(&base_.Base(), &skin_, Day(2024, 3, 1), Day(2024, 3, 31), account);
+        messages_ = script.MessageTexts();
         return written;
     }
 
@@ -185,8 +185,8 @@ protected:
         script.OnForm<TFormImport>(answer);
         if (more)
             more(script);
-        const bool booked = form.Execute(&Base.Base(), account);
-        Messages = script.MessageTexts();
+        const bool booked = form.Execute(&base_.Base(), account);
+        messages_ = script.MessageTexts();
         return booked;
     }
 
@@ -194,33 +194,33 @@ protected:
     std::vector<std::string> Booked(uint32_t account)
     {
         std::vector<std::string> rows;
-        for (const auto& [id, index] : Base->TransactionIndexes) {
-            const CTransactionItem item = Base->GetTransaction(id);
+        for (const auto& [id, index] : base_->TransactionIndexes) {
+            const CTransactionItem item = base_->GetTransaction(id);
             const CTransactionRecord& body = item.Body;
             if (body.FromAccountId != account && body.ToAccountId != account)
                 continue;
             rows.push_back(Csv::FormatDate(body.Date) + " " + (body.FromAccountId == account ? "-" : "+") +
                            Csv::FormatAmount({body.FromAmount, false}) + " " + item.Description + " [" +
-                           item.Comment + "] " + TransactionCsv::CategoryPath(Base.Base(), body.CategoryId) + " " +
-                           TransactionCsv::CategoryPath(Base.Base(), body.MemberId) + " " +
-                           TransactionCsv::CategoryPath(Base.Base(), body.SectionId) + " x" +
+                           item.Comment + "] " + TransactionCsv::CategoryPath(base_.Base(), body.CategoryId) + " " +
+                           TransactionCsv::CategoryPath(base_.Base(), body.MemberId) + " " +
+                           TransactionCsv::CategoryPath(base_.Base(), body.SectionId) + " x" +
                            Csv::FormatNumber(body.Quantity));
         }
         std::sort(rows.begin(), rows.end());
         return rows;
     }
 
-    SettingsScope Settings;
-    TempDir Files;
-    BaseBuilder Base;
-    const QPixmap Skin = CreateImgLines();
-    std::vector<AnsiString> Messages;
-    uint32_t Card = 0, Empty = 0, Food = 0, Bakery = 0, Salary = 0, Moving = 0, Anna = 0, Home = 0;
+    SettingsScope settings_;
+    TempDir files_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
+    std::vector<AnsiString> messages_;
+    uint32_t card_ = 0, empty_ = 0, food_ = 0, bakery_ = 0, salary_ = 0, moving_ = 0, anna_ = 0, home_ = 0;
 };
 
 TEST_F(ExportImportFilesTest, ExportWritesTheChosenTransactionsOfTheInterval)
 {
-    const std::string path = Files.File("march.csv");
+    const std::string path = files_.File("march.csv");
     EXPECT_TRUE(RunExport(
         kCash,
         [&](TFormExport& f) {
@@ -240,12 +240,12 @@ TEST_F(ExportImportFilesTest, ExportWritesTheChosenTransactionsOfTheInterval)
                                    "2024-03-05;\"Bread; rye\";2;-12.50;\"two\nloaves\";Food:Bakery;Anna;Home\r\n"
                                    "2024-03-09;To the card;1;-50.00;;Moving;;\r\n");
     EXPECT_EQ(ModeOf(path), 0600u);  // the household's figures are nobody else's
-    EXPECT_EQ(Messages, (std::vector<AnsiString>{"4 rows were written to \"" + path + "\"."}));
+    EXPECT_EQ(messages_, (std::vector<AnsiString>{"4 rows were written to \"" + path + "\"."}));
 }
 
 TEST_F(ExportImportFilesTest, MonthButtonsThePickerAndTheCategoryChooseWhatIsExported)
 {
-    const std::string path = Files.File("chosen.txt");
+    const std::string path = files_.File("chosen.txt");
     EXPECT_TRUE(RunExport(
         0,
         [&](TFormExport& f) {
@@ -311,7 +311,7 @@ TEST_F(ExportImportFilesTest, MonthButtonsThePickerAndTheCategoryChooseWhatIsExp
 
 TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByTheChosenFilter)
 {
-    const std::string folder = Files.Path();
+    const std::string folder = files_.Path();
     EXPECT_TRUE(RunExport(
         kCash,
         [&](TFormExport& f) {
@@ -339,7 +339,7 @@ TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByThe
         }));
     EXPECT_EQ(ReadFileBytes(folder + "/data.csv"), "Date|Sum\r\n2024-03-01|1000.00\r\n");
 
-    const std::string ini = Settings.File();
+    const std::string ini = settings_.File();
     for (const char* line : {"ExportFileName=", "ExportSeparatorType=3", "ExportCustomSeparator=|", "ExportType=1",
                              "ExportField_0=1", "ExportField_1=0", "ExportField_3=1", "ExportField_9=0"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;
@@ -360,8 +360,8 @@ TEST_F(ExportImportFilesTest, ExportOptionsAreRememberedAndANameIsCompletedByThe
 TEST_F(ExportImportFilesTest, StoredFileNamesBeyondThePathLimitAreIgnored)
 {
     const std::string huge(100'000, 'x');
-    Settings.Store().SetString(Settings::Keys::ExportFileName, huge);
-    Settings.Store().SetString(Settings::Keys::ImportFileName, huge);
+    settings_.Store().SetString(Settings::Keys::ExportFileName, huge);
+    settings_.Store().SetString(Settings::Keys::ImportFileName, huge);
     RunExport(kCash, [](TFormExport& f) {
         EXPECT_LT(f.EdFileName->Text().size(), 4096u);
         Click(f.BtCancel);
@@ -370,7 +370,7 @@ TEST_F(ExportImportFilesTest, StoredFileNamesBeyondThePathLimitAreIgnored)
         EXPECT_LT(f.EdFileName->Text().size(), 4096u);
         Click(f.BtCancel);
     });
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(messages_.empty());
 }
 
 // Every character the user may type as a separator comes back the next time, a blank too; what
@@ -379,7 +379,7 @@ TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDo
 {
     for (const AnsiString separator : {" ", "=", ";", "#", "[", "\xC2\xA7"}) {
         SCOPED_TRACE("[" + separator + "]");
-        const std::string path = Files.File("custom.txt");
+        const std::string path = files_.File("custom.txt");
         std::remove(path.c_str());
         EXPECT_TRUE(RunExport(
             kCash,
@@ -399,7 +399,7 @@ TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDo
             Click(f.BtCancel);
         });
         EXPECT_TRUE(RunImport(
-            Empty,
+            empty_,
             [&](TFormImport& f) {
                 f.EdFileName->SetText(path);
                 Click(f.RbSeparatorCustom);
@@ -407,7 +407,7 @@ TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDo
                 Click(f.BtImport);
             },
             [](UiScript& script) { script.OnMessage(mrOk); }));
-        RunImport(Empty, [&](TFormImport& f) {
+        RunImport(empty_, [&](TFormImport& f) {
             EXPECT_TRUE(f.RbSeparatorCustom->isChecked());
             EXPECT_EQ(f.EdSeparator->Text(), separator);
             EXPECT_EQ(f.PreviewGrid->columnCount(), 2);
@@ -415,7 +415,7 @@ TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDo
         });
     }
 
-    Settings::CSettingsStorage& store = Settings.Store();
+    Settings::CSettingsStorage& store = settings_.Store();
     store.SetString("ExportCustomSeparator", "xyz");
     store.SetString("ExportSeparatorType", "many");
     store.SetString("ExportFileName", "  ");
@@ -441,7 +441,7 @@ TEST_F(ExportImportFilesTest, RememberedSeparatorsComeBackAndJunkInTheSettingsDo
 
 TEST_F(ExportImportFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
-    const std::string path = Files.File("existing.csv");
+    const std::string path = files_.File("existing.csv");
     WriteFileBytes(path, "keep me");
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     const auto exportTo = [&](TFormExport& f) {
@@ -452,7 +452,7 @@ TEST_F(ExportImportFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
             Click(f.BtCancel);
     };
     EXPECT_FALSE(RunExport(kCash, exportTo, [](UiScript& script) { script.OnMessage(mrNo); }));
-    EXPECT_EQ(Messages, (std::vector<AnsiString>{"The file \"" + path + "\" exists already. Replace it?"}));
+    EXPECT_EQ(messages_, (std::vector<AnsiString>{"The file \"" + path + "\" exists already. Replace it?"}));
     EXPECT_EQ(ReadFileBytes(path), "keep me");
 
     EXPECT_TRUE(RunExport(kCash, exportTo, [](UiScript& script) { script.OnMessage(mrYes).OnMessage(mrOk); }));
@@ -473,17 +473,17 @@ TEST_F(ExportImportFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 
 TEST_F(ExportImportFilesTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalfWritten)
 {
-    ASSERT_TRUE(CreateDir(Files.File("folder")));
+    ASSERT_TRUE(CreateDir(files_.File("folder")));
     struct Case {
         std::string name;
         AnsiString message;
     };
     const Case cases[] = {
-        {Files.File("missing/out.csv"),
-         "Can't write the file \"" + Files.File("missing/out.csv") +
+        {files_.File("missing/out.csv"),
+         "Can't write the file \"" + files_.File("missing/out.csv") +
              "\": No such file or directory. Nothing was exported."},
-        {Files.File("folder"),
-         "Can't write the file \"" + Files.File("folder") + "\": Is a directory. Nothing was exported."},
+        {files_.File("folder"),
+         "Can't write the file \"" + files_.File("folder") + "\": Is a directory. Nothing was exported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,28 +499,28 @@ TEST_F(ExportImportFilesTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalf
             },
             [](UiScript& script) { script.OnMessage(mrOk); }));
         EXPECT_TRUE(stayedOpen);
-        EXPECT_EQ(Messages, std::vector<AnsiString>{c.message});
+        EXPECT_EQ(messages_, std::vector<AnsiString>{c.message});
     }
-    EXPECT_EQ(ListFiles(Files.Path(), ""), std::vector<AnsiString>{});
-    EXPECT_EQ(ListFiles(Files.File("folder"), ""), std::vector<AnsiString>{});
+    EXPECT_EQ(ListFiles(files_.Path(), ""), std::vector<AnsiString>{});
+    EXPECT_EQ(ListFiles(files_.File("folder"), ""), std::vector<AnsiString>{});
 
     // Without fields there is nothing to write.
     RunExport(
         kCash,
         [&](TFormExport& f) {
-            Retype(f.EdFileName, QString::fromStdString(Files.File("none.csv")));
+            Retype(f.EdFileName, QString::fromStdString(files_.File("none.csv")));
             CheckFields(f, {});
             Click(f.BtExport);
             Click(f.BtCancel);
         },
         [](UiScript& script) { script.OnMessage(mrOk); });
-    EXPECT_EQ(Messages, std::vector<AnsiString>{"Choose the fields to export on the page \"Fields\"."});
-    EXPECT_FALSE(FileExists(Files.File("none.csv")));
+    EXPECT_EQ(messages_, std::vector<AnsiString>{"Choose the fields to export on the page \"Fields\"."});
+    EXPECT_FALSE(FileExists(files_.File("none.csv")));
 }
 
 TEST_F(ExportImportFilesTest, ThePreviewShowsTheFileWithItsColumnTypes)
 {
-    const std::string path = Files.File("bank.csv");
+    const std::string path = files_.File("bank.csv");
     WriteFileBytes(path, "\xEF\xBB\xBF" "Date;Description;Sum;Account\r\n"
                          "2024-03-05;\"Fish; chips\";-7,00;Cash\r\n"
                          "2024-03-06;\"two\r\nlines\";1,00;Cash\r\n");
@@ -569,12 +569,12 @@ TEST_F(ExportImportFilesTest, ThePreviewShowsTheFileWithItsColumnTypes)
 
 TEST_F(ExportImportFilesTest, HugeAndBinaryFilesAreOnlyPreviewedInPart)
 {
-    const std::string huge = Files.File("huge.csv");
+    const std::string huge = files_.File("huge.csv");
     std::string rows;
     while (rows.size() < 3 * TFormImport::kPreviewBytes)
         rows += "2024-03-05;" + std::string(200, 'x') + ";" + std::to_string(rows.size()) + "\n";
     WriteFileBytes(huge, rows);
-    const std::string binary = Files.File("program.bin");
+    const std::string binary = files_.File("program.bin");
     std::string bytes;
     for (int i = 0; i < 2 * static_cast<int>(TFormImport::kPreviewBytes); ++i)
         bytes += static_cast<char>((static_cast<uint32_t>(i) * 7919u) & 0xFFu);
@@ -593,10 +593,10 @@ TEST_F(ExportImportFilesTest, HugeAndBinaryFilesAreOnlyPreviewedInPart)
                 if (const QTableWidgetItem* cell = f.PreviewGrid->item(row, column)) {
                     EXPECT_LE(cell->text().size(), 201);
                 }
-        f.EdFileName->SetText(Files.File("missing.csv"));
+        f.EdFileName->SetText(files_.File("missing.csv"));
         EXPECT_EQ(f.PreviewGrid->rowCount(), 0);
         EXPECT_EQ(f.GBPreview->title(), "Preview: No such file or directory");
-        f.EdFileName->SetText(Files.Path());
+        f.EdFileName->SetText(files_.Path());
         EXPECT_EQ(f.GBPreview->title(), "Preview: Is a directory");
         Click(f.BtCancel);
     });
@@ -604,7 +604,7 @@ TEST_F(ExportImportFilesTest, HugeAndBinaryFilesAreOnlyPreviewedInPart)
 
 TEST_F(ExportImportFilesTest, ImportBooksTheRowsAndSaysWhichWereSkipped)
 {
-    const std::string path = Files.File("statement.csv");
+    const std::string path = files_.File("statement.csv");
     WriteFileBytes(path, "Booking day,Text,Amount,Category\r\n"
                          "13/03/2024,Bakery,\"-3,50\",Bakery\r\n"
                          "03/04/2024,Refund,\"2,00\",Gifts\r\n"
@@ -628,12 +628,12 @@ TEST_F(ExportImportFilesTest, ImportBooksTheRowsAndSaysWhichWereSkipped)
             Click(f.BtImport);
         },
         [](UiScript& script) { script.OnMessage(mrOk); }));
-    EXPECT_EQ(Messages, (std::vector<AnsiString>{"2 rows were booked.\n\n2 rows were not booked:\n"
+    EXPECT_EQ(messages_, (std::vector<AnsiString>{"2 rows were booked.\n\n2 rows were not booked:\n"
                                                  "row 4: no date\nrow 5: the sum \"abc\" cannot be read"}));
     // 13/03 tells that the days come first: 03/04 is the 3rd of April.
-    EXPECT_EQ(Booked(Empty), (std::vector<std::string>{"2024-03-13 -3.50 Bakery [] Food:Bakery   x1",
+    EXPECT_EQ(Booked(empty_), (std::vector<std::string>{"2024-03-13 -3.50 Bakery [] Food:Bakery   x1",
                                                        "2024-04-03 +2.00 Refund [] Gifts   x1"}));
-    const std::string ini = Settings.File();
+    const std::string ini = settings_.File();
     for (const char* line : {"ImportSeparatorType=2", "ImportType=2", "ImportCreateType=1", "ImportFirstRow=2",
                              "ImportField_0=1", "ImportField_1=2", "ImportField_2=4", "ImportField_3=7"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;
@@ -652,7 +652,7 @@ TEST_F(ExportImportFilesTest, ImportBooksTheRowsAndSaysWhichWereSkipped)
 
 TEST_F(ExportImportFilesTest, ImportRefusesColumnsItCannotUse)
 {
-    const std::string path = Files.File("plain.csv");
+    const std::string path = files_.File("plain.csv");
     WriteFileBytes(path, "2024-03-05;-1\n");
     EXPECT_FALSE(RunImport(
         kCash,
@@ -666,16 +666,16 @@ TEST_F(ExportImportFilesTest, ImportRefusesColumnsItCannotUse)
             Click(f.BtCancel);
         },
         [](UiScript& script) { script.OnMessage(mrOk).OnMessage(mrOk); }));
-    ASSERT_EQ(Messages.size(), 2u);
-    EXPECT_EQ(Messages[0].rfind("Choose the column that holds the dates", 0), 0u);
-    EXPECT_EQ(Messages[1].rfind("Choose the column that holds the sums", 0), 0u);
-    EXPECT_TRUE(Booked(Empty).empty());
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0].rfind("Choose the column that holds the dates", 0), 0u);
+    EXPECT_EQ(messages_[1].rfind("Choose the column that holds the sums", 0), 0u);
+    EXPECT_TRUE(Booked(empty_).empty());
 }
 
 // What the export writes, the import books again the same.
 TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {
-    const std::string path = Files.File("cash.csv");
+    const std::string path = files_.File("cash.csv");
     RunExport(
         kCash,
         [&](TFormExport& f) {
@@ -686,7 +686,7 @@ TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTran
         },
         [](UiScript& script) { script.OnMessage(mrOk); });
     EXPECT_TRUE(RunImport(
-        Empty,
+        empty_,
         [&](TFormImport& f) {
             f.EdFileName->SetText(path);
             Click(f.RbSeparator3);
@@ -694,12 +694,12 @@ TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTran
             Click(f.BtImport);
         },
         [](UiScript& script) { script.OnMessage(mrOk); }));
-    EXPECT_EQ(Messages, std::vector<AnsiString>{"4 rows were booked."});
+    EXPECT_EQ(messages_, std::vector<AnsiString>{"4 rows were booked."});
     std::vector<std::string> cash = Booked(kCash);
     cash.erase(std::remove_if(cash.begin(), cash.end(),
                               [](const std::string& row) { return row.rfind("2024-03", 0) != 0; }),
                cash.end());
-    EXPECT_EQ(Booked(Empty), cash);
+    EXPECT_EQ(Booked(empty_), cash);
 }
 
 // ---- The main window's commands ------------------------------------------------------------------

@@ -97,7 +97,7 @@ protected:
                 Click(f.BtOk);
             });
             TFormTransfer editor;
-            if (editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin) == 0)
+            if (editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin_) == 0)
                 return {shown, -1};
             const CTransactionRecord stored = base->GetTransaction(editor.WorkingRecord.Id).Body;
             return {shown, c.Field == TField::Quantity ? Currency::FromDoubleSaturated(stored.Quantity).Raw
@@ -110,7 +110,7 @@ protected:
                 shown = f.EdSum->Text();
                 Click(f.BtOk);
             });
-            TFormEditAccount().Execute(&base.Base(), &icons, kCash);
+            TFormEditAccount().Execute(&base.Base(), &icons_, kCash);
             return {shown, base->GetAccount(kCash).Body.BudgetSum.Raw};
         }
         case TField::Rate: {
@@ -120,16 +120,16 @@ protected:
                 Enter(f.EdRateValue, c.Input, c.Text);
                 shown = f.EdRateValue->Text();
             });
-            TFormExchangeRate().Execute(&base.Base(), &skin);
+            TFormExchangeRate().Execute(&base.Base(), &skin_);
             return {shown, Currency::FromDoubleSaturated(base->GetExchangeRate(kDollar, kEuro)).Raw};
         }
         }
         return {shown, -1};
     }
 
-    FixedClock clock{Day(2024, 6, 12) + 0.4};
-    const QPixmap skin = CreateImgLines();
-    const TImageList icons = CreateAccountIcons();
+    FixedClock clock_{Day(2024, 6, 12) + 0.4};
+    const QPixmap skin_ = CreateImgLines();
+    const TImageList icons_ = CreateAccountIcons();
 };
 
 }  // namespace
@@ -193,7 +193,7 @@ TEST_F(MoneyFieldsTest, DeletingADigitOfAGroupedSumUngroupsItWhereTheCursorStand
         EXPECT_EQ(f.EdSumm->Text(), "1239.50");
         Click(f.BtOk);
     });
-    ASSERT_NE(editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin), 0);
+    ASSERT_NE(editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin_), 0);
     EXPECT_EQ(base->GetTransaction(editor.WorkingRecord.Id).Body.FromAmount, Cents(123950));
 }
 
@@ -248,9 +248,9 @@ TEST_F(MoneyFieldsTest, StoredValuesShowAndReadBackInEveryRegion)
             EXPECT_EQ(reads(f.EdRateValue->Text(), 4), 12345678) << f.EdRateValue->Text();
         });
         TFormTransfer editor;
-        ASSERT_EQ(editor.Open(&base.Base(), id, false, RecordType::Transaction, &skin), RecordType::Transaction);
-        TFormEditAccount().Execute(&base.Base(), &icons, kCash);
-        TFormExchangeRate().Execute(&base.Base(), &skin);
+        ASSERT_EQ(editor.Open(&base.Base(), id, false, RecordType::Transaction, &skin_), RecordType::Transaction);
+        TFormEditAccount().Execute(&base.Base(), &icons_, kCash);
+        TFormExchangeRate().Execute(&base.Base(), &skin_);
         EXPECT_TRUE(script.Done());
 
         const CTransactionRecord stored = base->GetTransaction(id).Body;
@@ -274,6 +274,6 @@ TEST_F(MoneyFieldsTest, ABudgetFieldThatCannotReadItsOwnTextsStillOpens)
         shown = true;
         Click(f.BtCancel);
     });
-    TFormEditAccount().Execute(&base.Base(), &icons, kCash);
+    TFormEditAccount().Execute(&base.Base(), &icons_, kCash);
     EXPECT_TRUE(shown);
 }

@@ -23,26 +23,26 @@ class PrintListTest : public testing::Test {
 protected:
     PrintListTest()
     {
-        card = base.AddAccount("Card", kEuro);
-        salary = base.AddCategory(SubTypeRoot::Income, "Salary");
-        food = base.AddCategory(SubTypeRoot::Expense, "Food");
-        groceries = base.AddCategory(food, "Groceries");
-        rent = base.AddCategory(SubTypeRoot::Expense, "Rent");
-        car = base.AddCategory(SubTypeRoot::Expense, "Car");
-        home = base.AddCategory(SubTypeRoot::Section, "Home");
-        vehicle = base.AddCategory(SubTypeRoot::Section, "Vehicle");
-        anna = base.AddCategory(SubTypeRoot::Member, "Anna");
-        ben = base.AddCategory(SubTypeRoot::Member, "Ben");
+        card_ = base_.AddAccount("Card", kEuro);
+        salary_ = base_.AddCategory(SubTypeRoot::Income, "Salary");
+        food_ = base_.AddCategory(SubTypeRoot::Expense, "Food");
+        groceries_ = base_.AddCategory(food_, "Groceries");
+        rent_ = base_.AddCategory(SubTypeRoot::Expense, "Rent");
+        car_ = base_.AddCategory(SubTypeRoot::Expense, "Car");
+        home_ = base_.AddCategory(SubTypeRoot::Section, "Home");
+        vehicle_ = base_.AddCategory(SubTypeRoot::Section, "Vehicle");
+        anna_ = base_.AddCategory(SubTypeRoot::Member, "Anna");
+        ben_ = base_.AddCategory(SubTypeRoot::Member, "Ben");
 
-        Add(Day(2024, 3, 31), kCash, 0, 4500, 0, "Dinner", food, anna);
-        Add(Day(2024, 3, 5), kCash, 0, 250, 0, "Bread", groceries, ben, home, 2, "white");
-        Add(Day(2024, 2, 29), kCash, 0, 100, 0, "February bread", groceries);
-        Add(Day(2024, 3, 1), 0, kCash, 0, 200000, "Salary March", salary, anna);
-        Add(Day(2024, 3, 20), kCash, card, 10000, 9000, "To card");
-        Add(Day(2024, 3, 10), kCash, 0, 80000, 0, "Rent March", rent, 0, home);
-        Add(Day(2024, 4, 1), kCash, 0, 100, 0, "April bread", groceries);
-        Add(Day(2024, 3, 15), card, 0, 6000, 0, "Fuel", car, anna, vehicle, 30);
-        Add(Day(2024, 3, 7), kCash, 0, 320, 0, "apples", groceries, ben, 0, 4);
+        Add(Day(2024, 3, 31), kCash, 0, 4500, 0, "Dinner", food_, anna_);
+        Add(Day(2024, 3, 5), kCash, 0, 250, 0, "Bread", groceries_, ben_, home_, 2, "white");
+        Add(Day(2024, 2, 29), kCash, 0, 100, 0, "February bread", groceries_);
+        Add(Day(2024, 3, 1), 0, kCash, 0, 200000, "Salary March", salary_, anna_);
+        Add(Day(2024, 3, 20), kCash, card_, 10000, 9000, "To card");
+        Add(Day(2024, 3, 10), kCash, 0, 80000, 0, "Rent March", rent_, 0, home_);
+        Add(Day(2024, 4, 1), kCash, 0, 100, 0, "April bread", groceries_);
+        Add(Day(2024, 3, 15), card_, 0, 6000, 0, "Fuel", car_, anna_, vehicle_, 30);
+        Add(Day(2024, 3, 7), kCash, 0, 320, 0, "apples", groceries_, ben_, 0, 4);
     }
 
     void Add(TDateTime date, uint32_t from, uint32_t to, int64_t fromCents, int64_t toCents,
@@ -61,7 +61,7 @@ protected:
         item.Body.Quantity = quantity;
         item.Description = description;
         item.Comment = comment;
-        ASSERT_NE(base->AddTransaction(item), 0u);
+        ASSERT_NE(base_->AddTransaction(item), 0u);
     }
 
     // March, every account, the descriptions only, unless changed.
@@ -73,7 +73,7 @@ protected:
         options.Fields = {TPrintField::Description};
         if (change)
             change(options);
-        return BuildPrintList(base.Base(), options);
+        return BuildPrintList(base_.Base(), options);
     }
 
     static std::vector<AnsiString> FirstColumn(const TPrintList& list)
@@ -95,8 +95,8 @@ protected:
     }
 
     const FixedClock clock_{EncodeDate(2024, 3, 1) + 0.5};
-    BaseBuilder base;
-    uint32_t card = 0, salary = 0, food = 0, groceries = 0, rent = 0, car = 0, home = 0, vehicle = 0, anna = 0, ben = 0;
+    BaseBuilder base_;
+    uint32_t card_ = 0, salary_ = 0, food_ = 0, groceries_ = 0, rent_ = 0, car_ = 0, home_ = 0, vehicle_ = 0, anna_ = 0, ben_ = 0;
 };
 
 using Rows = std::vector<AnsiString>;
@@ -113,7 +113,7 @@ TEST_F(PrintListTest, RowsFollowTheAccountTheIntervalAndTheFilters)
         {"one account, with the transfer it gives",
          [](TPrintListOptions& o) { o.AccountId = kCash; },
          {"Salary March", "Bread", "apples", "Rent March", "To card", "Dinner"}},
-        {"the account the transfer goes to", [&](TPrintListOptions& o) { o.AccountId = card; }, {"Fuel", "To card"}},
+        {"the account the transfer goes to", [&](TPrintListOptions& o) { o.AccountId = card_; }, {"Fuel", "To card"}},
         {"both ends of the interval belong to it",
          [](TPrintListOptions& o) {
              o.Begin = Day(2024, 3, 5);
@@ -136,23 +136,23 @@ TEST_F(PrintListTest, RowsFollowTheAccountTheIntervalAndTheFilters)
          {"Bread", "apples", "Rent March", "Fuel", "Dinner"}},
         {"incomes", [](TPrintListOptions& o) { o.Kind = TPrintKind::Income; }, {"Salary March"}},
         {"transfers", [](TPrintListOptions& o) { o.Kind = TPrintKind::Transfer; }, {"To card"}},
-        {"a category with its sub-category", [&](TPrintListOptions& o) { o.CategoryId = food; },
+        {"a category with its sub-category", [&](TPrintListOptions& o) { o.CategoryId = food_; },
          {"Bread", "apples", "Dinner"}},
-        {"a category without sub-categories", [&](TPrintListOptions& o) { o.CategoryId = groceries; },
+        {"a category without sub-categories", [&](TPrintListOptions& o) { o.CategoryId = groceries_; },
          {"Bread", "apples"}},
-        {"a section", [&](TPrintListOptions& o) { o.SectionId = home; }, {"Bread", "Rent March"}},
-        {"a family member", [&](TPrintListOptions& o) { o.MemberId = anna; }, {"Salary March", "Fuel", "Dinner"}},
+        {"a section", [&](TPrintListOptions& o) { o.SectionId = home_; }, {"Bread", "Rent March"}},
+        {"a family member", [&](TPrintListOptions& o) { o.MemberId = anna_; }, {"Salary March", "Fuel", "Dinner"}},
         {"every filter at once",
          [&](TPrintListOptions& o) {
              o.AccountId = kCash;
              o.Kind = TPrintKind::Expense;
-             o.MemberId = ben;
-             o.CategoryId = food;
+             o.MemberId = ben_;
+             o.CategoryId = food_;
          },
          {"Bread", "apples"}},
         {"filters that exclude each other", [&](TPrintListOptions& o) {
-             o.MemberId = anna;
-             o.CategoryId = groceries;
+             o.MemberId = anna_;
+             o.CategoryId = groceries_;
          },
          {}},
     };
@@ -221,7 +221,7 @@ TEST_F(PrintListTest, CellsReadAsTheMainWindowShowsThem)
     // The card receives the transfer in its own currency.
     const TPrintList cardList = List([&](TPrintListOptions& o) {
         allFields(o);
-        o.AccountId = card;
+        o.AccountId = card_;
     });
     EXPECT_EQ(RowOf(cardList, "To card")[3], "90.00");
     EXPECT_EQ(RowOf(cardList, "Fuel")[4], "2.00");
@@ -256,9 +256,9 @@ TEST_F(PrintListTest, HeadingNamesTheAccountTheIntervalTheFiltersAndTheOrder)
 
     const TPrintList filtered = List([&](TPrintListOptions& o) {
         o.Kind = TPrintKind::Expense;
-        o.CategoryId = food;
-        o.MemberId = ben;
-        o.SectionId = home;
+        o.CategoryId = food_;
+        o.MemberId = ben_;
+        o.SectionId = home_;
         o.SortBy = TPrintField::Sum;
         o.Planned = true;
     });
@@ -287,11 +287,11 @@ TEST_F(PrintListTest, TotalsAddUpEachKindAndTheChangeOfMoney)
 // would be added up in a currency of none), but a transfer into a kept account is still its own.
 TEST_F(PrintListTest, RecordsOfADeletedAccountAreLeftOut)
 {
-    const uint32_t old = base.AddAccount("Old", kEuro);
-    Add(Day(2024, 3, 12), old, 0, 7000, 0, "Old rent", rent);
-    Add(Day(2024, 3, 13), 0, old, 0, 9000, "Old salary", salary);
+    const uint32_t old = base_.AddAccount("Old", kEuro);
+    Add(Day(2024, 3, 12), old, 0, 7000, 0, "Old rent", rent_);
+    Add(Day(2024, 3, 13), 0, old, 0, 9000, "Old salary", salary_);
     Add(Day(2024, 3, 14), old, kCash, 5000, 5500, "From old");
-    ASSERT_TRUE(base->DelAccount(old));
+    ASSERT_TRUE(base_->DelAccount(old));
 
     const TPrintList all = List();
     for (const char* gone : {"Old rent", "Old salary"})
@@ -313,8 +313,8 @@ TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
         item.Body.Template.ToAccountId = to;
         item.Body.Template.FromAmount = from != 0 ? Cents(1000) : Currency();
         item.Body.Template.ToAmount = to != 0 ? Cents(1000) : Currency();
-        item.Body.Template.CategoryId = from != 0 ? food : salary;
-        ASSERT_NE(base->AddPlnTransaction(item), 0u);
+        item.Body.Template.CategoryId = from != 0 ? food_ : salary_;
+        ASSERT_NE(base_->AddPlnTransaction(item), 0u);
     };
     CPlnSchedule weekly;
     weekly.PeriodKind = PeriodKind::EveryNDays;
@@ -335,7 +335,7 @@ TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
     booked.ReferenceDate = Day(2024, 3, 29);
     plan("Booked weekly", booked, kCash, 0);
     plan("No rule", CPlnSchedule{}, kCash, 0);
-    plan("Other account", weekly, card, 0);
+    plan("Other account", weekly, card_, 0);
 
     const TPrintList list = List([](TPrintListOptions& o) {
         o.Planned = true;
@@ -371,11 +371,11 @@ TEST_F(PrintListTest, SchedulerListsTheOccurrencesStillToComeWithinTheInterval)
 TEST_F(PrintListTest, ParentsThatRunInACircleEndTheWalkUpTheTree)
 {
     // Only a damaged file holds them: Food under Groceries under Food.
-    CSubTypeItem item = base->GetSubType(food);
-    item.Body.ParentId = groceries;
-    ASSERT_TRUE(base->EditSubType(item));
-    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = rent; })), (Rows{"Rent March"}));
-    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = food; })),
+    CSubTypeItem item = base_->GetSubType(food_);
+    item.Body.ParentId = groceries_;
+    ASSERT_TRUE(base_->EditSubType(item));
+    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = rent_; })), (Rows{"Rent March"}));
+    EXPECT_EQ(FirstColumn(List([&](TPrintListOptions& o) { o.CategoryId = food_; })),
               (Rows{"Bread", "apples", "Dinner"}));
 }
 
@@ -390,7 +390,7 @@ TEST_F(PrintListTest, AListTooLongToPrintIsRefusedWithoutBeingMade)
     item.Body.Schedule = daily;
     item.Body.Template.FromAccountId = kCash;
     item.Body.Template.FromAmount = Cents(300);
-    ASSERT_NE(base->AddPlnTransaction(item), 0u);
+    ASSERT_NE(base_->AddPlnTransaction(item), 0u);
 
     const auto years = [&](int count) {
         return List([&](TPrintListOptions& o) {

@@ -125,25 +125,25 @@ class PrintingTest : public testing::Test {
 protected:
     PrintingTest()
     {
-        card = base.AddAccount("Card", kEuro);
-        food = base.AddCategory(SubTypeRoot::Expense, "Food");
-        groceries = base.AddCategory(food, "Groceries");
-        salary = base.AddCategory(SubTypeRoot::Income, "Salary");
-        home = base.AddCategory(SubTypeRoot::Section, "Home");
-        garden = base.AddCategory(SubTypeRoot::Section, "Garden");
-        anna = base.AddCategory(SubTypeRoot::Member, "Anna");
-        ben = base.AddCategory(SubTypeRoot::Member, "Ben");
-        Add(Day(2024, 3, 5), kCash, 0, 250, "Bread", groceries, ben, home);
-        Add(Day(2024, 3, 8), 0, kCash, 200000, "Salary March", salary, anna, 0);
-        Add(Day(2024, 3, 12), kCash, 0, 80000, "Rent March", 0, 0, home);
-        Add(Day(2024, 3, 14), card, 0, 6000, "Fuel", 0, anna, 0);
-        Add(Day(2024, 2, 27), kCash, 0, 150, "Old bread", groceries, ben, home);
+        card_ = base_.AddAccount("Card", kEuro);
+        food_ = base_.AddCategory(SubTypeRoot::Expense, "Food");
+        groceries_ = base_.AddCategory(food_, "Groceries");
+        salary_ = base_.AddCategory(SubTypeRoot::Income, "Salary");
+        home_ = base_.AddCategory(SubTypeRoot::Section, "Home");
+        garden_ = base_.AddCategory(SubTypeRoot::Section, "Garden");
+        anna_ = base_.AddCategory(SubTypeRoot::Member, "Anna");
+        ben_ = base_.AddCategory(SubTypeRoot::Member, "Ben");
+        Add(Day(2024, 3, 5), kCash, 0, 250, "Bread", groceries_, ben_, home_);
+        Add(Day(2024, 3, 8), 0, kCash, 200000, "Salary March", salary_, anna_, 0);
+        Add(Day(2024, 3, 12), kCash, 0, 80000, "Rent March", 0, 0, home_);
+        Add(Day(2024, 3, 14), card_, 0, 6000, "Fuel", 0, anna_, 0);
+        Add(Day(2024, 2, 27), kCash, 0, 150, "Old bread", groceries_, ben_, home_);
     }
 
     void Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
              uint32_t category, uint32_t member, uint32_t section)
     {
-        base.AddTransaction({.Date = date, .From = from, .To = to, .Amount = Cents(cents), .Description = description,
+        base_.AddTransaction({.Date = date, .From = from, .To = to, .Amount = Cents(cents), .Description = description,
                              .Category = category, .Member = member, .Section = section});
     }
 
@@ -152,24 +152,24 @@ protected:
     void Run(uint32_t accountId, const std::function<void(TPrintWizardForm&)>& act,
              const std::function<void()>& then = {}, bool planned = false)
     {
-        script.OnForm<TPrintWizardForm>([act](TPrintWizardForm& form) {
+        script_.OnForm<TPrintWizardForm>([act](TPrintWizardForm& form) {
             act(form);
             Click(form.BtClose);
         });
         if (then)
             then();
         TPrintWizardForm form;
-        EXPECT_EQ(form.Execute(&base.Base(), &skin, Day(2024, 3, 1), Day(2024, 3, 31), accountId, planned), mrCancel);
+        EXPECT_EQ(form.Execute(&base_.Base(), &skin_, Day(2024, 3, 1), Day(2024, 3, 31), accountId, planned), mrCancel);
     }
 
-    std::string Pdf(const std::string& name) const { return files.File(name); }
+    std::string Pdf(const std::string& name) const { return files_.File(name); }
 
-    const FixedClock clock{EncodeDate(2024, 3, 20) + 0.5};
-    BaseBuilder base;
-    TempDir files;
-    QPixmap skin{192, 200};
-    UiScript script;
-    uint32_t card = 0, food = 0, groceries = 0, salary = 0, home = 0, garden = 0, anna = 0, ben = 0;
+    const FixedClock clock_{EncodeDate(2024, 3, 20) + 0.5};
+    BaseBuilder base_;
+    TempDir files_;
+    QPixmap skin_{192, 200};
+    UiScript script_;
+    uint32_t card_ = 0, food_ = 0, groceries_ = 0, salary_ = 0, home_ = 0, garden_ = 0, anna_ = 0, ben_ = 0;
 };
 
 TEST_F(PrintingTest, PrintsTheChosenRowsOfTheAccountToAPdfFile)
@@ -185,8 +185,8 @@ TEST_F(PrintingTest, PrintsTheChosenRowsOfTheAccountToAPdfFile)
             f.CBTransactionsFilter->SetChecked(true);  // expenses, the first kind
             Click(f.BtPrint);
         },
-        [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
-    EXPECT_EQ(script.PrintDialogs(), std::vector<TPrintDialogKind>{TPrintDialogKind::Print});
+        [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
+    EXPECT_EQ(script_.PrintDialogs(), std::vector<TPrintDialogKind>{TPrintDialogKind::Print});
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Transactions")));
     EXPECT_TRUE(text.contains(QStringLiteral("Account: Cash ($)")));
@@ -206,7 +206,7 @@ TEST_F(PrintingTest, FieldsOrderAccountAndKindOfListComeFromTheControls)
 {
     const std::string pdf = Pdf("every.pdf");
     Run(
-        card,
+        card_,
         [](TPrintWizardForm& f) {
             EXPECT_EQ(f.CBAccounts->Text(), "Card");
             EXPECT_EQ(f.CBAccounts->ItemText(0), "All accounts");
@@ -219,7 +219,7 @@ TEST_F(PrintingTest, FieldsOrderAccountAndKindOfListComeFromTheControls)
             f.CBSort->SetItemIndex(3);        // by sum
             Click(f.BtPrint);
         },
-        [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+        [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
     const QString text = PdfText(pdf);
     EXPECT_EQ(LinesWith(text, {"Description", "Sum", "Account"}), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Sorted by: Sum")));
@@ -233,16 +233,16 @@ TEST_F(PrintingTest, FieldsOrderAccountAndKindOfListComeFromTheControls)
 
     // The scheduler's list has no planned transaction here: nothing is printed, and the user is told.
     Run(
-        kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); }, [&] { script.OnMessage(mrOk); }, true);
-    ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].Text,
+        kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); }, [&] { script_.OnMessage(mrOk); }, true);
+    ASSERT_EQ(script_.Messages().size(), 1u);
+    EXPECT_EQ(script_.Messages()[0].Text,
               "Nothing to print: no planned transaction of the interval and the account passes the filters.");
 }
 
 TEST_F(PrintingTest, FilterControlsChooseTheirValues)
 {
     const auto chooserSteps = [&] {
-        script.OnForm<TFormSelectType>(Choose("Groceries")).OnForm<TFormSelectType>([](TFormSelectType& chooser) {
+        script_.OnForm<TFormSelectType>(Choose("Groceries")).OnForm<TFormSelectType>([](TFormSelectType& chooser) {
             // The kind chosen for the filter names the tree the chooser offers.
             ASSERT_EQ(chooser.SubTypeTree->TopCount(), 1);
             EXPECT_EQ(chooser.SubTypeTree->Top(0)->DataAs<CSubTypeNode>()->Name, "Salary");
@@ -258,17 +258,17 @@ TEST_F(PrintingTest, FilterControlsChooseTheirValues)
         EXPECT_EQ(f.CBSectionsList->ItemText(0), "Garden");
         EXPECT_EQ(f.CBSectionsList->ItemText(1), "Home");
         Click(f.CDSectionsFilter);
-        EXPECT_EQ(f.Options().SectionId, garden);
+        EXPECT_EQ(f.Options().SectionId, garden_);
         Pick(f.CBFamilyList, 1);
         EXPECT_TRUE(f.CBFamilyFilter->Checked());
-        EXPECT_EQ(f.Options().MemberId, ben);
+        EXPECT_EQ(f.Options().MemberId, ben_);
         Click(f.CBFamilyFilter);
         EXPECT_EQ(f.Options().MemberId, std::nullopt);
 
         Click(f.BtSelCategory);
         EXPECT_TRUE(f.CBCategoriesFilter->Checked());
         EXPECT_EQ(f.LbCategoryName->Caption(), "Groceries");
-        EXPECT_EQ(f.Options().CategoryId, groceries);
+        EXPECT_EQ(f.Options().CategoryId, groceries_);
 
         // Incomes have no groceries: the category goes with the change of kind.
         Pick(f.CBTransactionsKind, 1);
@@ -290,13 +290,13 @@ TEST_F(PrintingTest, ASectionOrMemberDeletedThroughTheChoosersDirectoryLeavesIts
     Run(0, [&](TPrintWizardForm& f) {
         Pick(f.CBSectionsList, 1);  // Home
         Pick(f.CBFamilyList, 1);    // Ben
-        ASSERT_EQ(f.Options().SectionId, home);
-        script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
-            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+        ASSERT_EQ(f.Options().SectionId, home_);
+        script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+            script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
                 for (const int tab : {4, 3}) {  // sections, then family members: delete the first entry
                     ClickTab(*directory.CategoryTab, tab);
                     directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
-                    script.OnMessage(mrOk);
+                    script_.OnMessage(mrOk);
                     Click(directory.BtDelete);
                 }
                 Click(directory.BtExit);
@@ -307,13 +307,13 @@ TEST_F(PrintingTest, ASectionOrMemberDeletedThroughTheChoosersDirectoryLeavesIts
         Click(f.BtSelCategory);
         // Garden and Anna went; Home and Ben stay chosen. Then Home goes too.
         EXPECT_EQ(f.CBSectionsList->count(), 1);
-        EXPECT_EQ(f.Options().SectionId, home);
-        EXPECT_EQ(f.Options().MemberId, ben);
-        script.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
-            script.OnForm<TFormTypes>([&](TFormTypes& directory) {
+        EXPECT_EQ(f.Options().SectionId, home_);
+        EXPECT_EQ(f.Options().MemberId, ben_);
+        script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+            script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
                 ClickTab(*directory.CategoryTab, 4);
                 directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
-                script.OnMessage(mrOk);
+                script_.OnMessage(mrOk);
                 Click(directory.BtDelete);
                 Click(directory.BtExit);
             });
@@ -325,27 +325,27 @@ TEST_F(PrintingTest, ASectionOrMemberDeletedThroughTheChoosersDirectoryLeavesIts
         EXPECT_FALSE(f.CDSectionsFilter->Checked());
         EXPECT_FALSE(f.CDSectionsFilter->isEnabled());
         EXPECT_EQ(f.Options().SectionId, std::nullopt);
-        EXPECT_EQ(f.Options().MemberId, ben);
+        EXPECT_EQ(f.Options().MemberId, ben_);
     });
 }
 
 TEST_F(PrintingTest, AFilterWithoutEntriesCannotBeTicked)
 {
     BaseBuilder empty;
-    script.OnForm<TPrintWizardForm>([](TPrintWizardForm& f) {
+    script_.OnForm<TPrintWizardForm>([](TPrintWizardForm& f) {
         EXPECT_FALSE(f.CDSectionsFilter->isEnabled());
         EXPECT_FALSE(f.CBFamilyFilter->isEnabled());
         EXPECT_EQ(f.CBAccounts->count(), 2);
         Click(f.BtClose);
     });
     TPrintWizardForm form;
-    form.Execute(&empty.Base(), &skin, Day(2024, 3, 1), Day(2024, 3, 31), kCash, false);
+    form.Execute(&empty.Base(), &skin_, Day(2024, 3, 1), Day(2024, 3, 31), kCash, false);
 }
 
 TEST_F(PrintingTest, LongListsRunOverPagesThatEachRepeatTheHeadingAndTheColumns)
 {
     {
-        CAbstractDB::CWriteBatch batch(base.Base());
+        CAbstractDB::CWriteBatch batch(base_.Base());
         for (int i = 1; i <= 150; ++i)
             Add(Day(2024, 3, 1 + i % 28), kCash, 0, 100 + i,
                 "Row " + QStringLiteral("%1").arg(i, 3, 10, QChar('0')).toStdString(), 0, 0, 0);
@@ -357,7 +357,7 @@ TEST_F(PrintingTest, LongListsRunOverPagesThatEachRepeatTheHeadingAndTheColumns)
             f.CBSort->SetItemIndex(1);  // by description
             Click(f.BtPrint);
         },
-        [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+        [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
     const int pages = PdfInfo(pdf, QStringLiteral("Pages")).toInt();
     ASSERT_GE(pages, 3);
     QStringList rows;
@@ -386,7 +386,7 @@ TEST_F(PrintingTest, LongListsRunOverPagesThatEachRepeatTheHeadingAndTheColumns)
             Click(f.BtPrint);
         },
         [&] {
-            script.OnPrintDialogAnswer([&](QPrinter& printer) {
+            script_.OnPrintDialogAnswer([&](QPrinter& printer) {
                 printer.setFromTo(2, 2);
                 return ToPdf(second)(printer);
             });
@@ -398,7 +398,7 @@ TEST_F(PrintingTest, LongListsRunOverPagesThatEachRepeatTheHeadingAndTheColumns)
 TEST_F(PrintingTest, PrintingTellsItsProgressPageByPageAndStopsWhenAsked)
 {
     {
-        CAbstractDB::CWriteBatch batch(base.Base());
+        CAbstractDB::CWriteBatch batch(base_.Base());
         for (int i = 1; i <= 150; ++i)
             Add(Day(2024, 3, 1 + i % 28), kCash, 0, 100 + i, "Row " + std::to_string(i), 0, 0, 0);
     }
@@ -406,7 +406,7 @@ TEST_F(PrintingTest, PrintingTellsItsProgressPageByPageAndStopsWhenAsked)
     options.Begin = Day(2024, 3, 1);
     options.End = Day(2024, 3, 31);
     options.Fields = {TPrintField::Date, TPrintField::Description, TPrintField::Sum};
-    const TPrintList list = BuildPrintList(base.Base(), options);
+    const TPrintList list = BuildPrintList(base_.Base(), options);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const int pages = static_cast<int>(LayOutPrintList(list, printer).Pages.size());
@@ -444,7 +444,7 @@ TEST_F(PrintingTest, PageSetupAndPrinterSetupShapeThePrintedPage)
     const std::string a4 = Pdf("a4.pdf");
     const std::string letter = Pdf("letter.pdf");
     const auto steps = [&] {
-        script.OnPrintDialogAnswer(ToPdf(a4))
+        script_.OnPrintDialogAnswer(ToPdf(a4))
         .OnPrintDialogAnswer([](QPrinter& printer) {
             EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
             EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(25, 25, 25, 25));
@@ -472,7 +472,7 @@ TEST_F(PrintingTest, PageSetupAndPrinterSetupShapeThePrintedPage)
         EXPECT_EQ(f.PageSetupDialog1.PageWidth, 14800);
         EXPECT_EQ(f.PageSetupDialog1.MarginRight, 500);
     }, steps);
-    EXPECT_EQ(script.PrintDialogs(),
+    EXPECT_EQ(script_.PrintDialogs(),
               (std::vector<TPrintDialogKind>{TPrintDialogKind::Print, TPrintDialogKind::PageSetup,
                                              TPrintDialogKind::Print, TPrintDialogKind::PrinterSetup}));
     constexpr double kPointsPerMillimetre = 72 / 25.4;
@@ -490,8 +490,8 @@ TEST_F(PrintingTest, PreviewShowsThePagesThatPrintingWouldPrint)
 {
     const std::string pdf = Pdf("preview.pdf");
     Run(
-        kCash, [](TPrintWizardForm& f) { Click(f.BtPreview); }, [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
-    EXPECT_EQ(script.PrintDialogs(), std::vector<TPrintDialogKind>{TPrintDialogKind::Preview});
+        kCash, [](TPrintWizardForm& f) { Click(f.BtPreview); }, [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
+    EXPECT_EQ(script_.PrintDialogs(), std::vector<TPrintDialogKind>{TPrintDialogKind::Preview});
     const QString text = PdfText(pdf);
     EXPECT_EQ(LinesWith(text, {"05/03/2024", "Bread", "-2.50"}), 1);
     EXPECT_EQ(LinesWith(text, {"08/03/2024", "Salary March", "2,000.00"}), 1);
@@ -531,7 +531,7 @@ TEST_F(PrintingTest, NothingIsPrintedOrPreviewedWithoutSomethingToPrint)
                  })
                 .OnMessage(mrOk);
             TPrintWizardForm form;
-            form.Execute(&base.Base(), &skin, Day(2024, 3, 1), Day(2024, 3, 31), kCash, false);
+            form.Execute(&base_.Base(), &skin_, Day(2024, 3, 1), Day(2024, 3, 31), kCash, false);
             EXPECT_EQ(local.MessageTexts(), std::vector<AnsiString>{c.message}) << c.name;
             EXPECT_TRUE(local.PrintDialogs().empty()) << c.name;
         }
@@ -545,11 +545,11 @@ TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
     item.Body.FromAmount = Cents(999);
     item.Description = "<b>Fish & chips</b>";
     item.Comment = "first line\nsecond line";
-    ASSERT_NE(base->AddTransaction(item), 0u);
+    ASSERT_NE(base_->AddTransaction(item), 0u);
     item.Body.Date = Day(2024, 3, 7);
     item.Description = "Endless";
     item.Comment = std::string(30000, 'x') + " the end";
-    ASSERT_NE(base->AddTransaction(item), 0u);
+    ASSERT_NE(base_->AddTransaction(item), 0u);
 
     const std::string pdf = Pdf("texts.pdf");
     Run(
@@ -558,7 +558,7 @@ TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
             f.LBFields->SetChecked(5, true);  // Notes
             Click(f.BtPrint);
         },
-        [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+        [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("<b>Fish & chips</b>"))) << text.left(3000).toStdString();
     EXPECT_EQ(LinesWith(text, {"first line"}), 1);
@@ -572,10 +572,10 @@ TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
 {
     Run(
         kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); },
-        [&] { script.OnPrintDialogAnswer(ToPdf(Pdf("no such folder/list.pdf"))).OnMessage(mrOk); });
-    ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Error);
-    EXPECT_EQ(script.Messages()[0].Text, "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") +
+        [&] { script_.OnPrintDialogAnswer(ToPdf(Pdf("no such folder/list.pdf"))).OnMessage(mrOk); });
+    ASSERT_EQ(script_.Messages().size(), 1u);
+    EXPECT_EQ(script_.Messages()[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(script_.Messages()[0].Text, "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") +
                                              "\" cannot be written.\nNo such file or directory");
 }
 
@@ -596,7 +596,7 @@ TEST_F(PrintingTest, APrintedPdfIsItsOwnersAlone)
     for (const auto& [pdf, button] : prints) {
         Run(
             kCash, [button = button](TPrintWizardForm& f) { Click(f.*button); },
-            [&] { script.OnPrintDialogAnswer(ToPdf(pdf)); });
+            [&] { script_.OnPrintDialogAnswer(ToPdf(pdf)); });
         EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Rent March"))) << pdf;
     }
     ::umask(previous);
@@ -607,7 +607,7 @@ TEST_F(PrintingTest, APrintedPdfIsItsOwnersAlone)
     }
     ASSERT_EQ(::stat(kept.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(ListFiles(files.Path(), ""), (std::vector<AnsiString>{"kept.pdf", "new.pdf", "previewed.pdf"}));
+    EXPECT_EQ(ListFiles(files_.Path(), ""), (std::vector<AnsiString>{"kept.pdf", "new.pdf", "previewed.pdf"}));
 }
 
 TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersOfListsAreOff)
@@ -622,15 +622,15 @@ TEST(PrintWizardPrinterTest, WithoutABaseOnlyEveryAccountIsOfferedAndTheFiltersO
 // A PDF is never written over a base that is open: printing would cut the open base's file short.
 TEST_F(PrintingTest, TheOpenBaseIsNeverPrintedOver)
 {
-    const std::string before = testing_support::ReadFileBytes(base.Path());
+    const std::string before = testing_support::ReadFileBytes(base_.Path());
     Run(
         kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); },
-        [&] { script.OnPrintDialogAnswer(ToPdf(base.Path())).OnMessage(mrOk); });
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The list could not be printed.\nThe file \"" +
-                                                             base.Path() + "\" cannot be written.\n" +
+        [&] { script_.OnPrintDialogAnswer(ToPdf(base_.Path())).OnMessage(mrOk); });
+    EXPECT_EQ(script_.MessageTexts(), std::vector<AnsiString>{"The list could not be printed.\nThe file \"" +
+                                                             base_.Path() + "\" cannot be written.\n" +
                                                              "The file is a base that is open."});
-    EXPECT_EQ(testing_support::ReadFileBytes(base.Path()), before);
-    EXPECT_TRUE(base->CheckOpened("probe"));
+    EXPECT_EQ(testing_support::ReadFileBytes(base_.Path()), before);
+    EXPECT_TRUE(base_->CheckOpened("probe"));
 }
 
 TEST(PrintWizardPrinterTest, WithoutAPrinterPrintingGoesToAPdfFile)

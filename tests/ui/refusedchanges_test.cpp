@@ -78,7 +78,7 @@ public:
 
 class RefusedChangesTest : public ::testing::Test {
 protected:
-    RefusedChangesTest() { base.Reopen(); }  // on a limited file from now on
+    RefusedChangesTest() { base_.Reopen(); }  // on a limited file from now on
 
     // The dialog's answer: fills it, clicks OK on a full base (told, kept open), checks what it still
     // shows, then clicks OK again once the base takes it.
@@ -88,22 +88,22 @@ protected:
     {
         return [this, fill, stillShown](TDialog& form) {
             fill(form);
-            files.State.Full = true;
+            files_.State.Full = true;
             Click(form.BtOk);
             EXPECT_TRUE(form.isVisible());
             EXPECT_EQ(form.ModalResult(), mrNone);
             stillShown(form);
-            files.State.Full = false;
+            files_.State.Full = false;
             Click(form.BtOk);
         };
     }
 
-    LimitedFiles files;
-    FixedClock clock{Day(2024, 6, 12) + 0.4};
-    SettingsScope settings;
-    BaseBuilder base;
-    const QPixmap skin = CreateImgLines();
-    const TImageList icons = CreateAccountIcons();
+    LimitedFiles files_;
+    FixedClock clock_{Day(2024, 6, 12) + 0.4};
+    SettingsScope settings_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
+    const TImageList icons_ = CreateAccountIcons();
 };
 
 }  // namespace
@@ -119,11 +119,11 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
     stored.Body.ToAmount = Cents(100);
     stored.Body.Quantity = 1.0;
     stored.Description = "Milk";
-    const uint32_t milk = base->AddTransaction(stored);
+    const uint32_t milk = base_->AddTransaction(stored);
     CPlnTransactionItem planned;
     planned.Body.Template = stored.Body;
     planned.Description = "Rent";
-    const uint32_t rent = base->AddPlnTransaction(planned);
+    const uint32_t rent = base_->AddPlnTransaction(planned);
     ASSERT_NE(milk, 0u);
     ASSERT_NE(rent, 0u);
 
@@ -154,8 +154,8 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
                     EXPECT_EQ(f.EdDescription->Text(), "Bread");
                 }))
             .OnMessage(mrOk);
-        const uint8_t kind = c.Id == 0 ? editor.New(kCash, &base.Base(), 0, c.Kind, &skin)
-                                       : editor.Open(&base.Base(), c.Id, false, c.Kind, &skin);
+        const uint8_t kind = c.Id == 0 ? editor.New(kCash, &base_.Base(), 0, c.Kind, &skin_)
+                                       : editor.Open(&base_.Base(), c.Id, false, c.Kind, &skin_);
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{c.Told + "\n" + kFull});
         EXPECT_EQ(script.Messages().front().Type, TMsgDlgType::Warning);
         ASSERT_EQ(kind, c.Kind);
@@ -165,8 +165,8 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
             EXPECT_EQ(id, c.Id);
         }
         const bool plain = c.Kind == RecordType::Transaction;
-        const CTransactionRecord body = plain ? base->GetTransaction(id).Body : base->GetPlnTransaction(id).Body.Template;
-        EXPECT_EQ(plain ? base->GetTransaction(id).Description : base->GetPlnTransaction(id).Description, "Bread");
+        const CTransactionRecord body = plain ? base_->GetTransaction(id).Body : base_->GetPlnTransaction(id).Body.Template;
+        EXPECT_EQ(plain ? base_->GetTransaction(id).Description : base_->GetPlnTransaction(id).Description, "Bread");
         EXPECT_EQ(body.FromAmount, Cents(450));
     }
 }
@@ -178,14 +178,14 @@ TEST_F(RefusedChangesTest, AWriteThatFailsInTheEditorIsToldOnceAndTheEditorStays
     script
         .OnForm<TFormTransfer>([this](TFormTransfer& f) {
             f.EdDescription->SetText("Bread");
-            files.State.FailWrites = true;
+            files_.State.FailWrites = true;
             Click(f.BtOk);
             EXPECT_TRUE(f.isVisible());
             EXPECT_EQ(f.EdDescription->Text(), "Bread");
             Click(f.BtCancel);
         })
         .OnMessage(mrOk);
-    EXPECT_EQ(editor.New(kCash, &base.Base(), 0, RecordType::Transaction, &skin), 0);
+    EXPECT_EQ(editor.New(kCash, &base_.Base(), 0, RecordType::Transaction, &skin_), 0);
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{kUnwritable});  // the base's own message only
 }
 
@@ -204,9 +204,9 @@ TEST_F(RefusedChangesTest, DirectoryEditorsKeepWhatWasTypedUntilTheBaseTakesIt)
                 },
                 [](TFormEditCurrency& f) { EXPECT_EQ(f.EdFullName->Text(), "Franc"); }))
             .OnMessage(mrOk);
-        const uint32_t id = TFormEditCurrency().Execute(&base.Base(), 0);
+        const uint32_t id = TFormEditCurrency().Execute(&base_.Base(), 0);
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The currency was not saved.\n" + kFull});
-        EXPECT_EQ(base->GetCurrency(id).FullName, "Franc");
+        EXPECT_EQ(base_->GetCurrency(id).FullName, "Franc");
     }
     {
         SCOPED_TRACE("account");
@@ -219,44 +219,44 @@ TEST_F(RefusedChangesTest, DirectoryEditorsKeepWhatWasTypedUntilTheBaseTakesIt)
                 },
                 [](TFormEditAccount& f) { EXPECT_EQ(f.MComment->Text(), "Savings"); }))
             .OnMessage(mrOk);
-        const uint32_t id = TFormEditAccount().Execute(&base.Base(), &icons, 0);
+        const uint32_t id = TFormEditAccount().Execute(&base_.Base(), &icons_, 0);
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The account was not saved.\n" + kFull});
-        EXPECT_EQ(base->GetAccount(id).Name, "Bank");
-        EXPECT_EQ(base->GetAccount(id).Comment, "Savings");
+        EXPECT_EQ(base_->GetAccount(id).Name, "Bank");
+        EXPECT_EQ(base_->GetAccount(id).Comment, "Savings");
     }
     {
         SCOPED_TRACE("category");
-        const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+        const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
         UiScript script;
         script
             .OnForm<TFormEditType>(RefusedThenSaved<TFormEditType>(
                 [](TFormEditType& f) { Retype(f.EdName, QStringLiteral("Groceries")); },
                 [](TFormEditType& f) { EXPECT_EQ(f.EdName->Text(), "Groceries"); }))
             .OnMessage(mrOk);
-        EXPECT_EQ(TFormEditType().Execute(&base.Base(), SubTypeRoot::Expense, food), food);
+        EXPECT_EQ(TFormEditType().Execute(&base_.Base(), SubTypeRoot::Expense, food), food);
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The entry was not saved.\n" + kFull});
-        EXPECT_EQ(base->GetSubType(food).Name, "Groceries");
+        EXPECT_EQ(base_->GetSubType(food).Name, "Groceries");
     }
 }
 
 TEST_F(RefusedChangesTest, DirectoriesTellADeleteTheBaseRefuses)
 {
-    const uint32_t bank = base.AddAccount("Bank", kEuro);
-    const uint32_t franc = base.AddCurrency("F", "Franc");
-    const uint32_t food = base.AddCategory(SubTypeRoot::Income, "Food");
+    const uint32_t bank = base_.AddAccount("Bank", kEuro);
+    const uint32_t franc = base_.AddCurrency("F", "Franc");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Income, "Food");
     {
         SCOPED_TRACE("account");
         UiScript script;
         script
             .OnForm<TFormAccounts>([&](TFormAccounts& f) {
                 ClickRow(f.LBAccounts, 0);  // Bank, which goes behind the list's back
-                ASSERT_TRUE(base->DelAccount(bank));
+                ASSERT_TRUE(base_->DelAccount(bank));
                 Click(f.BtDel);
                 EXPECT_EQ(f.LBAccounts->Count(), 1);  // the list shows what the base holds
             })
             .OnMessage(mrYes)
             .OnMessage(mrOk);
-        TFormAccounts().Execute(&base.Base(), &skin, &icons);
+        TFormAccounts().Execute(&base_.Base(), &skin_, &icons_);
         EXPECT_EQ(script.MessageTexts(),
                   (std::vector<AnsiString>{"Delete account \"Bank\"?", "The account was not deleted.\n" + kGone}));
     }
@@ -266,12 +266,12 @@ TEST_F(RefusedChangesTest, DirectoriesTellADeleteTheBaseRefuses)
         script
             .OnForm<TFormCurrences>([&](TFormCurrences& f) {
                 ClickRow(f.LBCurrences, 2);  // Franc, after Dollar and Euro
-                ASSERT_TRUE(base->DelCurrency(franc));
+                ASSERT_TRUE(base_->DelCurrency(franc));
                 Click(f.BtDel);
             })
             .OnMessage(mrYes)
             .OnMessage(mrOk);
-        TFormCurrences().Execute(&base.Base(), &skin);
+        TFormCurrences().Execute(&base_.Base(), &skin_);
         EXPECT_EQ(script.MessageTexts(),
                   (std::vector<AnsiString>{"Delete currency \"Franc\"?", "The currency was not deleted.\n" + kGone}));
     }
@@ -282,13 +282,13 @@ TEST_F(RefusedChangesTest, DirectoriesTellADeleteTheBaseRefuses)
             .OnForm<TFormTypes>([&](TFormTypes& f) {
                 ASSERT_EQ(f.SubTypeTree->TopCount(), 1);
                 f.SubTypeTree->Select(f.SubTypeTree->Top(0));
-                ASSERT_TRUE(base->DelSubType(food, false));
+                ASSERT_TRUE(base_->DelSubType(food, false));
                 Click(f.BtDelete);
                 EXPECT_EQ(f.SubTypeTree->TopCount(), 0);
             })
             .OnMessage(mrOk)
             .OnMessage(mrOk);
-        TFormTypes().Execute(&base.Base(), &skin, 0);
+        TFormTypes().Execute(&base_.Base(), &skin_, 0);
         EXPECT_EQ(script.MessageTexts(),
                   (std::vector<AnsiString>{"Delete item \"Food\"?", "The entry was not deleted.\n" + kGone}));
     }
@@ -299,8 +299,8 @@ TEST_F(RefusedChangesTest, DirectoriesTellADeleteTheBaseRefuses)
 TEST_F(RefusedChangesTest, TheCategoriesDirectoryTellsAMoveAndADeleteTheBaseRefusesEachInItsOwnWords)
 {
     const LanguageScope language(IdTexts({7050, 7051}));
-    const uint32_t food = base.AddCategory(SubTypeRoot::Income, "Food");
-    base.AddCategory(SubTypeRoot::Income, "Gifts");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Income, "Food");
+    base_.AddCategory(SubTypeRoot::Income, "Gifts");
     UiScript script;
     script
         .OnForm<TFormTypes>([&](TFormTypes& f) {
@@ -309,21 +309,21 @@ TEST_F(RefusedChangesTest, TheCategoriesDirectoryTellsAMoveAndADeleteTheBaseRefu
             TTreeNode* foodItem = tree.Top(0);
             TTreeNode* giftsItem = tree.Top(1);
             ASSERT_TRUE(f.SubTypeTreeDragOver(giftsItem, foodItem));
-            files.State.Full = true;
+            files_.State.Full = true;
             f.SubTypeTreeEndDrag(giftsItem, foodItem);
-            files.State.Full = false;
+            files_.State.Full = false;
             ASSERT_EQ(tree.TopCount(), 2);  // Gifts stays beside Food
             EXPECT_EQ(tree.Top(0)->Count(), 0);
-            EXPECT_EQ(base->GetSubTypeItems(SubTypeRoot::Income).size(), 2u);
+            EXPECT_EQ(base_->GetSubTypeItems(SubTypeRoot::Income).size(), 2u);
 
             f.SubTypeTree->Select(tree.Top(0));
-            ASSERT_TRUE(base->DelSubType(food, false));
+            ASSERT_TRUE(base_->DelSubType(food, false));
             Click(f.BtDelete);
         })
         .OnMessage(mrOk)
         .OnMessage(mrOk)
         .OnMessage(mrOk);
-    TFormTypes().Execute(&base.Base(), &skin, 0);
+    TFormTypes().Execute(&base_.Base(), &skin_, 0);
     EXPECT_EQ(script.MessageTexts(),
               (std::vector<AnsiString>{"#7050\n" + kFull, "Delete item \"Food\"?", "#7051\n" + kGone}));
 }
@@ -335,13 +335,13 @@ TEST_F(RefusedChangesTest, ExchangeRateTheBaseRefusesIsTold)
         .OnForm<TFormExchangeRate>([this](TFormExchangeRate& f) {
             ClickRow(f.CurrenciesList1, 0);
             ClickRow(f.CurrenciesList2, 1);
-            files.State.Full = true;  // the pair has no rate record yet: one would be appended
+            files_.State.Full = true;  // the pair has no rate record yet: one would be appended
             Retype(f.EdRateValue, QStringLiteral("2"));
         })
         .OnMessage(mrOk);
-    TFormExchangeRate().Execute(&base.Base(), &skin);
+    TFormExchangeRate().Execute(&base_.Base(), &skin_);
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The exchange rate was not saved.\n" + kFull});
-    EXPECT_EQ(base->GetExchangeRate(kDollar, kEuro), 1.0);
+    EXPECT_EQ(base_->GetExchangeRate(kDollar, kEuro), 1.0);
 }
 
 // ---- The main window ---------------------------------------------------------------------------
@@ -350,7 +350,7 @@ namespace {
 
 class RefusedMainWindowTest : public MainWindowFixture {
 protected:
-    LimitedFiles files;
+    LimitedFiles files_;
 };
 
 TTreeNode* FirstLeaf(const TTreeView& tree)
@@ -403,7 +403,7 @@ TEST_F(RefusedMainWindowTest, DeleteAndApplyNowTellWhatTheBaseRefused)
         TTreeNode* planned = FirstLeaf(*w.ShedulerTree);
         ASSERT_TRUE(planned);
         w.ShedulerTree->Select(planned);
-        files.State.Full = true;
+        files_.State.Full = true;
         UiScript script;
         script.OnMessage(mrOk);
         w.BtMenuApplynowClick();
@@ -435,7 +435,7 @@ TEST_F(RefusedMainWindowTest, DueOccurrencesTheBaseRefusesAreToldOnceAndBookedLa
     EXPECT_EQ(booked(*window), "");
 
     // The rent falls due while the file is as large as a base file can be.
-    files.State.Full = true;
+    files_.State.Full = true;
     clock_.Set(Today() + 2);
     {
         UiScript script;
@@ -451,7 +451,7 @@ TEST_F(RefusedMainWindowTest, DueOccurrencesTheBaseRefusesAreToldOnceAndBookedLa
         window->BtNextMonthClick();
         window->BtPrevMonthClick();
     }
-    files.State.Full = false;
+    files_.State.Full = false;
     window->BuildTransactionsTree(false);
     EXPECT_EQ(booked(*window), "Rent");
 }

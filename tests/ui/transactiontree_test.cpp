@@ -59,7 +59,7 @@ void ExpectViewMirrors(const CTransactionNode& node, const QTreeWidgetItem* pare
 
 class TransactionTreeTest : public testing::Test {
 protected:
-    TransactionTreeTest() { base->SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)); }
+    TransactionTreeTest() { base_->SetInterval(Day(2024, 3, 1), Day(2024, 3, 31)); }
 
     // An entry without a date falls on March 10.
     static TransactionEntry Dated(TransactionEntry entry)
@@ -68,59 +68,59 @@ protected:
             entry.Date = Day(2024, 3, 10);
         return entry;
     }
-    uint32_t Add(const TransactionEntry& entry) { return base.AddTransaction(Dated(entry)); }
+    uint32_t Add(const TransactionEntry& entry) { return base_.AddTransaction(Dated(entry)); }
     uint32_t AddPlanned(const TransactionEntry& entry)
     {
         CPlnTransactionItem item;
         item.Body.Template = testing_support::TransactionBody(Dated(entry));
         item.Description = entry.Description;
-        const uint32_t id = base->AddPlnTransaction(item);
+        const uint32_t id = base_->AddPlnTransaction(item);
         EXPECT_NE(id, 0u);
         return id;
     }
     void SetParent(uint32_t id, uint32_t parent)
     {
-        CSubTypeItem item = base->GetSubType(id);
+        CSubTypeItem item = base_->GetSubType(id);
         item.Body.ParentId = parent;
-        ASSERT_TRUE(base->EditSubType(item));
+        ASSERT_TRUE(base_->EditSubType(item));
     }
 
     void Fill(uint32_t account, bool clear = true, bool showEmpty = false)
     {
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(base->GetTransactionIndex(first, last));
-        tree.Fill(first, last, account, clear, showEmpty);
+        ASSERT_TRUE(base_->GetTransactionIndex(first, last));
+        tree_.Fill(first, last, account, clear, showEmpty);
     }
     void FillAll(uint32_t currency, bool clear = true)
     {
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(base->GetTransactionIndex(first, last));
-        tree.FillAll(first, last, currency, &base.Base(), clear, false);
+        ASSERT_TRUE(base_->GetTransactionIndex(first, last));
+        tree_.FillAll(first, last, currency, &base_.Base(), clear, false);
     }
-    void SetShowTransfers(bool on) { settings.Store().SetInt(ShowTransfers, on ? 1 : 0); }
+    void SetShowTransfers(bool on) { settings_.Store().SetInt(ShowTransfers, on ? 1 : 0); }
     void GroupBy(bool on)
     {
-        tree.GroupBySections = tree.GroupByMembers = tree.GroupByTypes = tree.GroupByDescription = on;
+        tree_.GroupBySections = tree_.GroupByMembers = tree_.GroupByTypes = tree_.GroupByDescription = on;
     }
 
     CTransactionNode& Node(CTransactionNode& parent, uint32_t key) { return *parent.Children.at(key); }
 
-    testing_support::SettingsScope settings;
-    BaseBuilder base;
-    TTreeView view;
-    CTransactionsTree tree{&view, &base.Base(), "Incomings", "Expenses", "Transfers"};
+    testing_support::SettingsScope settings_;
+    BaseBuilder base_;
+    TTreeView view_;
+    CTransactionsTree tree_{&view_, &base_.Base(), "Incomings", "Expenses", "Transfers"};
 };
 
 // ---- Levels, groups and leaves ----------------------------------------------------------------
 
 TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGroups)
 {
-    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
-    const uint32_t ann = base.AddCategory(SubTypeRoot::Member, "Ann");
-    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food", true);
-    const uint32_t bakery = base.AddCategory(food, "Bakery");
+    const uint32_t home = base_.AddCategory(SubTypeRoot::Section, "Home");
+    const uint32_t ann = base_.AddCategory(SubTypeRoot::Member, "Ann");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food", true);
+    const uint32_t bakery = base_.AddCategory(food, "Bakery");
     const TransactionEntry bread{.Date = Day(2024, 3, 10), .From = kCash, .Amount = Cents(2000), .Description = "Bread",
                                  .Category = bakery, .Member = ann, .Section = home, .Quantity = 2.5};
     const uint32_t first = Add(bread);
@@ -131,9 +131,9 @@ TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGro
 
     Fill(kCash);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 40.00 {Home 40.00 {Ann 40.00 {Food 40.00 {Bakery 40.00 "
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 40.00 {Home 40.00 {Ann 40.00 {Food 40.00 {Bakery 40.00 "
                            "{Bread 40.00 {Bread 20.00, Bread 15.00, Bread 5.00}}}}}}");
-    CTransactionNode& section = Node(*tree.Expenses(), home);
+    CTransactionNode& section = Node(*tree_.Expenses(), home);
     CTransactionNode& member = Node(section, ann);
     CTransactionNode& category = Node(member, food);
     CTransactionNode& subcategory = Node(category, bakery);
@@ -160,15 +160,15 @@ TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGro
     EXPECT_EQ(leaf.Percent, 50);
     EXPECT_EQ(Node(group, second).TransactionId, second);
     EXPECT_EQ(Node(group, third).Percent, 13);  // 12.5 rounded half up
-    ExpectViewMirrors(tree, nullptr, view);
-    EXPECT_TRUE(tree.Expenses()->Item->isExpanded());
+    ExpectViewMirrors(tree_, nullptr, view_);
+    EXPECT_TRUE(tree_.Expenses()->Item->isExpanded());
     EXPECT_FALSE(section.Item->isExpanded());
 }
 
 TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 {
-    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
-    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t home = base_.AddCategory(SubTypeRoot::Section, "Home");
     Add({.From = kCash, .Amount = Cents(2000), .Description = "Bread", .Category = food, .Section = home});
     Add({.From = kCash, .Amount = Cents(1500), .Description = "Bread", .Category = food, .Section = home});
     Add({.To = kCash, .Amount = Cents(9000), .Description = "Salary", .Category = food});
@@ -176,97 +176,97 @@ TEST_F(TransactionTreeTest, WithoutGroupingLeavesHangUnderTheTopNodes)
 
     Fill(kCash);
 
-    EXPECT_EQ(Shape(tree), "Incomings 90.00 {Salary 90.00}, Expenses 35.00 {Bread 20.00, Bread 15.00}");
-    ExpectViewMirrors(tree, nullptr, view);
+    EXPECT_EQ(Shape(tree_), "Incomings 90.00 {Salary 90.00}, Expenses 35.00 {Bread 20.00, Bread 15.00}");
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLevel)
 {
-    const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
-    const uint32_t gone = base.AddCategory(SubTypeRoot::Expense, "Gone");
-    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t home = base_.AddCategory(SubTypeRoot::Section, "Home");
+    const uint32_t gone = base_.AddCategory(SubTypeRoot::Expense, "Gone");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
     Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(300), .Description = "Milk", .Category = food,
          .Section = home});
     Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(700), .Description = "Lost", .Category = gone,
          .Section = home});
-    ASSERT_TRUE(base->DelSubType(gone, false));
+    ASSERT_TRUE(base_->DelSubType(gone, false));
 
     Fill(kCash);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 10.00 {Home 10.00 {Food 3.00 {Milk 3.00}, Lost 7.00}}");
-    EXPECT_EQ(Node(*tree.Expenses(), home).Depth, 1u);  // the enclosing level keeps its depth
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 10.00 {Home 10.00 {Food 3.00 {Milk 3.00}, Lost 7.00}}");
+    EXPECT_EQ(Node(*tree_.Expenses(), home).Depth, 1u);  // the enclosing level keeps its depth
 }
 
 TEST_F(TransactionTreeTest, CategoryParentsInACycleEndThePath)
 {
-    const uint32_t a = base.AddCategory(SubTypeRoot::Expense, "A");
-    const uint32_t b = base.AddCategory(a, "B");
+    const uint32_t a = base_.AddCategory(SubTypeRoot::Expense, "A");
+    const uint32_t b = base_.AddCategory(a, "B");
     SetParent(a, b);  // A below B below A
-    const uint32_t self = base.AddCategory(SubTypeRoot::Expense, "Self");
+    const uint32_t self = base_.AddCategory(SubTypeRoot::Expense, "Self");
     SetParent(self, self);
     Add({.From = kCash, .Amount = Cents(100), .Description = "x", .Category = a});
     Add({.From = kCash, .Amount = Cents(200), .Description = "y", .Category = self});
 
     Fill(kCash);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 3.00 {B 1.00 {A 1.00 {x 1.00}}, Self 2.00 {y 2.00}}");
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 3.00 {B 1.00 {A 1.00 {x 1.00}}, Self 2.00 {y 2.00}}");
 }
 
 TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
 {
-    const uint32_t car = base.AddCategory(SubTypeRoot::Expense, "Car");
-    base.AddCategory(car, "Fuel");
-    base.AddCategory(car, "Repairs");
-    base.AddCategory(SubTypeRoot::Expense, "Rent");
-    base.AddCategory(SubTypeRoot::Income, "Salary");
+    const uint32_t car = base_.AddCategory(SubTypeRoot::Expense, "Car");
+    base_.AddCategory(car, "Fuel");
+    base_.AddCategory(car, "Repairs");
+    base_.AddCategory(SubTypeRoot::Expense, "Rent");
+    base_.AddCategory(SubTypeRoot::Income, "Salary");
 
     Fill(kCash, true, true);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00 {Salary 0.00}, Expenses 0.00 {Car 0.00 {Fuel 0.00, Repairs 0.00}, "
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00 {Salary 0.00}, Expenses 0.00 {Car 0.00 {Fuel 0.00, Repairs 0.00}, "
                            "Rent 0.00}");
-    EXPECT_EQ(Node(Node(*tree.Expenses(), car), car + 1).Depth, 2u);
-    ExpectViewMirrors(tree, nullptr, view);
+    EXPECT_EQ(Node(Node(*tree_.Expenses(), car), car + 1).Depth, 2u);
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 TEST_F(TransactionTreeTest, NamesAreKnownWithoutPaintingAndFollowARename)
 {
-    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
     Add({.From = kCash, .Amount = Cents(100), .Description = "Bread", .Category = food});
     Fill(kCash);
-    CTransactionNode& category = Node(*tree.Expenses(), food);
+    CTransactionNode& category = Node(*tree_.Expenses(), food);
     EXPECT_EQ(category.Text, "Food");
 
-    CSubTypeItem renamed = base->GetSubType(food);
+    CSubTypeItem renamed = base_->GetSubType(food);
     renamed.Name = "Groceries";
-    ASSERT_TRUE(base->EditSubType(renamed));
+    ASSERT_TRUE(base_->EditSubType(renamed));
     Fill(kCash, false);
 
-    EXPECT_EQ(&Node(*tree.Expenses(), food), &category);
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 1.00 {Groceries 1.00 {Bread 1.00}}");
-    EXPECT_EQ(category.TextId, base->GetSubType(food).Body.NameId);
+    EXPECT_EQ(&Node(*tree_.Expenses(), food), &category);
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 1.00 {Groceries 1.00 {Bread 1.00}}");
+    EXPECT_EQ(category.TextId, base_->GetSubType(food).Body.NameId);
 }
 
 TEST_F(TransactionTreeTest, PlannedTransactionsArePlacedByTheirTemplate)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     const uint32_t rent = AddPlanned({.From = card, .Amount = Cents(50000), .Description = "Rent"});
     AddPlanned({.From = kCash, .Amount = Cents(100), .Description = "Other account"});
 
     TPlnTransactionInterval::const_iterator first;
     TPlnTransactionInterval::const_iterator last;
-    ASSERT_TRUE(base->GetPlnTransactionItems(first, last));
-    tree.FillPln(first, last, card, true, false);
+    ASSERT_TRUE(base_->GetPlnTransactionItems(first, last));
+    tree_.FillPln(first, last, card, true, false);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 500.00 {Rent 500.00}");
-    EXPECT_EQ(Node(*tree.Expenses(), rent).TransactionId, rent);
-    EXPECT_EQ(tree.AccountId, card);
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 500.00 {Rent 500.00}");
+    EXPECT_EQ(Node(*tree_.Expenses(), rent).TransactionId, rent);
+    EXPECT_EQ(tree_.AccountId, card);
 }
 
 // ---- Transfers and the all-accounts tree ------------------------------------------------------
 
 TEST_F(TransactionTreeTest, TransfersFollowTheShowTransfersSetting)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     Add({.From = kCash, .To = card, .Amount = Cents(3000), .Description = "To card"});
     Add({.From = card, .To = kCash, .Amount = Cents(1000), .Description = "Back"});
     struct Case {
@@ -285,20 +285,20 @@ TEST_F(TransactionTreeTest, TransfersFollowTheShowTransfersSetting)
         SCOPED_TRACE(testing::Message() << "ShowTransfers " << c.showTransfers << ", account " << c.account);
         SetShowTransfers(c.showTransfers);
         Fill(c.account);
-        EXPECT_EQ(Shape(tree), c.shape);
-        const CTransactionNode& top = c.showTransfers ? *tree.Transfers() : *tree.Incomings();
+        EXPECT_EQ(Shape(tree_), c.shape);
+        const CTransactionNode& top = c.showTransfers ? *tree_.Transfers() : *tree_.Incomings();
         const CTransactionNode& leaf = *top.Children.begin()->second;
         EXPECT_EQ(leaf.AccountText, c.accountText);
         EXPECT_EQ(leaf.ShowPercent, !c.showTransfers);
-        ExpectViewMirrors(tree, nullptr, view);
+        ExpectViewMirrors(tree_, nullptr, view_);
     }
 }
 
 TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersOut)
 {
     SetShowTransfers(true);
-    const uint32_t euros = base.AddAccount("Euros", kEuro);
-    ASSERT_TRUE(base->SetExchangeRate(kEuro, kDollar, 1.23456));  // taken as 1.2346
+    const uint32_t euros = base_.AddAccount("Euros", kEuro);
+    ASSERT_TRUE(base_->SetExchangeRate(kEuro, kDollar, 1.23456));  // taken as 1.2346
     const uint32_t groceries =
         Add({.From = euros, .Amount = Cents(1001), .Description = "Groceries"});  // 10.01 x 1.2346 = 12.358346
     const uint32_t fortune = Add({.To = euros, .Amount = Currency::FromUnits(100'000'000'000), .Description = "Fortune"});
@@ -307,43 +307,43 @@ TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersO
 
     FillAll(kDollar);
 
-    EXPECT_EQ(Node(*tree.Expenses(), groceries).Total.Raw, 123583);
-    EXPECT_EQ(Node(*tree.Expenses(), groceries).AccountText, "Euros");
-    EXPECT_EQ(Node(*tree.Incomings(), fortune).Total, Currency::FromUnits(123'460'000'000));
-    EXPECT_EQ(tree.Expenses()->Total.Raw, 123583 + 25000);
-    EXPECT_EQ(tree.Transfers(), nullptr);
-    EXPECT_EQ(tree.Expenses()->Children.size(), 2u);
+    EXPECT_EQ(Node(*tree_.Expenses(), groceries).Total.Raw, 123583);
+    EXPECT_EQ(Node(*tree_.Expenses(), groceries).AccountText, "Euros");
+    EXPECT_EQ(Node(*tree_.Incomings(), fortune).Total, Currency::FromUnits(123'460'000'000));
+    EXPECT_EQ(tree_.Expenses()->Total.Raw, 123583 + 25000);
+    EXPECT_EQ(tree_.Transfers(), nullptr);
+    EXPECT_EQ(tree_.Expenses()->Children.size(), 2u);
 
     // The planned all-accounts tree builds its top nodes as for one account: Transfers shows, empty.
     AddPlanned({.From = kCash, .To = euros, .Amount = Cents(100), .Description = "Planned exchange"});
     TPlnTransactionInterval::const_iterator first;
     TPlnTransactionInterval::const_iterator last;
-    ASSERT_TRUE(base->GetPlnTransactionItems(first, last));
-    tree.FillAllPln(first, last, kDollar, &base.Base(), true, false);
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 0.00, Transfers 0.00");
+    ASSERT_TRUE(base_->GetPlnTransactionItems(first, last));
+    tree_.FillAllPln(first, last, kDollar, &base_.Base(), true, false);
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 0.00, Transfers 0.00");
 }
 
 // A deleted account leaves its records behind; the view of all accounts has no currency to count
 // them in and shows them in none.
 TEST_F(TransactionTreeTest, AllAccountsLeaveOutTheRecordsOfADeletedAccount)
 {
-    const uint32_t gone = base.AddAccount("Gone", kEuro);
+    const uint32_t gone = base_.AddAccount("Gone", kEuro);
     Add({.From = gone, .Amount = Cents(7000), .Description = "Old rent"});
     Add({.To = gone, .Amount = Cents(9000), .Description = "Old salary"});
     const uint32_t coffee = Add({.From = kCash, .Amount = Cents(250), .Description = "Coffee"});
     AddPlanned({.From = gone, .Amount = Cents(100), .Description = "Old plan"});
-    ASSERT_TRUE(base->DelAccount(gone));
+    ASSERT_TRUE(base_->DelAccount(gone));
 
     for (const uint32_t currency : {kDollar, kEuro}) {
         SCOPED_TRACE(currency);
         FillAll(currency);
-        EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 2.50 {Coffee 2.50}");
-        EXPECT_EQ(tree.Expenses()->Children.count(coffee), 1u);
+        EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 2.50 {Coffee 2.50}");
+        EXPECT_EQ(tree_.Expenses()->Children.count(coffee), 1u);
         TPlnTransactionInterval::const_iterator first;
         TPlnTransactionInterval::const_iterator last;
-        ASSERT_TRUE(base->GetPlnTransactionItems(first, last));
-        tree.FillAllPln(first, last, currency, &base.Base(), true, false);
-        EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 0.00");
+        ASSERT_TRUE(base_->GetPlnTransactionItems(first, last));
+        tree_.FillAllPln(first, last, currency, &base_.Base(), true, false);
+        EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 0.00");
     }
 }
 
@@ -399,29 +399,29 @@ TEST(TransactionNodeTest, TotalsAndQuantitiesSumWithoutWrappingAndPricesNeverDiv
 TEST_F(TransactionTreeTest, ZeroTotalsGiveZeroPercentagesAndMixedSignsSaturate)
 {
     SetShowTransfers(true);
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     const uint32_t out = Add({.From = kCash, .To = card, .Amount = Cents(10000), .Description = "Out"});
     const uint32_t in = Add({.From = card, .To = kCash, .Amount = Cents(10000), .Description = "In"});
     Fill(kCash);
-    EXPECT_EQ(tree.Transfers()->Total.Raw, 0);
-    EXPECT_EQ(Node(*tree.Transfers(), out).Percent, 0);
-    EXPECT_EQ(Node(*tree.Transfers(), in).Percent, 0);
+    EXPECT_EQ(tree_.Transfers()->Total.Raw, 0);
+    EXPECT_EQ(Node(*tree_.Transfers(), out).Percent, 0);
+    EXPECT_EQ(Node(*tree_.Transfers(), in).Percent, 0);
 
     const uint32_t more = Add({.From = card, .To = kCash, .Amount = Cents(20000), .Description = "More"});
     Fill(kCash);  // -100 + 100 + 200 = 200
-    EXPECT_EQ(Node(*tree.Transfers(), out).Percent, -49);
-    EXPECT_EQ(Node(*tree.Transfers(), more).Percent, 100);
+    EXPECT_EQ(Node(*tree_.Transfers(), out).Percent, -49);
+    EXPECT_EQ(Node(*tree_.Transfers(), more).Percent, 100);
     Add({.From = card, .To = kCash, .Amount = Cents(20000), .Description = "Again"});
     Add({.From = kCash, .To = card, .Amount = Cents(35000), .Description = "Most"});
     Fill(kCash);  // 200 + 200 - 350 = 50: "More" is 400 %
-    EXPECT_EQ(Node(*tree.Transfers(), more).Percent, 127);
+    EXPECT_EQ(Node(*tree_.Transfers(), more).Percent, 127);
 }
 
 // ---- Refills in place ------------------------------------------------------------------------
 
 TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
 {
-    const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
+    const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
     const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(100), .Description = "Tea",
                                 .Category = food});
     const uint32_t second = Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(200), .Description = "Tea",
@@ -429,49 +429,49 @@ TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
     const uint32_t third = Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(400), .Description = "Tea",
                                 .Category = food});
     Fill(kCash);
-    CTransactionNode& category = Node(*tree.Expenses(), food);
+    CTransactionNode& category = Node(*tree_.Expenses(), food);
     CTransactionNode& group = Node(category, first);
     TTreeNode* groupItem = group.Item;
     TTreeNode* innerItem = Node(group, first).Item;
-    view.Expand(category.Item);
-    view.Select(innerItem);
+    view_.Expand(category.Item);
+    view_.Select(innerItem);
 
     Fill(kCash, false);
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 7.00 {Food 7.00 {Tea 7.00 {Tea 1.00, Tea 2.00, Tea 4.00}}}");
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 7.00 {Food 7.00 {Tea 7.00 {Tea 1.00, Tea 2.00, Tea 4.00}}}");
     EXPECT_EQ(&Node(category, first), &group);
     EXPECT_EQ(group.Kind, NodeKind::Group);
     EXPECT_EQ(group.Item, groupItem);
     EXPECT_EQ(Node(group, first).Item, innerItem);
     EXPECT_TRUE(category.Item->isExpanded());
-    EXPECT_EQ(view.Selected(), innerItem);
+    EXPECT_EQ(view_.Selected(), innerItem);
 
     // Down to one transaction, the group is a leaf again and its inner leaves go.
-    ASSERT_TRUE(base->DelTransaction(second));
-    ASSERT_TRUE(base->DelTransaction(third));
+    ASSERT_TRUE(base_->DelTransaction(second));
+    ASSERT_TRUE(base_->DelTransaction(third));
     Fill(kCash, false);
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 1.00 {Food 1.00 {Tea 1.00}}");
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 1.00 {Food 1.00 {Tea 1.00}}");
     EXPECT_EQ(&Node(category, first), &group);
     EXPECT_EQ(group.Kind, NodeKind::Leaf);
     EXPECT_EQ(group.TransactionId, first);
-    ExpectViewMirrors(tree, nullptr, view);
+    ExpectViewMirrors(tree_, nullptr, view_);
 
     // The last transaction deleted: its leaf and the emptied level go, the top nodes stay.
-    ASSERT_TRUE(base->DelTransaction(first));
+    ASSERT_TRUE(base_->DelTransaction(first));
     Fill(kCash, false);
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 0.00");
-    ExpectViewMirrors(tree, nullptr, view);
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 0.00");
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 TEST_F(TransactionTreeTest, RefillFromNothingMakesNewItems)
 {
     const uint32_t tea = Add({.From = kCash, .Amount = Cents(100), .Description = "Tea"});
     Fill(kCash);
-    view.Select(Node(*tree.Expenses(), tea).Item);
+    view_.Select(Node(*tree_.Expenses(), tea).Item);
     Fill(kCash, true);
-    EXPECT_EQ(view.Selected(), nullptr);
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 1.00 {Tea 1.00}");
-    ExpectViewMirrors(tree, nullptr, view);
+    EXPECT_EQ(view_.Selected(), nullptr);
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 1.00 {Tea 1.00}");
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 // What the main window does after editing one transaction: unmark its leaf, place it again,
@@ -481,19 +481,19 @@ TEST_F(TransactionTreeTest, EditedFirstTransactionOfAGroupLeavesTheGroupWhole)
     const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(2000), .Description = "Bread"});
     Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(1500), .Description = "Bread"});
     Fill(kCash);
-    CTransactionNode& group = Node(*tree.Expenses(), first);
+    CTransactionNode& group = Node(*tree_.Expenses(), first);
 
-    CTransactionItem edited = base->GetTransaction(first);
+    CTransactionItem edited = base_->GetTransaction(first);
     edited.Description = "Milk";
-    ASSERT_TRUE(base->EditTransaction(edited));
+    ASSERT_TRUE(base_->EditTransaction(edited));
     Node(group, first).Used = false;
-    tree.AddAccountTransaction(base->GetTransaction(first).Body, first);
-    tree.RemoveUnused();
-    tree.Recalculate();
+    tree_.AddAccountTransaction(base_->GetTransaction(first).Body, first);
+    tree_.RemoveUnused();
+    tree_.Recalculate();
 
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 35.00 {Milk 20.00, Bread 15.00 {Bread 15.00}}");
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 35.00 {Milk 20.00, Bread 15.00 {Bread 15.00}}");
     EXPECT_EQ(group.Kind, NodeKind::Group);
-    ExpectViewMirrors(tree, nullptr, view);
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 TEST_F(TransactionTreeTest, ItemsDeletedByTheViewAreNotDeletedTwice)
@@ -503,19 +503,19 @@ TEST_F(TransactionTreeTest, ItemsDeletedByTheViewAreNotDeletedTwice)
     Fill(kCash);
 
     // Deleting a transaction: the main window removes the item, then prunes the model.
-    CTransactionNode& leaf = Node(*tree.Expenses(), tea);
+    CTransactionNode& leaf = Node(*tree_.Expenses(), tea);
     TTreeView::Delete(leaf.Item);
     EXPECT_EQ(leaf.Item, nullptr);
     leaf.Used = false;
-    tree.RemoveUnused();
-    tree.Recalculate();
-    EXPECT_EQ(Shape(tree), "Incomings 0.00, Expenses 2.00 {Coffee 2.00}");
-    ExpectViewMirrors(tree, nullptr, view);
+    tree_.RemoveUnused();
+    tree_.Recalculate();
+    EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 2.00 {Coffee 2.00}");
+    ExpectViewMirrors(tree_, nullptr, view_);
 
     // A view emptied behind the model's back gets its items again from an in-place refill.
-    view.Clear();
+    view_.Clear();
     Fill(kCash, false);
-    ExpectViewMirrors(tree, nullptr, view);
+    ExpectViewMirrors(tree_, nullptr, view_);
 }
 
 TEST_F(TransactionTreeTest, TreeAndViewMayGoInEitherOrder)
@@ -523,28 +523,28 @@ TEST_F(TransactionTreeTest, TreeAndViewMayGoInEitherOrder)
     Add({.From = kCash, .Amount = Cents(100), .Description = "Tea"});
     {
         auto shortView = std::make_unique<TTreeView>();
-        CTransactionsTree shortTree(shortView.get(), &base.Base(), "In", "Out", "Moved");
+        CTransactionsTree shortTree(shortView.get(), &base_.Base(), "In", "Out", "Moved");
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(base->GetTransactionIndex(first, last));
+        ASSERT_TRUE(base_->GetTransactionIndex(first, last));
         shortTree.Fill(first, last, kCash, true, false);
         shortView.reset();
         EXPECT_EQ(shortTree.Expenses()->Item, nullptr);
-        ASSERT_TRUE(base->GetTransactionIndex(first, last));
+        ASSERT_TRUE(base_->GetTransactionIndex(first, last));
         shortTree.Fill(first, last, kCash, false, false);  // goes on without a view
         EXPECT_EQ(Shape(shortTree), "In 0.00, Out 1.00 {Tea 1.00}");
     }
     {
-        auto shortTree = std::make_unique<CTransactionsTree>(&view, &base.Base(), "In", "Out", "Moved");
+        auto shortTree = std::make_unique<CTransactionsTree>(&view_, &base_.Base(), "In", "Out", "Moved");
         Fill(kCash);  // the fixture's tree has items in the view too
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(base->GetTransactionIndex(first, last));
+        ASSERT_TRUE(base_->GetTransactionIndex(first, last));
         shortTree->Fill(first, last, kCash, false, false);
-        EXPECT_EQ(view.topLevelItemCount(), 4);
+        EXPECT_EQ(view_.topLevelItemCount(), 4);
         shortTree.reset();
-        EXPECT_EQ(view.topLevelItemCount(), 2);
-        ExpectViewMirrors(tree, nullptr, view);
+        EXPECT_EQ(view_.topLevelItemCount(), 2);
+        ExpectViewMirrors(tree_, nullptr, view_);
     }
 }
 
@@ -552,9 +552,9 @@ TEST_F(TransactionTreeTest, NewCaptionsReachTheTopNodes)
 {
     SetShowTransfers(true);
     Fill(kCash);
-    tree.SetCaptions("Income", "Spending", "Moves");
-    EXPECT_EQ(Shape(tree), "Income 0.00, Spending 0.00, Moves 0.00");
-    EXPECT_EQ(tree.TransfersCaption, "Moves");
+    tree_.SetCaptions("Income", "Spending", "Moves");
+    EXPECT_EQ(Shape(tree_), "Income 0.00, Spending 0.00, Moves 0.00");
+    EXPECT_EQ(tree_.TransfersCaption, "Moves");
 }
 
 // ---- Painting attributes ---------------------------------------------------------------------

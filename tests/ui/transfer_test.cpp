@@ -54,7 +54,7 @@ protected:
         TFormTransfer editor;
         UiScript script;
         script.OnForm<TFormTransfer>(std::move(answer));
-        const uint8_t result = editor.New(account, &base.Base(), category, kind, &skin);
+        const uint8_t result = editor.New(account, &base_.Base(), category, kind, &skin_);
         return {result, editor.WorkingRecord.Id};
     }
 
@@ -63,7 +63,7 @@ protected:
         TFormTransfer editor;
         UiScript script;
         script.OnForm<TFormTransfer>(std::move(answer));
-        const uint8_t result = editor.Open(&base.Base(), id, copy, kind, &skin);
+        const uint8_t result = editor.Open(&base_.Base(), id, copy, kind, &skin_);
         return {result, editor.WorkingRecord.Id};
     }
 
@@ -76,7 +76,7 @@ protected:
         item.Body.ToAmount = sum;
         item.Body.Quantity = quantity;
         item.Description = description;
-        const uint32_t id = base->AddTransaction(item);
+        const uint32_t id = base_->AddTransaction(item);
         EXPECT_NE(id, 0u);
         return id;
     }
@@ -85,8 +85,8 @@ protected:
     {
         TTransactionRefs::const_iterator first;
         TTransactionRefs::const_iterator last;
-        EXPECT_TRUE(base->SetInterval(EncodeDate(2000, 1, 1), EncodeDate(2100, 1, 1)));
-        EXPECT_TRUE(base->GetTransactionIndex(first, last));
+        EXPECT_TRUE(base_->SetInterval(EncodeDate(2000, 1, 1), EncodeDate(2100, 1, 1)));
+        EXPECT_TRUE(base_->GetTransactionIndex(first, last));
         return static_cast<size_t>(last - first);
     }
 
@@ -94,14 +94,14 @@ protected:
     {
         TPlnTransactionInterval::const_iterator first;
         TPlnTransactionInterval::const_iterator last;
-        EXPECT_TRUE(base->GetPlnTransactionItems(first, last));
+        EXPECT_TRUE(base_->GetPlnTransactionItems(first, last));
         return static_cast<size_t>(last - first);
     }
 
-    FixedClock clock{kToday + 0.4};
-    SettingsScope settings;
-    BaseBuilder base;
-    const QPixmap skin = CreateImgLines();
+    FixedClock clock_{kToday + 0.4};
+    SettingsScope settings_;
+    BaseBuilder base_;
+    const QPixmap skin_ = CreateImgLines();
 };
 
 }  // namespace
@@ -191,7 +191,7 @@ TEST_F(TransferTest, QuantityIsStoredAsShown)
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlain);
-    const CTransactionItem stored = base->GetTransaction(saved.Id);
+    const CTransactionItem stored = base_->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.Quantity, 1.2345);
     EXPECT_EQ(stored.Body.FromAmount, Cents(1235));
     EXPECT_EQ(stored.Body.ToAmount, Cents(1235));
@@ -206,14 +206,14 @@ TEST_F(TransferTest, QuantityIsStoredAsShown)
         Click(f.BtOk);
     });
     ASSERT_EQ(recomputed.Kind, kPlain);
-    EXPECT_EQ(base->GetTransaction(recomputed.Id).Body.Quantity, 3.3333);
+    EXPECT_EQ(base_->GetTransaction(recomputed.Id).Body.Quantity, 3.3333);
 }
 
 // ---- Transfers -------------------------------------------------------------------------------
 
 TEST_F(TransferTest, SameCurrencyTransferFollowsTheSourceSumAndStoresEqualAmounts)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     const Outcome saved = RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         ClickTab(*f.TabTransaction, 2);
         EXPECT_EQ(f.TransactionKind, 2);
@@ -231,7 +231,7 @@ TEST_F(TransferTest, SameCurrencyTransferFollowsTheSourceSumAndStoresEqualAmount
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlain);
-    const CTransactionItem stored = base->GetTransaction(saved.Id);
+    const CTransactionItem stored = base_->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.FromAccountId, kCash);
     EXPECT_EQ(stored.Body.ToAccountId, card);
     EXPECT_EQ(stored.Body.FromAmount, Cents(2500));
@@ -241,14 +241,14 @@ TEST_F(TransferTest, SameCurrencyTransferFollowsTheSourceSumAndStoresEqualAmount
 
 TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTargetSumShowed)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     CTransactionItem item;
     item.Body.FromAccountId = kCash;
     item.Body.ToAccountId = card;
     item.Body.FromAmount = Cents(1000);
     item.Body.ToAmount = Cents(1200);
     item.Body.Quantity = 2.0;
-    const uint32_t id = base->AddTransaction(item);
+    const uint32_t id = base_->AddTransaction(item);
 
     const Outcome saved = RunOpen(id, false, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.TabTransaction->TabCount(), 0);
@@ -259,7 +259,7 @@ TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTarg
     });
     ASSERT_EQ(saved.Kind, kPlain);
     EXPECT_EQ(saved.Id, id);
-    const CTransactionItem stored = base->GetTransaction(id);
+    const CTransactionItem stored = base_->GetTransaction(id);
     EXPECT_EQ(stored.Body.FromAmount, Cents(1000));
     EXPECT_EQ(stored.Body.ToAmount, Cents(1000));
     EXPECT_EQ(stored.Body.Quantity, 1.0);
@@ -267,10 +267,10 @@ TEST_F(TransferTest, EditedSameCurrencyTransferStoresEqualAmountsWhateverTheTarg
 
 TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t euros = base.AddAccount("Euro card", kEuro);
-    ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.5));
-    const uint32_t id = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
+    const uint32_t card = base_.AddAccount("Card", kDollar);
+    const uint32_t euros = base_.AddAccount("Euro card", kEuro);
+    ASSERT_TRUE(base_->SetExchangeRate(kDollar, kEuro, 0.5));
+    const uint32_t id = base_.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
     const Outcome saved = RunOpen(id, false, kPlain, [](TFormTransfer& f) {
         ASSERT_EQ(f.TabTransaction->TabCount(), 0);
         ChooseRow(f.CBToAccount, 2);  // Card, Cash, Euro card
@@ -279,7 +279,7 @@ TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
         EXPECT_EQ(Shown(f.EdSumm), "25.00");
         Click(f.BtOk);
     });
-    const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+    const CTransactionRecord stored = base_->GetTransaction(saved.Id).Body;
     EXPECT_EQ(stored.ToAccountId, euros);
     EXPECT_EQ(stored.FromAmount, Cents(5000));
     EXPECT_EQ(stored.ToAmount, Cents(2500));
@@ -287,8 +287,8 @@ TEST_F(TransferTest, EditedTransferWithoutTabsStillFollowsItsAccounts)
 
 TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
 {
-    const uint32_t euros = base.AddAccount("Euro card", kEuro);
-    ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.8525));
+    const uint32_t euros = base_.AddAccount("Euro card", kEuro);
+    ASSERT_TRUE(base_->SetExchangeRate(kDollar, kEuro, 0.8525));
     const Outcome saved = RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         ClickTab(*f.TabTransaction, 2);
         ChooseRow(f.CBToAccount, 1);  // Cash, Euro card
@@ -309,7 +309,7 @@ TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
         EXPECT_EQ(Shown(f.EdQuantity), "0.8");
         Click(f.BtOk);
     });
-    const CTransactionItem stored = base->GetTransaction(saved.Id);
+    const CTransactionItem stored = base_->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Body.ToAccountId, euros);
     EXPECT_EQ(stored.Body.FromAmount, Cents(10000));
     EXPECT_EQ(stored.Body.ToAmount, Cents(8000));
@@ -318,8 +318,8 @@ TEST_F(TransferTest, TransferAcrossCurrenciesTakesTheRateAndTheTargetSum)
 
 TEST_F(TransferTest, LeavingTheTransferTabPutsBackTheQuantityTheOtherTabsHad)
 {
-    const uint32_t euros = base.AddAccount("Euro card", kEuro);
-    ASSERT_TRUE(base->SetExchangeRate(kDollar, kEuro, 0.9));
+    const uint32_t euros = base_.AddAccount("Euro card", kEuro);
+    ASSERT_TRUE(base_->SetExchangeRate(kDollar, kEuro, 0.9));
     const struct {
         const char* Case;
         const char* Quantity;  // typed on the expense tab before the transfer tab
@@ -347,12 +347,12 @@ TEST_F(TransferTest, LeavingTheTransferTabPutsBackTheQuantityTheOtherTabsHad)
             Click(f.BtOk);
         });
         ASSERT_EQ(saved.Kind, kPlain);
-        const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+        const CTransactionRecord stored = base_->GetTransaction(saved.Id).Body;
         EXPECT_EQ(stored.FromAmount, Cents(c.Quantity ? 3000 : 1000));
         EXPECT_EQ(stored.Quantity, c.Quantity ? 3.0 : 1.0);
     }
     // A copy of a transfer opens on the transfer tab: leaving it gives the quantity 1.
-    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, euros, Cents(5000));
+    const uint32_t transfer = base_.AddTransaction(EncodeDate(2024, 5, 2), kCash, euros, Cents(5000));
     RunOpen(transfer, true, kPlain, [](TFormTransfer& f) {
         ClickTab(*f.TabTransaction, 0);
         EXPECT_EQ(Shown(f.EdQuantity), "1");
@@ -365,12 +365,12 @@ TEST_F(TransferTest, LeavingTheTransferTabPutsBackTheQuantityTheOtherTabsHad)
 
 TEST_F(TransferTest, NewPresetsCategoryMemberOrSectionByTheRootOfTheGivenId)
 {
-    const uint32_t income = base.AddCategory(1, "Salary");
-    const uint32_t food = base.AddCategory(2, "Food");
-    const uint32_t bread = base.AddCategory(food, "Bread");
-    const uint32_t fees = base.AddCategory(3, "Fees");
-    const uint32_t garden = base.AddCategory(5, "Garden");
-    const uint32_t anna = base.AddCategory(6, "Anna");
+    const uint32_t income = base_.AddCategory(1, "Salary");
+    const uint32_t food = base_.AddCategory(2, "Food");
+    const uint32_t bread = base_.AddCategory(food, "Bread");
+    const uint32_t fees = base_.AddCategory(3, "Fees");
+    const uint32_t garden = base_.AddCategory(5, "Garden");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
     struct Case {
         const char* name;
         uint32_t given;
@@ -398,7 +398,7 @@ TEST_F(TransferTest, NewPresetsCategoryMemberOrSectionByTheRootOfTheGivenId)
             Click(f.BtOk);
         });
         ASSERT_EQ(saved.Kind, kPlain);
-        const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+        const CTransactionRecord stored = base_->GetTransaction(saved.Id).Body;
         EXPECT_EQ(stored.CategoryId, c.category);
         EXPECT_EQ(stored.MemberId, c.member);
         EXPECT_EQ(stored.SectionId, c.section);
@@ -407,13 +407,13 @@ TEST_F(TransferTest, NewPresetsCategoryMemberOrSectionByTheRootOfTheGivenId)
 
 TEST_F(TransferTest, NewOpensOnTheTabOfThePresetCategorysRoot)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t salary = base.AddCategory(1, "Salary");
-    const uint32_t bonus = base.AddCategory(salary, "Bonus");
-    const uint32_t food = base.AddCategory(2, "Food");
-    const uint32_t fees = base.AddCategory(3, "Fees");
-    const uint32_t garden = base.AddCategory(5, "Garden");
-    const uint32_t anna = base.AddCategory(6, "Anna");
+    const uint32_t card = base_.AddAccount("Card", kDollar);
+    const uint32_t salary = base_.AddCategory(1, "Salary");
+    const uint32_t bonus = base_.AddCategory(salary, "Bonus");
+    const uint32_t food = base_.AddCategory(2, "Food");
+    const uint32_t fees = base_.AddCategory(3, "Fees");
+    const uint32_t garden = base_.AddCategory(5, "Garden");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
     const struct {
         const char* Case;
         uint32_t Given;
@@ -447,11 +447,11 @@ TEST_F(TransferTest, NewOpensOnTheTabOfThePresetCategorysRoot)
             Retype(f.EdPrice, "12");
             Click(f.BtOk);
         });
-        const uint8_t kind = editor.New(kCash, &base.Base(), c.Given, c.RecordKind, &skin, c.Hint);
+        const uint8_t kind = editor.New(kCash, &base_.Base(), c.Given, c.RecordKind, &skin_, c.Hint);
         ASSERT_EQ(kind, c.RecordKind);
         const CTransactionRecord stored = c.RecordKind == kPlain
-                                              ? base->GetTransaction(editor.WorkingRecord.Id).Body
-                                              : base->GetPlnTransaction(editor.WorkingRecord.Id).Body.Template;
+                                              ? base_->GetTransaction(editor.WorkingRecord.Id).Body
+                                              : base_->GetPlnTransaction(editor.WorkingRecord.Id).Body.Template;
         EXPECT_EQ(stored.FromAccountId, c.Tab == 1 ? 0u : kCash);
         EXPECT_EQ(stored.ToAccountId, c.Tab == 0 ? 0u : c.Tab == 1 ? kCash : card);
         EXPECT_EQ(stored.FromAmount, Cents(1200));
@@ -462,20 +462,20 @@ TEST_F(TransferTest, NewOpensOnTheTabOfThePresetCategorysRoot)
 
 TEST_F(TransferTest, ParentLoopInADamagedBaseEndsThePresetWalk)
 {
-    const uint32_t a = base.AddCategory(2, "A");
-    const uint32_t b = base.AddCategory(a, "B");
-    CSubTypeItem looped = base->GetSubType(a);
+    const uint32_t a = base_.AddCategory(2, "A");
+    const uint32_t b = base_.AddCategory(a, "B");
+    CSubTypeItem looped = base_->GetSubType(a);
     looped.Body.ParentId = b;
-    ASSERT_TRUE(base->EditSubType(looped));
+    ASSERT_TRUE(base_->EditSubType(looped));
     const Outcome saved = RunNew(kCash, b, kPlain, [](TFormTransfer& f) { Click(f.BtOk); });
     ASSERT_EQ(saved.Kind, kPlain);
-    EXPECT_EQ(base->GetTransaction(saved.Id).Body.CategoryId, 0u);
+    EXPECT_EQ(base_->GetTransaction(saved.Id).Body.CategoryId, 0u);
 }
 
 TEST_F(TransferTest, NewExpenseShowsTheGivenAccountAndTheWorkingDate)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
-    settings.Store().SetWorkingDate(EncodeDate(2024, 3, 3));
+    const uint32_t card = base_.AddAccount("Card", kDollar);
+    settings_.Store().SetWorkingDate(EncodeDate(2024, 3, 3));
     const Outcome saved = RunNew(card, 0, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("New"));
         EXPECT_EQ(f.TabTransaction->TabCount(), 3);
@@ -495,7 +495,7 @@ TEST_F(TransferTest, NewExpenseShowsTheGivenAccountAndTheWorkingDate)
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlain);
-    const CTransactionItem stored = base->GetTransaction(saved.Id);
+    const CTransactionItem stored = base_->GetTransaction(saved.Id);
     EXPECT_EQ(stored.Description, "Bread");
     EXPECT_EQ(stored.Body.Date, EncodeDate(2024, 3, 3));
     EXPECT_EQ(stored.Body.FromAccountId, card);
@@ -506,7 +506,7 @@ TEST_F(TransferTest, NewExpenseShowsTheGivenAccountAndTheWorkingDate)
 
 TEST_F(TransferTest, IncomeShowsOnlyTheTargetAccountAndClearsTheCategory)
 {
-    const uint32_t food = base.AddCategory(2, "Food");
+    const uint32_t food = base_.AddCategory(2, "Food");
     const Outcome saved = RunNew(kCash, food, kPlain, [](TFormTransfer& f) {
         ClickTab(*f.TabTransaction, 1);
         EXPECT_EQ(f.WorkingRecord.Body.CategoryId, 0u);
@@ -517,7 +517,7 @@ TEST_F(TransferTest, IncomeShowsOnlyTheTargetAccountAndClearsTheCategory)
         Retype(f.EdSumm, "1,500");
         Click(f.BtOk);
     });
-    const CTransactionRecord stored = base->GetTransaction(saved.Id).Body;
+    const CTransactionRecord stored = base_->GetTransaction(saved.Id).Body;
     EXPECT_EQ(stored.FromAccountId, 0u);
     EXPECT_EQ(stored.ToAccountId, kCash);
     EXPECT_EQ(stored.FromAmount, Cents(150000));
@@ -532,9 +532,9 @@ TEST_F(TransferTest, SavingATransactionProposesItsDateNextTimeAndAPlannedOneDoes
         f.EDDate->SetDate(EncodeDate(2024, 3, 3));
         Click(f.BtOk);
     });
-    EXPECT_EQ(settings.Store().GetWorkingDate(), EncodeDate(2024, 3, 3));
+    EXPECT_EQ(settings_.Store().GetWorkingDate(), EncodeDate(2024, 3, 3));
     RunNew(kCash, 0, kPlanned, [](TFormTransfer& f) { Click(f.BtOk); });
-    EXPECT_EQ(settings.Store().GetWorkingDate(), EncodeDate(2024, 3, 3));
+    EXPECT_EQ(settings_.Store().GetWorkingDate(), EncodeDate(2024, 3, 3));
     RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.EDDate->Date(), EncodeDate(2024, 3, 3));
         Click(f.BtCancel);
@@ -555,7 +555,7 @@ TEST_F(TransferTest, NewPlannedTransactionShowsAndStoresItsRule)
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlanned);
-    const CPlnTransactionItem stored = base->GetPlnTransaction(saved.Id);
+    const CPlnTransactionItem stored = base_->GetPlnTransaction(saved.Id);
     EXPECT_EQ(stored.Id, saved.Id);
     EXPECT_EQ(stored.Body.Schedule.PeriodKind, PeriodKind::NotSet);
     EXPECT_EQ(stored.Body.Schedule.ReferenceDate, kToday);
@@ -581,9 +581,9 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglish
                   Click(f.BtOk);
               })
             .OnForm<TFormEditSheduler>(chooseMondayAndFriday);
-        const uint8_t kind = editor.New(kCash, &base.Base(), 0, kPlanned, &skin);
+        const uint8_t kind = editor.New(kCash, &base_.Base(), 0, kPlanned, &skin_);
         ASSERT_EQ(kind, kPlanned);
-        const CPlnSchedule rule = base->GetPlnTransaction(editor.WorkingRecord.Id).Body.Schedule;
+        const CPlnSchedule rule = base_->GetPlnTransaction(editor.WorkingRecord.Id).Body.Schedule;
         EXPECT_EQ(rule.PeriodKind, PeriodKind::Weekdays);
         EXPECT_EQ(rule.Weekdays, (std::array<uint8_t, 7>{1, 0, 0, 0, 1, 0, 0}));
     }
@@ -596,7 +596,7 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglish
               Click(f.BtCancel);
           })
         .OnForm<TFormEditSheduler>(chooseMondayAndFriday);
-    EXPECT_EQ(editor.New(kCash, &base.Base(), 0, kPlanned, &skin), 0);
+    EXPECT_EQ(editor.New(kCash, &base_.Base(), 0, kPlanned, &skin_), 0);
 }
 
 // ---- Open: edit and copy ---------------------------------------------------------------------
@@ -623,7 +623,7 @@ TEST_F(TransferTest, EditingAnExpenseShowsItsTitleAndNoTabsAndKeepsItsId)
     ASSERT_EQ(saved.Kind, kPlain);
     EXPECT_EQ(saved.Id, id);
     EXPECT_EQ(TransactionCount(), 1u);
-    const CTransactionItem stored = base->GetTransaction(id);
+    const CTransactionItem stored = base_->GetTransaction(id);
     EXPECT_EQ(stored.Body.FromAmount, Cents(4000));
     EXPECT_EQ(stored.Body.Quantity, 4.0);
     EXPECT_EQ(stored.Description, "Tea");
@@ -642,7 +642,7 @@ TEST_F(TransferTest, LoadedFieldsOfUnusualRecords)
         const char* quantityText;
         const char* sum;
     };
-    const uint32_t euros = base.AddAccount("Euro card", kEuro);
+    const uint32_t euros = base_.AddAccount("Euro card", kEuro);
     const Case cases[] = {
         {"expense of quantity 0", kCash, 0, Cents(500), Cents(500), 0.0, "0", "0", "5.00"},
         {"income of quantity 0.3333", 0, kCash, Cents(100), Cents(100), 0.3333, "3.00", "0.3333", "1.00"},
@@ -657,7 +657,7 @@ TEST_F(TransferTest, LoadedFieldsOfUnusualRecords)
         item.Body.FromAmount = c.fromAmount;
         item.Body.ToAmount = c.toAmount;
         item.Body.Quantity = c.quantity;
-        const uint32_t id = base->AddTransaction(item);
+        const uint32_t id = base_->AddTransaction(item);
         RunOpen(id, false, kPlain, [&c](TFormTransfer& f) {
             EXPECT_EQ(Shown(f.EdPrice), c.price);
             EXPECT_EQ(Shown(f.EdQuantity), c.quantityText);
@@ -670,7 +670,7 @@ TEST_F(TransferTest, LoadedFieldsOfUnusualRecords)
 TEST_F(TransferTest, CopyOpensAsANewRecordOfQuantityOneOnTheWorkingDate)
 {
     const uint32_t id = StoreExpense(kCash, Cents(3000), 3.0, "Tea");
-    settings.Store().SetWorkingDate(EncodeDate(2024, 6, 1));
+    settings_.Store().SetWorkingDate(EncodeDate(2024, 6, 1));
     const Outcome saved = RunOpen(id, true, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("New"));
         EXPECT_EQ(f.TabTransaction->TabCount(), 3);
@@ -685,19 +685,19 @@ TEST_F(TransferTest, CopyOpensAsANewRecordOfQuantityOneOnTheWorkingDate)
     });
     ASSERT_EQ(saved.Kind, kPlain);
     EXPECT_NE(saved.Id, id);
-    const CTransactionItem copy = base->GetTransaction(saved.Id);
+    const CTransactionItem copy = base_->GetTransaction(saved.Id);
     EXPECT_EQ(copy.Body.FromAmount, Cents(1000));
     EXPECT_EQ(copy.Body.Quantity, 1.0);
     EXPECT_EQ(copy.Body.Date, EncodeDate(2024, 6, 1));
     EXPECT_EQ(copy.Description, "Tea");
-    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Cents(3000));  // the original stays
+    EXPECT_EQ(base_->GetTransaction(id).Body.FromAmount, Cents(3000));  // the original stays
 }
 
 TEST_F(TransferTest, CopyOfATransferAndOfAnIncomeOpenOnTheirTabs)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t transfer = base.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
-    const uint32_t income = base.AddTransaction(EncodeDate(2024, 5, 3), 0, card, Cents(7000));
+    const uint32_t card = base_.AddAccount("Card", kDollar);
+    const uint32_t transfer = base_.AddTransaction(EncodeDate(2024, 5, 2), kCash, card, Cents(5000));
+    const uint32_t income = base_.AddTransaction(EncodeDate(2024, 5, 3), 0, card, Cents(7000));
     RunOpen(transfer, true, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.TabTransaction->TabIndex(), 2);
         EXPECT_EQ(Shown(f.EdQuantity), "1.0000");  // the rate of one currency, not the quantity 1
@@ -721,7 +721,7 @@ TEST_F(TransferTest, EditingAPlannedTransactionKeepsItsRuleAndTheWorkingDate)
     item.Body.Template.FromAccountId = kCash;
     item.Body.Template.FromAmount = Cents(50000);
     item.Body.Template.ToAmount = Cents(50000);
-    const uint32_t id = base->AddPlnTransaction(item);
+    const uint32_t id = base_->AddPlnTransaction(item);
     const Outcome saved = RunOpen(id, false, kPlanned, [](TFormTransfer& f) {
         EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every day of month(s). Month: 3 day: 15");
         EXPECT_FALSE(f.EDDate->isVisibleTo(&f));
@@ -731,31 +731,31 @@ TEST_F(TransferTest, EditingAPlannedTransactionKeepsItsRuleAndTheWorkingDate)
     ASSERT_EQ(saved.Kind, kPlanned);
     EXPECT_EQ(saved.Id, id);
     EXPECT_EQ(PlannedCount(), 1u);
-    const CPlnTransactionItem stored = base->GetPlnTransaction(id);
+    const CPlnTransactionItem stored = base_->GetPlnTransaction(id);
     EXPECT_EQ(stored.Body.Schedule.PeriodCode, 165);
     EXPECT_EQ(stored.Body.Template.FromAmount, Cents(55000));
     EXPECT_EQ(stored.Body.Template.BookedFromPlanned, 1);  // as the record held it
     EXPECT_EQ(stored.Description, "Rent");
-    EXPECT_EQ(settings.Store().GetWorkingDate(), kToday);
+    EXPECT_EQ(settings_.Store().GetWorkingDate(), kToday);
 }
 
 TEST_F(TransferTest, HiddenPanelKeepsFamilyMemberSectionAndComment)
 {
-    const uint32_t anna = base.AddCategory(6, "Anna");
-    const uint32_t garden = base.AddCategory(5, "Garden");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
+    const uint32_t garden = base_.AddCategory(5, "Garden");
     CTransactionItem item;
     item.Body.FromAccountId = kCash;
     item.Body.MemberId = anna;
     item.Body.SectionId = garden;
     item.Comment = "seeds";
-    const uint32_t id = base->AddTransaction(item);
-    ASSERT_FALSE(settings.Store().GetFullEditWindow());
+    const uint32_t id = base_->AddTransaction(item);
+    ASSERT_FALSE(settings_.Store().GetFullEditWindow());
     RunOpen(id, false, kPlain, [](TFormTransfer& f) {
         EXPECT_FALSE(f.MComment->isVisibleTo(&f));
         Retype(f.EdSumm, "2");
         Click(f.BtOk);
     });
-    const CTransactionItem stored = base->GetTransaction(id);
+    const CTransactionItem stored = base_->GetTransaction(id);
     EXPECT_EQ(stored.Body.MemberId, anna);
     EXPECT_EQ(stored.Body.SectionId, garden);
     EXPECT_EQ(stored.Comment, "seeds");
@@ -764,7 +764,7 @@ TEST_F(TransferTest, HiddenPanelKeepsFamilyMemberSectionAndComment)
 
 TEST_F(TransferTest, MoreFieldsShowsTheLowerPanelAndIsRemembered)
 {
-    const uint32_t anna = base.AddCategory(6, "Anna");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
     TFormTransfer editor;
     UiScript script;
     script
@@ -791,9 +791,9 @@ TEST_F(TransferTest, MoreFieldsShowsTheLowerPanelAndIsRemembered)
             s.SubTypeTree->Select(s.SubTypeTree->Top(0));
             Click(s.BtOK);
         });
-    ASSERT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, &skin), kPlain);
-    EXPECT_TRUE(settings.Store().GetFullEditWindow());
-    const CTransactionItem stored = base->GetTransaction(editor.WorkingRecord.Id);
+    ASSERT_EQ(editor.New(kCash, &base_.Base(), 0, kPlain, &skin_), kPlain);
+    EXPECT_TRUE(settings_.Store().GetFullEditWindow());
+    const CTransactionItem stored = base_->GetTransaction(editor.WorkingRecord.Id);
     EXPECT_EQ(stored.Comment, "for the garden");
     EXPECT_EQ(stored.Body.MemberId, anna);
 
@@ -828,20 +828,20 @@ TEST_F(TransferTest, CancelEscapeAndTheCloseBoxStoreNothing)
     }
     EXPECT_EQ(TransactionCount(), 1u);
     EXPECT_EQ(PlannedCount(), 0u);
-    EXPECT_EQ(base->GetTransaction(id).Body.FromAmount, Cents(3000));
-    EXPECT_EQ(settings.Store().GetWorkingDate(), kToday);
+    EXPECT_EQ(base_->GetTransaction(id).Body.FromAmount, Cents(3000));
+    EXPECT_EQ(settings_.Store().GetWorkingDate(), kToday);
 }
 
 TEST_F(TransferTest, MissingBaseSkinOrRecordGiveZeroWithoutShowingAnything)
 {
     const LogCapture log;
     TFormTransfer editor;
-    EXPECT_EQ(editor.New(kCash, nullptr, 0, kPlain, &skin), 0);
-    EXPECT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, nullptr), 0);
-    EXPECT_EQ(editor.Open(nullptr, 101, false, kPlain, &skin), 0);
-    EXPECT_EQ(editor.Open(&base.Base(), 101, false, kPlain, nullptr), 0);
-    EXPECT_EQ(editor.Open(&base.Base(), 5555, false, kPlain, &skin), 0);
-    EXPECT_EQ(editor.Open(&base.Base(), 5555, true, kPlanned, &skin), 0);
+    EXPECT_EQ(editor.New(kCash, nullptr, 0, kPlain, &skin_), 0);
+    EXPECT_EQ(editor.New(kCash, &base_.Base(), 0, kPlain, nullptr), 0);
+    EXPECT_EQ(editor.Open(nullptr, 101, false, kPlain, &skin_), 0);
+    EXPECT_EQ(editor.Open(&base_.Base(), 101, false, kPlain, nullptr), 0);
+    EXPECT_EQ(editor.Open(&base_.Base(), 5555, false, kPlain, &skin_), 0);
+    EXPECT_EQ(editor.Open(&base_.Base(), 5555, true, kPlanned, &skin_), 0);
     EXPECT_FALSE(log.Contains("[Transfer] not initialized!"));
 
     TFormTransfer unopened;
@@ -864,20 +864,20 @@ TEST_F(TransferTest, RecordTheBaseRefusesIsToldAndNotReportedAsStored)
     UiScript script;
     script
         .OnForm<TFormTransfer>([this](TFormTransfer& f) {
-            base->Close();
+            base_->Close();
             Click(f.BtOk);
             EXPECT_TRUE(f.isVisible());
             Click(f.BtCancel);
         })
         .OnMessage(mrOk);
-    EXPECT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, &skin), 0);
+    EXPECT_EQ(editor.New(kCash, &base_.Base(), 0, kPlain, &skin_), 0);
     EXPECT_EQ(editor.WorkingRecord.Id, 0u);
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The transaction was not saved.\nNo base is open."});
 }
 
 TEST_F(TransferTest, EmptyAccountListIsNeverIndexed)
 {
-    base.Clear();
+    base_.Clear();
     const Outcome saved = RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(f.CBFromAccount->ItemIndex(), -1);
         EXPECT_EQ(f.EdDescription->count(), 0);
@@ -888,25 +888,25 @@ TEST_F(TransferTest, EmptyAccountListIsNeverIndexed)
         Click(f.BtOk);
     });
     ASSERT_EQ(saved.Kind, kPlain);
-    EXPECT_EQ(base->GetTransaction(saved.Id).Body.ToAccountId, 0u);
+    EXPECT_EQ(base_->GetTransaction(saved.Id).Body.ToAccountId, 0u);
 }
 
 // ---- Descriptions and categories -------------------------------------------------------------
 
 TEST_F(TransferTest, DescriptionsAreSuggestedFromTheAccountsAndCategory)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
-    const uint32_t food = base.AddCategory(2, "Food");
-    base.AddTransaction(Day(2024, 6, 1), kCash, 0, Cents(100), "milk");
-    base.AddTransaction(Day(2024, 6, 2), kCash, 0, Cents(100), "Bread");
-    base.AddTransaction(Day(2024, 6, 3), kCash, 0, Cents(100), "Bread");
-    base.AddTransaction(Day(2024, 6, 4), kCash, card, Cents(100), "To the card");
-    base.AddTransaction(Day(2024, 6, 5), 0, kCash, Cents(100), "Salary");
+    const uint32_t card = base_.AddAccount("Card", kDollar);
+    const uint32_t food = base_.AddCategory(2, "Food");
+    base_.AddTransaction(Day(2024, 6, 1), kCash, 0, Cents(100), "milk");
+    base_.AddTransaction(Day(2024, 6, 2), kCash, 0, Cents(100), "Bread");
+    base_.AddTransaction(Day(2024, 6, 3), kCash, 0, Cents(100), "Bread");
+    base_.AddTransaction(Day(2024, 6, 4), kCash, card, Cents(100), "To the card");
+    base_.AddTransaction(Day(2024, 6, 5), 0, kCash, Cents(100), "Salary");
     CTransactionItem cheese;
     cheese.Body.FromAccountId = kCash;
     cheese.Body.CategoryId = food;
     cheese.Description = "Cheese";
-    base->AddTransaction(cheese);
+    base_->AddTransaction(cheese);
 
     RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(Suggestions(*f.EdDescription), (std::vector<AnsiString>{"Bread", "milk"}));
@@ -929,7 +929,7 @@ TEST_F(TransferTest, DescriptionsAreSuggestedFromTheAccountsAndCategory)
         EXPECT_FALSE(f.EdDescription->AutoDropDown());
         Click(f.BtCancel);
     });
-    settings.Store().SetMaximumQuickExpenses(1);
+    settings_.Store().SetMaximumQuickExpenses(1);
     RunNew(kCash, 0, kPlain, [](TFormTransfer& f) {
         EXPECT_EQ(Suggestions(*f.EdDescription), (std::vector<AnsiString>{"Bread"}));
         Click(f.BtCancel);
@@ -938,13 +938,13 @@ TEST_F(TransferTest, DescriptionsAreSuggestedFromTheAccountsAndCategory)
 
 TEST_F(TransferTest, ChosenCategoryFiltersTheSuggestionsAndIsStored)
 {
-    const uint32_t food = base.AddCategory(2, "Food");
-    base.AddCategory(1, "Salary");
+    const uint32_t food = base_.AddCategory(2, "Food");
+    base_.AddCategory(1, "Salary");
     CTransactionItem cheese;
     cheese.Body.FromAccountId = kCash;
     cheese.Body.CategoryId = food;
     cheese.Description = "Cheese";
-    base->AddTransaction(cheese);
+    base_->AddTransaction(cheese);
 
     TFormTransfer editor;
     UiScript script;
@@ -971,8 +971,8 @@ TEST_F(TransferTest, ChosenCategoryFiltersTheSuggestionsAndIsStored)
             s.SubTypeTree->Select(s.SubTypeTree->Top(0));
             Click(s.BtOK);
         });
-    ASSERT_EQ(editor.New(kCash, &base.Base(), 0, kPlain, &skin), kPlain);
-    const CTransactionItem stored = base->GetTransaction(editor.WorkingRecord.Id);
+    ASSERT_EQ(editor.New(kCash, &base_.Base(), 0, kPlain, &skin_), kPlain);
+    const CTransactionItem stored = base_->GetTransaction(editor.WorkingRecord.Id);
     EXPECT_EQ(stored.Body.CategoryId, food);
     EXPECT_EQ(stored.Description, "Gouda");
 }
@@ -981,10 +981,10 @@ TEST_F(TransferTest, ChosenCategoryFiltersTheSuggestionsAndIsStored)
 // shows them as none and must store them as none, whether the record is edited or copied.
 TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
 {
-    const uint32_t food = base.AddCategory(2, "Food");
-    const uint32_t anna = base.AddCategory(6, "Anna");
-    const uint32_t garden = base.AddCategory(5, "Garden");
-    const uint32_t gone[] = {base.AddCategory(2, "Old"), base.AddCategory(6, "Bob"), base.AddCategory(5, "Shed")};
+    const uint32_t food = base_.AddCategory(2, "Food");
+    const uint32_t anna = base_.AddCategory(6, "Anna");
+    const uint32_t garden = base_.AddCategory(5, "Garden");
+    const uint32_t gone[] = {base_.AddCategory(2, "Old"), base_.AddCategory(6, "Bob"), base_.AddCategory(5, "Shed")};
     CTransactionRecord body;
     body.FromAccountId = kCash;
     body.FromAmount = body.ToAmount = Cents(500);
@@ -993,7 +993,7 @@ TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
     CPlnTransactionItem planned;
     planned.Body.Template = body;
     for (const uint32_t id : gone)
-        ASSERT_TRUE(base->DelSubType(id, false));
+        ASSERT_TRUE(base_->DelSubType(id, false));
 
     struct Case {
         const char* name;
@@ -1013,15 +1013,15 @@ TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
                 record.CategoryId = c.category;
                 record.MemberId = c.member;
                 record.SectionId = c.section;
-                const uint32_t id = kind == kPlain ? base->AddTransaction(plain) : base->AddPlnTransaction(planned);
+                const uint32_t id = kind == kPlain ? base_->AddTransaction(plain) : base_->AddPlnTransaction(planned);
                 ASSERT_NE(id, 0u);
                 const Outcome saved = RunOpen(id, copy, kind, [](TFormTransfer& f) {
                     Retype(f.EdSumm, "6");
                     Click(f.BtOk);
                 });
                 ASSERT_EQ(saved.Kind, kind);
-                const CTransactionRecord stored = kind == kPlain ? base->GetTransaction(saved.Id).Body
-                                                                 : base->GetPlnTransaction(saved.Id).Body.Template;
+                const CTransactionRecord stored = kind == kPlain ? base_->GetTransaction(saved.Id).Body
+                                                                 : base_->GetPlnTransaction(saved.Id).Body.Template;
                 EXPECT_EQ(stored.FromAmount, Cents(600));
                 EXPECT_EQ(stored.CategoryId, c.category == food ? food : 0u);
                 EXPECT_EQ(stored.MemberId, c.member == anna ? anna : 0u);
@@ -1036,7 +1036,7 @@ TEST_F(TransferTest, EntriesDeletedBeforeTheRecordWasOpenedAreStoredAsNone)
 // behind the user's back: the side shows no account, and OK asks for one.
 TEST_F(TransferTest, TransferWhoseAccountWasDeletedAsksForAnAccountInsteadOfTakingAnother)
 {
-    const uint32_t card = base.AddAccount("Card", kDollar);
+    const uint32_t card = base_.AddAccount("Card", kDollar);
     struct Case {
         const char* name;
         bool fromGone;  // else the target side is gone
@@ -1051,7 +1051,7 @@ TEST_F(TransferTest, TransferWhoseAccountWasDeletedAsksForAnAccountInsteadOfTaki
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint32_t gone = base.AddAccount("Old", kEuro);
+        const uint32_t gone = base_.AddAccount("Old", kEuro);
         CTransactionRecord body;
         body.Date = EncodeDate(2024, 5, 20);
         body.FromAccountId = c.fromGone ? gone : kCash;
@@ -1063,17 +1063,17 @@ TEST_F(TransferTest, TransferWhoseAccountWasDeletedAsksForAnAccountInsteadOfTaki
         if (c.kind == kPlain) {
             CTransactionItem item;
             item.Body = body;
-            id = base->AddTransaction(item);
+            id = base_->AddTransaction(item);
         } else {
             CPlnTransactionItem item;
             item.Body.Template = body;
-            id = base->AddPlnTransaction(item);
+            id = base_->AddPlnTransaction(item);
         }
         ASSERT_NE(id, 0u);
-        ASSERT_TRUE(base->DelAccount(gone));
+        ASSERT_TRUE(base_->DelAccount(gone));
         const auto stored = [&](uint32_t recordId) {
-            return c.kind == kPlain ? base->GetTransaction(recordId).Body
-                                    : base->GetPlnTransaction(recordId).Body.Template;
+            return c.kind == kPlain ? base_->GetTransaction(recordId).Body
+                                    : base_->GetPlnTransaction(recordId).Body.Template;
         };
 
         // Cancelled after the refusal: nothing changes.
@@ -1091,7 +1091,7 @@ TEST_F(TransferTest, TransferWhoseAccountWasDeletedAsksForAnAccountInsteadOfTaki
             Click(f.BtCancel);
         });
         script.OnMessage(mrOk);
-        EXPECT_EQ(cancelled.Open(&base.Base(), id, c.copy, c.kind, &skin), 0);
+        EXPECT_EQ(cancelled.Open(&base_.Base(), id, c.copy, c.kind, &skin_), 0);
         EXPECT_EQ(script.MessageTexts(),
                   std::vector<AnsiString>{"The account of this record no longer exists. Choose an account."});
         const CTransactionRecord unchanged = stored(id);

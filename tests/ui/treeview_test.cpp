@@ -21,23 +21,23 @@ class TreeViewTest : public testing::Test {
 protected:
     TreeViewTest()
     {
-        tree.resize(300, 300);
-        tree.setIndentation(19);
+        tree_.resize(300, 300);
+        tree_.setIndentation(19);
         // 30 { 10 { 50, 40 }, 20, 10 }, 10, 20
-        top = Add(nullptr, 30);
-        childA = Add(top, 10);
-        Add(childA, 50);
-        Add(childA, 40);
-        Add(top, 20);
-        Add(top, 10);
+        top_ = Add(nullptr, 30);
+        childA_ = Add(top_, 10);
+        Add(childA_, 50);
+        Add(childA_, 40);
+        Add(top_, 20);
+        Add(top_, 10);
         Add(nullptr, 10);
         Add(nullptr, 20);
     }
 
     TTreeNode* Add(TTreeNode* parent, int key)
     {
-        models.push_back(std::make_unique<TModelNode>(TModelNode{key}));
-        return tree.AddChild(parent, std::to_string(key), models.back().get());
+        models_.push_back(std::make_unique<TModelNode>(TModelNode{key}));
+        return tree_.AddChild(parent, std::to_string(key), models_.back().get());
     }
 
     static std::string Keys(const TTreeNode* node)
@@ -53,15 +53,15 @@ protected:
     std::string TopKeys() const
     {
         std::string keys;
-        for (int i = 0; i < tree.TopCount(); ++i)
-            keys += (i ? " " : "") + std::to_string(tree.Top(i)->DataAs<TModelNode>()->Key);
+        for (int i = 0; i < tree_.TopCount(); ++i)
+            keys += (i ? " " : "") + std::to_string(tree_.Top(i)->DataAs<TModelNode>()->Key);
         return keys;
     }
 
-    std::vector<std::unique_ptr<TModelNode>> models;
-    TTreeView tree;
-    TTreeNode* top = nullptr;
-    TTreeNode* childA = nullptr;
+    std::vector<std::unique_ptr<TModelNode>> models_;
+    TTreeView tree_;
+    TTreeNode* top_ = nullptr;
+    TTreeNode* childA_ = nullptr;
 };
 
 // The comparators' rule: positive when node1 sorts after node2.
@@ -74,130 +74,130 @@ int Descending(TTreeNode* node1, TTreeNode* node2, intptr_t)
 
 TEST_F(TreeViewTest, NodesPointAtTheirModel)
 {
-    EXPECT_EQ(tree.TopCount(), 3);
-    EXPECT_EQ(top->Count(), 3);
-    EXPECT_EQ(childA->Parent(), top);
-    EXPECT_EQ(childA->Child(1)->Level(), 2);
-    EXPECT_EQ(childA->Text(), "10");
-    EXPECT_EQ(childA->DataAs<TModelNode>(), models[1].get());
-    EXPECT_EQ(top->Parent(), nullptr);
+    EXPECT_EQ(tree_.TopCount(), 3);
+    EXPECT_EQ(top_->Count(), 3);
+    EXPECT_EQ(childA_->Parent(), top_);
+    EXPECT_EQ(childA_->Child(1)->Level(), 2);
+    EXPECT_EQ(childA_->Text(), "10");
+    EXPECT_EQ(childA_->DataAs<TModelNode>(), models_[1].get());
+    EXPECT_EQ(top_->Parent(), nullptr);
 
-    TTreeView::Delete(childA);
-    EXPECT_EQ(Keys(top), "20 10");
-    tree.Clear();
-    EXPECT_EQ(tree.TopCount(), 0);
+    TTreeView::Delete(childA_);
+    EXPECT_EQ(Keys(top_), "20 10");
+    tree_.Clear();
+    EXPECT_EQ(tree_.TopCount(), 0);
 }
 
 TEST_F(TreeViewTest, CustomSortAppliesTheComparatorAtEveryLevel)
 {
-    TTreeView::Expand(top);
-    TTreeView::Expand(childA);
-    tree.Select(childA);
+    TTreeView::Expand(top_);
+    TTreeView::Expand(childA_);
+    tree_.Select(childA_);
 
-    tree.CustomSort(Descending, 0, false);
+    tree_.CustomSort(Descending, 0, false);
     EXPECT_EQ(TopKeys(), "30 20 10");
-    EXPECT_EQ(Keys(top), "10 {50 40} 20 10");  // not recursive: children keep their order
+    EXPECT_EQ(Keys(top_), "10 {50 40} 20 10");  // not recursive: children keep their order
 
-    tree.CustomSort([](TTreeNode* n1, TTreeNode* n2, intptr_t ascending) {
+    tree_.CustomSort([](TTreeNode* n1, TTreeNode* n2, intptr_t ascending) {
         return Descending(ascending ? n2 : n1, ascending ? n1 : n2, 0);
     }, 1);
     EXPECT_EQ(TopKeys(), "10 20 30");
-    EXPECT_EQ(Keys(tree.Top(2)), "10 {40 50} 10 20");  // the two 10s keep their order
-    EXPECT_EQ(tree.Top(2)->Child(0), childA);
-    EXPECT_TRUE(childA->isExpanded());
-    EXPECT_EQ(tree.Selected(), childA);
+    EXPECT_EQ(Keys(tree_.Top(2)), "10 {40 50} 10 20");  // the two 10s keep their order
+    EXPECT_EQ(tree_.Top(2)->Child(0), childA_);
+    EXPECT_TRUE(childA_->isExpanded());
+    EXPECT_EQ(tree_.Selected(), childA_);
 }
 
 TEST_F(TreeViewTest, RowsTextRectanglesAndNodesAtPoints)
 {
-    tree.show();
-    TTreeView::Expand(top);
-    const QRect row = tree.RowRect(childA);
-    const QRect text = tree.TextRect(childA);
+    tree_.show();
+    TTreeView::Expand(top_);
+    const QRect row = tree_.RowRect(childA_);
+    const QRect text = tree_.TextRect(childA_);
     EXPECT_EQ(row.left(), 0);
-    EXPECT_EQ(row.width(), tree.viewport()->width());
+    EXPECT_EQ(row.width(), tree_.viewport()->width());
     EXPECT_EQ(text.top(), row.top());
-    EXPECT_EQ(text.left() - tree.TextRect(top).left(), 19);
-    EXPECT_EQ(tree.NodeAt(QPoint(2, row.center().y())), childA);  // in the indentation too
-    EXPECT_EQ(tree.NodeAt(QPoint(2, 290)), nullptr);
-    EXPECT_TRUE(tree.RowRect(childA->Child(0)).isEmpty());  // hidden in a collapsed node
+    EXPECT_EQ(text.left() - tree_.TextRect(top_).left(), 19);
+    EXPECT_EQ(tree_.NodeAt(QPoint(2, row.center().y())), childA_);  // in the indentation too
+    EXPECT_EQ(tree_.NodeAt(QPoint(2, 290)), nullptr);
+    EXPECT_TRUE(tree_.RowRect(childA_->Child(0)).isEmpty());  // hidden in a collapsed node
 }
 
 TEST_F(TreeViewTest, OwnerDrawGetsTheWholeRowAndItsState)
 {
-    tree.SetItemHeight(20);
+    tree_.SetItemHeight(20);
     std::map<TTreeNode*, std::pair<QRect, unsigned>> painted;
-    tree.SetOnDrawNode([&](QPainter& painter, TTreeNode& node, const QRect& row, unsigned state) {
+    tree_.SetOnDrawNode([&](QPainter& painter, TTreeNode& node, const QRect& row, unsigned state) {
         painter.fillRect(row, (state & odSelected) ? Qt::blue : Qt::green);
         painted[&node] = {row, state};
     });
-    TTreeView::Expand(top);
-    tree.Select(childA);
-    tree.show();
-    const QImage image = tree.viewport()->grab().toImage();
+    TTreeView::Expand(top_);
+    tree_.Select(childA_);
+    tree_.show();
+    const QImage image = tree_.viewport()->grab().toImage();
 
-    ASSERT_EQ(painted.count(childA), 1u);
-    EXPECT_EQ(painted[childA].first, tree.RowRect(childA));
-    EXPECT_EQ(painted[childA].first.height(), 20);
-    EXPECT_NE(painted[childA].second & odSelected, 0u);
-    EXPECT_EQ(painted[top].second & odSelected, 0u);
-    EXPECT_EQ(image.pixelColor(250, tree.RowRect(childA).center().y()), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(250, tree.RowRect(top).center().y()), QColor(Qt::green));
+    ASSERT_EQ(painted.count(childA_), 1u);
+    EXPECT_EQ(painted[childA_].first, tree_.RowRect(childA_));
+    EXPECT_EQ(painted[childA_].first.height(), 20);
+    EXPECT_NE(painted[childA_].second & odSelected, 0u);
+    EXPECT_EQ(painted[top_].second & odSelected, 0u);
+    EXPECT_EQ(image.pixelColor(250, tree_.RowRect(childA_).center().y()), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(250, tree_.RowRect(top_).center().y()), QColor(Qt::green));
 }
 
 TEST_F(TreeViewTest, RightButtonSelectsBeforeMouseDown)
 {
-    tree.show();
+    tree_.show();
     TTreeNode* selectedAtPress = nullptr;
     Qt::MouseButton pressed = Qt::NoButton;
-    QObject::connect(&tree, &TTreeView::MouseDown, [&](Qt::MouseButton button, const QPoint& point) {
+    QObject::connect(&tree_, &TTreeView::MouseDown, [&](Qt::MouseButton button, const QPoint& point) {
         pressed = button;
-        selectedAtPress = tree.Selected();
-        EXPECT_EQ(tree.NodeAt(point), tree.Top(1));
+        selectedAtPress = tree_.Selected();
+        EXPECT_EQ(tree_.NodeAt(point), tree_.Top(1));
     });
-    QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, tree.RowRect(tree.Top(1)).center());
+    QTest::mouseClick(tree_.viewport(), Qt::RightButton, Qt::NoModifier, tree_.RowRect(tree_.Top(1)).center());
     EXPECT_EQ(pressed, Qt::RightButton);
-    EXPECT_EQ(selectedAtPress, tree.Top(1));
+    EXPECT_EQ(selectedAtPress, tree_.Top(1));
 }
 
 // Dragging a node: the view asks the program where a drop may go and hands the drop to it; it
 // never moves an item itself and takes no drag from elsewhere.
 TEST_F(TreeViewTest, DraggedNodeGoesWhereTheProgramAcceptsIt)
 {
-    EXPECT_FALSE(tree.dragEnabled());
+    EXPECT_FALSE(tree_.dragEnabled());
     std::vector<std::pair<TTreeNode*, TTreeNode*>> asked;
     std::vector<std::pair<TTreeNode*, TTreeNode*>> dropped;
-    TTreeNode* second = tree.Top(1);
-    TTreeNode* third = tree.Top(2);
-    tree.SetNodeDragging(
+    TTreeNode* second = tree_.Top(1);
+    TTreeNode* third = tree_.Top(2);
+    tree_.SetNodeDragging(
         [&](TTreeNode* source, TTreeNode* target) {
             asked.emplace_back(source, target);
             return target != second;
         },
         [&](TTreeNode* source, TTreeNode* target) { dropped.emplace_back(source, target); });
-    EXPECT_TRUE(tree.dragEnabled());
-    tree.show();
+    EXPECT_TRUE(tree_.dragEnabled());
+    tree_.show();
 
     // What the view says to one event of a drag; Qt delivers moves and the drop only to a view
     // that took the drag when it entered.
     const auto send = [&](QEvent::Type type, const QMimeData& carried, const QPoint& at) {
         if (type == QEvent::Drop) {
             QDropEvent event(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(tree.viewport(), &event);
+            QApplication::sendEvent(tree_.viewport(), &event);
             return event.isAccepted();
         }
         QDragMoveEvent event(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier, type);
-        QApplication::sendEvent(tree.viewport(), &event);
+        QApplication::sendEvent(tree_.viewport(), &event);
         return event.isAccepted();
     };
     const auto dropAt = [&](const QMimeData& carried, const QPoint& at) {
         send(QEvent::DragEnter, carried, at);
         return send(QEvent::Drop, carried, at);
     };
-    const std::unique_ptr<QMimeData> drag = tree.NodeDragData(third);
-    const QPoint onTop = tree.TextRect(top).center();
-    const QPoint onSecond = tree.TextRect(second).center();
-    const QPoint belowRows(20, tree.viewport()->height() - 3);
+    const std::unique_ptr<QMimeData> drag = tree_.NodeDragData(third);
+    const QPoint onTop = tree_.TextRect(top_).center();
+    const QPoint onSecond = tree_.TextRect(second).center();
+    const QPoint belowRows(20, tree_.viewport()->height() - 3);
 
     EXPECT_TRUE(send(QEvent::DragEnter, *drag, onTop));
     EXPECT_TRUE(send(QEvent::DragMove, *drag, onTop));
@@ -207,10 +207,10 @@ TEST_F(TreeViewTest, DraggedNodeGoesWhereTheProgramAcceptsIt)
     EXPECT_TRUE(dropAt(*drag, onTop));
     EXPECT_TRUE(dropAt(*drag, belowRows));
     using Pair = std::pair<TTreeNode*, TTreeNode*>;
-    EXPECT_EQ(dropped, (std::vector<Pair>{{third, top}, {third, nullptr}}));
-    EXPECT_EQ(asked.front(), (Pair{third, top}));
+    EXPECT_EQ(dropped, (std::vector<Pair>{{third, top_}, {third, nullptr}}));
+    EXPECT_EQ(asked.front(), (Pair{third, top_}));
     EXPECT_EQ(TopKeys(), "30 10 20");  // the program moved nothing
-    EXPECT_EQ(Keys(top), "10 {50 40} 20 10");
+    EXPECT_EQ(Keys(top_), "10 {50 40} 20 10");
 
     // A drag of another view, a node that is gone, and foreign data are not taken.
     TTreeView other;
@@ -218,7 +218,7 @@ TEST_F(TreeViewTest, DraggedNodeGoesWhereTheProgramAcceptsIt)
     const size_t askedBefore = asked.size();
     EXPECT_FALSE(send(QEvent::DragEnter, *other.NodeDragData(stranger), onTop));
     EXPECT_FALSE(dropAt(*other.NodeDragData(stranger), onTop));
-    const std::unique_ptr<QMimeData> stale = tree.NodeDragData(third);
+    const std::unique_ptr<QMimeData> stale = tree_.NodeDragData(third);
     TTreeView::Delete(third);
     EXPECT_FALSE(dropAt(*stale, onTop));
     QMimeData text;
@@ -227,6 +227,6 @@ TEST_F(TreeViewTest, DraggedNodeGoesWhereTheProgramAcceptsIt)
     EXPECT_EQ(asked.size(), askedBefore);
     EXPECT_EQ(dropped.size(), 2u);
 
-    tree.SetNodeDragging({}, {});
-    EXPECT_FALSE(tree.dragEnabled());
+    tree_.SetNodeDragging({}, {});
+    EXPECT_FALSE(tree_.dragEnabled());
 }

@@ -24,15 +24,15 @@ protected:
     UnwritableBaseWindowTest()
     {
         SetStreamOpener([this](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
-            return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path, mode), Faults);
+            return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path, mode), faults_);
         });
     }
     ~UnwritableBaseWindowTest() override { SetStreamOpener({}); }
 
     void StopWrites()
     {
-        Faults.Kind = TWriteFaults::TKind::Cut;
-        Faults.FailFrom = Faults.Writes + 1;
+        faults_.Kind = TWriteFaults::TKind::Cut;
+        faults_.FailFrom = faults_.Writes + 1;
     }
 
     // Paints the whole window: the account cards, the currency list and every transaction row.
@@ -42,7 +42,7 @@ protected:
         window.grab();
     }
 
-    TWriteFaults Faults;
+    TWriteFaults faults_;
 };
 
 }  // namespace
