@@ -517,21 +517,24 @@ CPlnTransactionRecord ConvertRecord205To207(const COldRecord205& old);
 
 template <typename TBody>
 inline constexpr uint8_t kRecordTypeOf = RecordType::Filler;  // not a record kind
+// clang-format off
 template <> inline constexpr uint8_t kRecordTypeOf<CCurrencyRecord> = RecordType::Currency;
 template <> inline constexpr uint8_t kRecordTypeOf<CSubTypeRecord> = RecordType::SubType;
 template <> inline constexpr uint8_t kRecordTypeOf<CAccountRecord> = RecordType::Account;
 template <> inline constexpr uint8_t kRecordTypeOf<CExchangeRateRecord> = RecordType::ExchangeRate;
 template <> inline constexpr uint8_t kRecordTypeOf<CTransactionRecord> = RecordType::Transaction;
 template <> inline constexpr uint8_t kRecordTypeOf<CPlnTransactionRecord> = RecordType::PlnTransaction;
+// clang-format on
 
 template <typename TBody>
-concept RecordBody = kRecordTypeOf<TBody> != RecordType::Filler;
+concept RecordBody = (kRecordTypeOf<TBody> != RecordType::Filler);
 
 // ---------------------------------------------------------------------------------------------
 // Body sizes and encoded forms
 
 template <typename TBody>
 inline constexpr uint32_t kBodySize = 0;  // not a body
+// clang-format off
 template <> inline constexpr uint32_t kBodySize<CCurrencyRecord> = 12;
 template <> inline constexpr uint32_t kBodySize<CSubTypeRecord> = 16;
 template <> inline constexpr uint32_t kBodySize<CAccountRecord> = 48;
@@ -544,6 +547,7 @@ template <> inline constexpr uint32_t kBodySize<COldTransactionBody> = 48;
 template <> inline constexpr uint32_t kBodySize<COldRecord203> = 64;
 template <> inline constexpr uint32_t kBodySize<COldRecord204> = 56;
 template <> inline constexpr uint32_t kBodySize<COldRecord205> = 96;
+// clang-format on
 
 template <typename TBody>
 using TBodyBytes = TBytes<kBodySize<TBody>>;
@@ -714,7 +718,7 @@ inline constexpr bool kDecodesByCopy<CTransactionRecord> =
 template <typename TBody>
 concept EncodedBody = RecordBody<TBody> || std::same_as<TBody, CPlnSchedule>;
 template <typename TBody>
-concept DecodedBody = kBodySize<TBody> != 0;
+concept DecodedBody = (kBodySize<TBody> != 0);
 
 template <EncodedBody TBody>
 TBodyBytes<TBody> Encode(const TBody& body)

@@ -18,7 +18,7 @@ tb_ensure_packages() {
 # What building and testing needs (clang and its run-time libraries for the fuzz targets).
 TB_BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev qt6-base-dev libgl-dev libxkbcommon-dev
                    fonts-dejavu-core fonts-liberation2 xvfb xauth libsqlite3-dev clang libclang-rt-dev
-                   qt6-svg-dev dpkg-dev desktop-file-utils poppler-utils qt6-charts-dev libqt6opengl6-dev)
+                   qt6-svg-dev dpkg-dev desktop-file-utils poppler-utils qt6-charts-dev libqt6opengl6-dev clang-format)
 
 # A private runtime folder keeps Qt quiet in tests and under Xvfb.
 tb_runtime_dir() {

@@ -347,6 +347,7 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
         Skips skipped;
     };
     const std::vector<TColumnType> dateTextSum = {C::Date, C::Description, C::Sum};
+    // clang-format off
     const Case cases[] = {
         {"a bank's file: semicolons, decimal commas, day first, a header row",
          "Buchungstag;Text;Betrag\r\n05.03.2024;B\xC3\xA4" "cker;-12,50\r\n06.03.2024;Gehalt;1.000,00\r\n", ";", 2,
@@ -420,6 +421,7 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
          TImportKind::Auto, DayMonth, {},
          {{1, "the sum \"" + std::string(40, '9') + "...\" cannot be read"}}},
     };
+    // clang-format on
     int accounts = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

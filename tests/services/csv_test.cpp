@@ -120,6 +120,7 @@ TEST(CsvReadTest, RowsAndFields)
         AnsiString separator;
         Rows rows;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain", "a;b;c\n1;2;3\n", ";", {{"a", "b", "c"}, {"1", "2", "3"}}},
         {"no line end at the end", "a,b\n1,2", ",", {{"a", "b"}, {"1", "2"}}},
@@ -140,6 +141,7 @@ TEST(CsvReadTest, RowsAndFields)
         {"space separates", "a b  c\n", " ", {{"a", "b", "", "c"}}},
         {"nothing", "", ",", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const TParsedRows parsed = ParseRows(c.text, c.separator);
         EXPECT_EQ(parsed.Rows, c.rows) << c.name;
@@ -169,6 +171,7 @@ TEST(CsvReadTest, BytesBecomeUtf8)
         bool cutShort;
         AnsiString text;
     };
+    // clang-format off
     const Case cases[] = {
         {"UTF-8", "M\xC3\xBCller \xE2\x82\xAC", false, "M\xC3\xBCller \xE2\x82\xAC"},
         {"byte-order mark", "\xEF\xBB\xBF" "Date;Sum", false, "Date;Sum"},
@@ -191,6 +194,7 @@ TEST(CsvReadTest, BytesBecomeUtf8)
         {"UTF-16 with an odd byte", std::string("\xFF\xFE" "a\0b", 5), false, "a\xEF\xBF\xBD"},
         {"UTF-16 cut in a pair at the end of a preview", std::string("\xFF\xFE" "a\0\x3D\xD8\x00", 7), true, "a"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(DecodeText(c.bytes, c.cutShort), c.text) << c.name;
 }
@@ -299,6 +303,7 @@ TEST(CsvAmountTest, Amounts)
         std::optional<int64_t> raw;  // nothing: not an amount
         bool negative;
     };
+    // clang-format off
     const Case cases[] = {
         {"12.50", '.', 125000, false},
         {"12,50", ',', 125000, false},
@@ -359,6 +364,7 @@ TEST(CsvAmountTest, Amounts)
         {"1 2", '.', std::nullopt, false},
         {"12,50", '.', std::nullopt, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::optional<TAmount> amount = ParseAmount(c.text, c.mark);
         ASSERT_EQ(amount.has_value(), c.raw.has_value()) << c.text;

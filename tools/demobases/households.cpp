@@ -5,6 +5,7 @@ namespace demobases {
 
 namespace {
 
+// clang-format off
 const THouseholdTexts kEnglish = {
     .FileName = "demo2.qbk",
     .MainShort = "$",
@@ -100,7 +101,9 @@ const THouseholdTexts kEnglish = {
     .SummerTripComment = "Seaside, half board",
     .PaidInAdvanceComment = "Paid once a year",
 };
+// clang-format on
 
+// clang-format off
 const THouseholdTexts kPortuguese = {
     .FileName = "demo_portuguese_pt.qbk",
     .MainShort = "\u20AC",
@@ -196,7 +199,9 @@ const THouseholdTexts kPortuguese = {
     .SummerTripComment = "Praia, meia pens\u00E3o",
     .PaidInAdvanceComment = "Pago uma vez por ano",
 };
+// clang-format on
 
+// clang-format off
 const THouseholdTexts kSpanishArgentina = {
     .FileName = "demo_spanish_ar.qbk",
     .MainShort = "$",
@@ -292,7 +297,9 @@ const THouseholdTexts kSpanishArgentina = {
     .SummerTripComment = "Playa, media pensi\u00F3n",
     .PaidInAdvanceComment = "Se paga una vez al a\u00F1o",
 };
+// clang-format on
 
+// clang-format off
 const THouseholdTexts kTurkish = {
     .FileName = "demo_turkish.qbk",
     .MainShort = "\u20BA",
@@ -388,6 +395,7 @@ const THouseholdTexts kTurkish = {
     .SummerTripComment = "Deniz kenar\u0131, yar\u0131m pansiyon",
     .PaidInAdvanceComment = "Y\u0131lda bir kez \u00F6deniyor",
 };
+// clang-format on
 
 }  // namespace
 

@@ -17,6 +17,7 @@ constexpr uint32_t kDescriptionCount = 2000;
 constexpr int kPlannedPerKind = 8;
 
 // Categories as paths below their root; the parents are made on the way.
+// clang-format off
 constexpr std::string_view kExpensePaths[] = {
     "Food/Groceries", "Food/Bakery", "Food/Butcher", "Food/Greengrocer", "Food/Dining out", "Food/Coffee",
     "Food/Lunch at work", "Food/Takeaway", "Food/Snacks", "Food/Drinks", "Home/Rent", "Home/Utilities/Electricity",
@@ -44,6 +45,7 @@ constexpr std::string_view kExpensePaths[] = {
     "Office/Printing", "Office/Furniture", "Celebrations/Parties", "Celebrations/Decorations",
     "Celebrations/Catering",
 };
+// clang-format on
 constexpr std::string_view kIncomePaths[] = {
     "Salary/Main job", "Salary/Second job", "Bonus", "Interest", "Dividends", "Rental income", "Refunds",
     "Gifts received", "Sales", "Child benefit", "Tax refund", "Side jobs", "Pension", "Freelance",
@@ -63,6 +65,7 @@ struct CUsualText {
 };
 
 // The descriptions met most often, most frequent first.
+// clang-format off
 constexpr CUsualText kEverydayTexts[] = {
     {"Bread", "Food/Bakery", 3}, {"Groceries", "Food/Groceries", 45}, {"Coffee", "Food/Coffee", 3.5},
     {"Milk", "Food/Groceries", 1.2}, {"Lunch", "Food/Lunch at work", 9},
@@ -81,6 +84,7 @@ constexpr CUsualText kEverydayTexts[] = {
     {"Car wash", "Transport/Car/Washing", 12}, {"Toys", "Children/Toys", 25}, {"Shoes", "Clothing/Shoes", 80},
     {"Rent", "Home/Rent", 1200}, {"Bank fee", "Finance/Bank fees", 5},
 };
+// clang-format on
 
 struct CShopKind {
     std::string_view Name;
@@ -89,6 +93,7 @@ struct CShopKind {
 };
 
 // Shop names are a place word and a kind of shop; the kind decides the category.
+// clang-format off
 constexpr std::string_view kPlaceWords[] = {
     "Green", "Corner", "City", "Old Town", "Sunny", "Royal", "Golden", "Blue", "River", "Park", "Hill", "Market",
     "Main Street", "Station", "Harbour", "North", "South", "East", "West", "Central", "Village", "Oak", "Maple",
@@ -96,6 +101,8 @@ constexpr std::string_view kPlaceWords[] = {
     "Metro", "Urban", "Country", "Little", "Grand", "Red", "White", "Black", "Orange", "Apple", "Rose", "Lily",
     "Cedar", "Pine", "Willow",
 };
+// clang-format on
+// clang-format off
 constexpr CShopKind kShopKinds[] = {
     {"Bakery", "Food/Bakery", 6}, {"Market", "Food/Groceries", 35}, {"Cafe", "Food/Coffee", 7},
     {"Pharmacy", "Health/Pharmacy", 15}, {"Bookshop", "Leisure/Books", 20}, {"Garage", "Transport/Car/Service", 250},
@@ -116,7 +123,9 @@ constexpr CShopKind kShopKinds[] = {
     {"Garden Centre", "Home/Garden", 40}, {"Bike Shop", "Transport/Bicycle", 60},
     {"Post Office", "Communication/Post", 8},
 };
+// clang-format on
 
+// clang-format off
 constexpr CUsualText kIncomeTexts[] = {
     {"Salary", "Salary/Main job", 3200}, {"Salary partner", "Salary/Second job", 2400}, {"Interest", "Interest", 15},
     {"Dividend", "Dividends", 120}, {"Tax refund", "Tax refund", 600}, {"Refund", "Refunds", 40},
@@ -124,19 +133,24 @@ constexpr CUsualText kIncomeTexts[] = {
     {"Child benefit", "Child benefit", 250}, {"Rent from the tenant", "Rental income", 700},
     {"Freelance invoice", "Freelance", 900}, {"Bonus", "Bonus", 1500},
 };
+// clang-format on
 
+// clang-format off
 constexpr CUsualText kTransferTexts[] = {
     {"To savings", "Savings", 300}, {"ATM withdrawal", "Cash withdrawal", 100},
     {"Currency exchange", "Currency exchange", 250}, {"Credit card settlement", "Card payment", 800},
     {"Investment", "Investments", 500},
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kComments[] = {
     "paid by card", "receipt kept", "shared with Ben", "discount", "for the weekend", "birthday present",
     "cash back", "reimbursed later", "on sale", "two for one",
     "bought on the way home after work, the usual shop was closed for the holiday",
     "split between Anna and Clara, to be settled at the end of the month",
 };
+// clang-format on
 
 struct CNewAccount {
     std::string_view Name;
@@ -146,12 +160,14 @@ struct CNewAccount {
 };
 
 // The base's own "Cash" account is the first of the twelve.
+// clang-format off
 constexpr CNewAccount kNewAccounts[] = {
     {"Checking", 0, 30, true},  {"Savings", 0, 1, false},      {"Credit card", 0, 25, true},
     {"Wallet EUR", 1, 10, false}, {"Bank EUR", 1, 8, true},    {"Savings EUR", 1, 1, false},
     {"Travel card", 1, 3, false}, {"Bank GBP", 2, 4, false},   {"Cash GBP", 2, 2, false},
     {"Brokerage", 0, 1, false}, {"Piggy bank", 0, 1, false},
 };
+// clang-format on
 constexpr uint32_t kCashWeight = 15;
 
 TDateTime WholeDay(TDateTime date)
