@@ -144,9 +144,9 @@ protected:
     // fails after extending the file is cut off again, so that no partial record is left at its end.
     void WriteRecord(uint32_t offset, const CRecordHeader& header, std::span<const uint8_t> body);
 
-    uint32_t lastItemId_ = kInitialLastId;  // the last record id handed out, shared by all kinds
-    std::unique_ptr<TStream> stream_;     // of the open base file; none while no base is open
-    bool opened_ = false;                 // set while a base is open
+    uint32_t lastItemId_ = kInitialLastId;    // the last record id handed out, shared by all kinds
+    std::unique_ptr<TStream> stream_;         // of the open base file; none while no base is open
+    bool opened_ = false;                     // set while a base is open
     uint32_t lastStringId_ = kInitialLastId;  // the last text id handed out
     TStringIndexes stringIndexes_;
     std::array<TFreeIndexes, 7> freeStringSlots_;  // per slot class 1 to 7
@@ -177,10 +177,10 @@ private:
 
     CRefusal refusal_;
     int batchDepth_ = 0;
-    bool writeFailed_ = false;     // within the outermost batch
+    bool writeFailed_ = false;                      // within the outermost batch
     TFileFailure failure_ = TFileFailure::Unknown;  // the cause of a failure not yet told
-    bool tellingFailure_ = false;  // the message is up (its event loop may run more of the program)
-    uint64_t changeCount_ = 0;       // change writes so far
-    uint64_t batchStartCount_ = 0;   // changeCount_ when the outermost batch began
-    uint64_t syncedCount_ = 0;       // changeCount_ at the last sync
+    bool tellingFailure_ = false;                   // the message is up (its event loop may run more of the program)
+    uint64_t changeCount_ = 0;                      // change writes so far
+    uint64_t batchStartCount_ = 0;                  // changeCount_ when the outermost batch began
+    uint64_t syncedCount_ = 0;                      // changeCount_ at the last sync
 };

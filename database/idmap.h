@@ -229,7 +229,7 @@ public:
             if (part.unsorted_ || (!entries_.empty() && entries_.back().first >= part.entries_.front().first))
                 unsorted_ = true;
             entries_.insert(entries_.end(), std::make_move_iterator(part.entries_.begin()),
-                           std::make_move_iterator(part.entries_.end()));
+                            std::make_move_iterator(part.entries_.end()));
         }
         part.entries_.clear();
         part.unsorted_ = false;
@@ -247,8 +247,9 @@ public:
         if (!SortById(parts, run))
             return;
         // Equal ids now stand in the order they were loaded.
-        const auto twin = std::adjacent_find(entries_.begin(), entries_.end(),
-                                             [](const value_type& a, const value_type& b) { return a.first == b.first; });
+        const auto twin =
+            std::adjacent_find(entries_.begin(), entries_.end(),
+                               [](const value_type& a, const value_type& b) { return a.first == b.first; });
         if (twin == entries_.end())
             return;
         auto kept = std::next(twin);
@@ -267,10 +268,7 @@ public:
 private:
     static bool IsHole(const value_type& entry) { return entry.second == TValue{}; }
 
-    auto LowerBound(uint32_t id)
-    {
-        return entries_.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id));
-    }
+    auto LowerBound(uint32_t id) { return entries_.begin() + static_cast<ptrdiff_t>(LowerBoundIndex(id)); }
     const value_type* Locate(uint32_t id) const
     {
         const size_t position = LowerBoundIndex(id);
@@ -307,7 +305,7 @@ private:
             guess = static_cast<size_t>(
                 std::clamp(static_cast<double>(guess) + distance, 0.0, static_cast<double>(count - 1)));
         }
-        size_t below = 0;    // an entry below id
+        size_t below = 0;     // an entry below id
         size_t notBelow = 0;  // an entry not below id, after it
         if (entries_[guess].first < id) {
             below = guess;
@@ -328,10 +326,9 @@ private:
         }
         const auto first = entries_.begin() + static_cast<ptrdiff_t>(below) + 1;
         const auto last = entries_.begin() + static_cast<ptrdiff_t>(notBelow) + 1;
-        return static_cast<size_t>(std::lower_bound(first, last, id, [](const value_type& entry, uint32_t key) {
-                                       return entry.first < key;
-                                   }) -
-                                   entries_.begin());
+        return static_cast<size_t>(
+            std::lower_bound(first, last, id, [](const value_type& entry, uint32_t key) { return entry.first < key; }) -
+            entries_.begin());
     }
 
     // Puts the entries in id order, in time linear in the entries however they were ordered; equal
@@ -413,7 +410,8 @@ private:
         }
         const auto place = [&](uint32_t id) {
             const uint32_t at = id - base;
-            return below[at / 64] + static_cast<uint32_t>(std::popcount(marks[at / 64] & ((uint64_t{1} << at % 64) - 1)));
+            return below[at / 64] +
+                   static_cast<uint32_t>(std::popcount(marks[at / 64] & ((uint64_t{1} << at % 64) - 1)));
         };
 
         // A file in id order but for slots reused under new ids: the entries after such a slot move
@@ -548,7 +546,7 @@ public:
         part.spare_.clear();
         // The last block stays last: it is the one that is being filled.
         blocks_.insert(blocks_.empty() ? blocks_.end() : std::prev(blocks_.end()),
-                      std::make_move_iterator(part.blocks_.begin()), std::make_move_iterator(part.blocks_.end()));
+                       std::make_move_iterator(part.blocks_.begin()), std::make_move_iterator(part.blocks_.end()));
         part.blocks_.clear();
         part.usedInLastBlock_ = kBlockSize;
     }

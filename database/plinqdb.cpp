@@ -217,7 +217,7 @@ bool CDataBase::CheckHeader(bool& converted)
     if (version_ < kBaseVersion) {
         LogWarning("Try to convert old database. v" + versionText);
         if (version_ == kUnconvertibleVersion) {
-            stream_.reset();  // the converter has the file to itself
+            stream_.reset();            // the converter has the file to itself
             ConvertOldBase(fileName_);  // it cannot convert: the base is not opened
             return false;
         }

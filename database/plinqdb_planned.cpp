@@ -12,9 +12,15 @@ namespace {
 void AdvanceRule(CPlnSchedule& rule, int64_t occurrenceDay)
 {
     switch (rule.PeriodKind) {
-    case PeriodKind::Once: rule.ReferenceDate = Date(); break;
-    case PeriodKind::EveryNDays: rule.ReferenceDate += rule.PeriodCode; break;
-    default: rule.ReferenceDate = static_cast<TDateTime>(occurrenceDay); break;
+    case PeriodKind::Once:
+        rule.ReferenceDate = Date();
+        break;
+    case PeriodKind::EveryNDays:
+        rule.ReferenceDate += rule.PeriodCode;
+        break;
+    default:
+        rule.ReferenceDate = static_cast<TDateTime>(occurrenceDay);
+        break;
     }
 }
 

@@ -321,9 +321,12 @@ bool CDataBase::DelPlnTransaction(uint32_t id)
 bool CDataBase::DelRecord(uint8_t recordType, uint32_t id)
 {
     switch (recordType) {
-    case RecordType::Transaction: return DelTransaction(id);
-    case RecordType::PlnTransaction: return DelPlnTransaction(id);
-    default: return false;
+    case RecordType::Transaction:
+        return DelTransaction(id);
+    case RecordType::PlnTransaction:
+        return DelPlnTransaction(id);
+    default:
+        return false;
     }
 }
 

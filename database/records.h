@@ -292,8 +292,8 @@ struct CCurrencyRecord {
 // Type 102, 16 bytes: a category, a family member or a section, by the root it hangs under.
 struct CSubTypeRecord {
     uint32_t NameId = 0;
-    uint32_t Reserved = 0;  // 0 in new records; carried through unchanged
-    uint32_t ParentId = 0;  // a root id (1, 2, 3, 5 or 6) or the id of another subtype
+    uint32_t Reserved = 0;          // 0 in new records; carried through unchanged
+    uint32_t ParentId = 0;          // a root id (1, 2, 3, 5 or 6) or the id of another subtype
     uint8_t ShowTotalQuantity = 0;  // 0 or 1
 };
 

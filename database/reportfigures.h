@@ -27,8 +27,8 @@ double Percent(Currency part, Currency whole);
 struct CCategorySum {
     uint32_t CategoryId = 0;  // 0: the transactions without a category, or whose category is gone
     AnsiString Name;
-    Currency Own;    // booked on the category itself
-    Currency Total;  // Own and the totals of the sub-categories
+    Currency Own;                        // booked on the category itself
+    Currency Total;                      // Own and the totals of the sub-categories
     std::vector<CCategorySum> Children;  // largest total first
 };
 

@@ -19,9 +19,8 @@ constexpr size_t kListedRows = 20;
 AnsiString Lower(const AnsiString& text)
 {
     AnsiString lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lower;
 }
 
@@ -358,8 +357,8 @@ TExportText ExportTransactions(CDataBase& base, const TExportOptions& options)
 
     const std::set<uint32_t> categories = ChosenCategories(base, options);
     std::map<uint32_t, AnsiString> paths;
-    for (const uint32_t root : {SubTypeRoot::Income, SubTypeRoot::Expense, SubTypeRoot::Transfer, SubTypeRoot::Section,
-                                SubTypeRoot::Member})
+    for (const uint32_t root :
+         {SubTypeRoot::Income, SubTypeRoot::Expense, SubTypeRoot::Transfer, SubTypeRoot::Section, SubTypeRoot::Member})
         for (const TEntry& entry : EntriesUnder(base, root))
             paths.emplace(entry.Id, entry.Path);
     const auto pathOf = [&](uint32_t id) -> AnsiString {
@@ -467,8 +466,8 @@ std::optional<std::vector<TColumnType>> HeaderColumnTypes(const Csv::TRow& row)
 AnsiString CheckColumns(const std::vector<TColumnType>& columns)
 {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i] != TColumnType::None && std::find(columns.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                         columns.end(), columns[i]) != columns.end())
+        if (columns[i] != TColumnType::None &&
+            std::find(columns.begin() + static_cast<std::ptrdiff_t>(i) + 1, columns.end(), columns[i]) != columns.end())
             return "The type \"" + AnsiString(kColumnTypeNames[static_cast<size_t>(columns[i])]) +
                    "\" is given to more than one column.";
     const auto has = [&](TColumnType type) { return std::find(columns.begin(), columns.end(), type) != columns.end(); };
@@ -494,8 +493,8 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
     const std::optional<char> shownSum = shownMark(TColumnType::Sum);
     const std::optional<char> shownPrice = shownMark(TColumnType::Price);
     const std::optional<char> shownQuantity = shownMark(TColumnType::Quantity);
-    const char fileMark = shownSum.value_or(shownPrice.value_or(
-        shownQuantity.value_or(options.LocaleDecimalMark == ',' ? ',' : '.')));
+    const char fileMark =
+        shownSum.value_or(shownPrice.value_or(shownQuantity.value_or(options.LocaleDecimalMark == ',' ? ',' : '.')));
     const char sumMark = shownSum.value_or(fileMark);
     const char priceMark = shownPrice.value_or(fileMark);
     const char quantityMark = shownQuantity.value_or(fileMark);
@@ -633,7 +632,8 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
             const AnsiString reason = base.LastRefusal().Reason;
             if (reason.empty() || reason == CDataBase::kCannotWriteText) {
                 report.WriteFailed = true;
-                report.Skipped.emplace_back(row.Number, "the base could not be written; the rows after it were not booked");
+                report.Skipped.emplace_back(row.Number,
+                                            "the base could not be written; the rows after it were not booked");
             } else {
                 report.Refused = reason;
                 report.Skipped.emplace_back(row.Number, "the base did not take it; the rows after it were not booked");
@@ -656,8 +656,8 @@ AnsiString TImportReport::Message() const
     else if (!Refused.empty())
         text += "\nThe base took no more rows: " + Refused;
     if (!Skipped.empty()) {
-        text += Skipped.size() == 1 ? "\n\n1 row was not booked:" : "\n\n" + IntToStr(Skipped.size()) +
-                                                                         " rows were not booked:";
+        text += Skipped.size() == 1 ? "\n\n1 row was not booked:"
+                                    : "\n\n" + IntToStr(Skipped.size()) + " rows were not booked:";
         for (size_t i = 0; i < Skipped.size() && i < kListedRows; ++i)
             text += "\nrow " + IntToStr(Skipped[i].first) + ": " + Skipped[i].second;
         if (Skipped.size() > kListedRows)

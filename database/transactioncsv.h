@@ -28,8 +28,9 @@ namespace TransactionCsv {
 
 // The fields an export can write, in the order the export form lists them.
 enum class TField : uint8_t { Date, Description, Quantity, Sum, Price, Notes, Category, Member, Section, Account };
-inline constexpr std::array<const char*, 10> kFieldTitles = {
-    "Date", "Description", "Quantity", "Sum", "Price", "Notes", "Category", "Family member", "Section", "Account"};
+inline constexpr std::array<const char*, 10> kFieldTitles = {"Date",    "Description", "Quantity", "Sum",
+                                                             "Price",   "Notes",       "Category", "Family member",
+                                                             "Section", "Account"};
 
 // Which transactions: expenses, incomes, or all of them with the transfers.
 enum class TExportKind : uint8_t { Expenses, Incomes, All };
@@ -39,7 +40,7 @@ struct TExportOptions {
     TDateTime End = 0;
     uint32_t AccountId = 0;  // 0: every account
     TExportKind Kind = TExportKind::Expenses;
-    uint32_t CategoryId = 0;  // 0: any category
+    uint32_t CategoryId = 0;     // 0: any category
     bool SubCategories = false;  // the category's whole subtree, not only the category itself
     std::vector<TField> Fields;  // the columns, in this order
     AnsiString Separator = "\t";
@@ -59,8 +60,9 @@ TExportText ExportTransactions(CDataBase& base, const TExportOptions& options);
 
 // What a column of the file holds, in the order of the import form's list.
 enum class TColumnType : uint8_t { None, Date, Description, Quantity, Sum, Price, Notes, Category, Member, Section };
-inline constexpr std::array<const char*, 10> kColumnTypeNames = {
-    "<none>", "Date", "Description", "Quantity", "Sum", "Price", "Notes", "Category", "Family member", "Section"};
+inline constexpr std::array<const char*, 10> kColumnTypeNames = {"<none>",        "Date",   "Description", "Quantity",
+                                                                 "Sum",           "Price",  "Notes",       "Category",
+                                                                 "Family member", "Section"};
 
 // How the rows are booked: all as expenses, all as incomes, or each by its sign (a minus makes an
 // expense). Expenses and incomes are booked with the sum's size, whatever its sign.
@@ -88,9 +90,9 @@ struct TImportRow {
 struct TImportReport {
     size_t Booked = 0;
     std::vector<std::pair<size_t, AnsiString>> Skipped;  // row number and why it was not booked
-    std::vector<AnsiString> Notes;  // what was booked otherwise than the file says
-    bool WriteFailed = false;       // the base could not be written: the rest was not booked
-    AnsiString Refused;             // why the base took no more rows, when it refused one (not a failed write)
+    std::vector<AnsiString> Notes;                       // what was booked otherwise than the file says
+    bool WriteFailed = false;                            // the base could not be written: the rest was not booked
+    AnsiString Refused;  // why the base took no more rows, when it refused one (not a failed write)
 
     // One text for the user: how many rows were booked, which were skipped and why, and the notes
     // (the lists cut short after a screenful).

@@ -76,7 +76,7 @@ void CTransactionDays::CLoadPart::Load(const CTransactionRecord& body)
     }
     dayOfEach_.push_back(lastNumber_);
     sides_.push_back({body.FromAccountId, body.ToAccountId, static_cast<uint64_t>(body.FromAmount.Raw),
-                     static_cast<uint64_t>(body.ToAmount.Raw)});
+                      static_cast<uint64_t>(body.ToAmount.Raw)});
     total_ += TWide{Magnitude(body.FromAmount)} + Magnitude(body.ToAmount);
 }
 
@@ -167,8 +167,8 @@ void CTransactionDays::Reserve(size_t count)
 void CTransactionDays::Adopt(CLoadPart& part)
 {
     const std::vector<int64_t>& days = part.numbers_.KeysByNumber();
-    std::vector<uint32_t> loading(days.size());  // the part's day numbers to the whole's
-    std::vector<uint32_t> cells(part.sums_.size());  // where each of the part's sums is added
+    std::vector<uint32_t> loading(days.size());          // the part's day numbers to the whole's
+    std::vector<uint32_t> cells(part.sums_.size());      // where each of the part's sums is added
     std::array<std::pair<uint32_t, uint32_t>, 64> memo;  // account ids met last, and their numbers
     memo.fill({0, CKeyNumbers::kNone});
     for (size_t number = 0; number < days.size(); ++number) {
@@ -274,7 +274,7 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
             place.Highest = std::max(place.Highest, id);
         }
     });
-    std::vector<std::vector<uint32_t>> asideIds;  // of the days out of order
+    std::vector<std::vector<uint32_t>> asideIds;          // of the days out of order
     std::vector<uint32_t*> aside(lists.size(), nullptr);  // by day number
     for (size_t number = 0; number < lists.size(); ++number) {
         size_t place = 0;
@@ -401,8 +401,9 @@ void CTransactionDays::Insert(CTransactionIndex& index, const CTransactionRecord
     const int64_t day = DayOf(body.Date);
     TDay& indexes = days_[day];
     // After the objects of its id, which only a load can leave behind.
-    const auto place = std::find_if(std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow), indexes.end(),
-                                    [&](const CTransactionIndex* other) { return other->Id != index.Id; });
+    const auto place =
+        std::find_if(std::lower_bound(indexes.begin(), indexes.end(), index.Id, ByIdBelow), indexes.end(),
+                     [&](const CTransactionIndex* other) { return other->Id != index.Id; });
     indexes.insert(place, &index);
     Count(body, day, +1);
 }

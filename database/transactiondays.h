@@ -87,9 +87,9 @@ public:
         std::vector<uint32_t> dayOfEach_;  // the day number of each, as loaded
         std::vector<CSides> sides_;        // of each, while loading
         std::vector<uint32_t> byDay_;      // while adding up: positions in day order
-        std::vector<uint32_t> counts_;                  // by day number: its transactions
-        std::vector<CSums> sums_;                       // each day's together, by day number
-        std::vector<uint32_t> sumsStart_;               // by day number, and the end last
+        std::vector<uint32_t> counts_;     // by day number: its transactions
+        std::vector<CSums> sums_;          // each day's together, by day number
+        std::vector<uint32_t> sumsStart_;  // by day number, and the end last
         TWide total_ = 0;
         int64_t lastDay_ = 0;
         uint32_t lastNumber_ = CKeyNumbers::kNone;
@@ -160,14 +160,14 @@ private:
     const TTransactionIndexes& transactions_;
     std::map<int64_t, TDay> days_;
 
-    std::vector<CAccountDays> accounts_;             // by account id
-    TWide absoluteTotal_ = 0;                        // of every amount counted
+    std::vector<CAccountDays> accounts_;  // by account id
+    TWide absoluteTotal_ = 0;             // of every amount counted
     // While loading
-    CKeyNumbers loadingDays_;            // the days met, numbered
-    std::vector<size_t> dayCounts_;      // by day number: its transactions
-    std::vector<uint32_t> loadedDays_;   // the day number of every transaction, in the map's order
-    CKeyNumbers loadingAccounts_;        // the accounts met, numbered
-    std::vector<CSums> table_;           // by day number times kTableColumns plus account number
+    CKeyNumbers loadingDays_;           // the days met, numbered
+    std::vector<size_t> dayCounts_;     // by day number: its transactions
+    std::vector<uint32_t> loadedDays_;  // the day number of every transaction, in the map's order
+    CKeyNumbers loadingAccounts_;       // the accounts met, numbered
+    std::vector<CSums> table_;          // by day number times kTableColumns plus account number
     size_t mostTableRows_ = 0;
     std::vector<CApartSums> apartSums_;  // beyond the table
 };

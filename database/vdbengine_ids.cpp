@@ -40,7 +40,7 @@ std::optional<CIdRun> WidestUnusedRun(std::vector<uint32_t> used, uint32_t low, 
     std::sort(used.begin(), used.end());
     std::optional<CIdRun> widest;
     uint64_t widestLength = 0;
-    uint64_t next = uint64_t{low} + 1;  // the first id not known to be used
+    uint64_t next = uint64_t{low} + 1;         // the first id not known to be used
     const auto consider = [&](uint64_t end) {  // ids [next, end) are unused
         if (end > next && end - next > widestLength) {
             widestLength = end - next;

@@ -48,9 +48,9 @@ public:
         const unsigned decoders = DecoderCount(fileSize_ - offset);
         // A chunk is a 32nd of the file at most, so that the decoders share the work out evenly;
         // without decoders it is decoded at once, and one read's worth is enough.
-        chunkFill_ = decoders > 0 ? static_cast<size_t>(std::clamp<int64_t>((fileSize_ - offset) / 32, kReadSize,
-                                                                           kChunkSize))
-                                 : kReadSize;
+        chunkFill_ = decoders > 0
+                         ? static_cast<size_t>(std::clamp<int64_t>((fileSize_ - offset) / 32, kReadSize, kChunkSize))
+                         : kReadSize;
         decoders_.emplace(decoders);
         taker_.emplace(decoders > 0 ? 1 : 0);
         while (offset < fileSize_ || offset < (fileSize_ = stream_.Size()))
@@ -60,8 +60,10 @@ public:
         // What is left to do needs room of its own, and the chunks no more.
         current_.reset();
         spareChunks_ = decltype(spareChunks_)();
-        engine_.TransactionDays.FinishLoading(
-            decoders_->Count(), [this](unsigned count, const std::function<void(unsigned)>& work) { decoders_->RunAll(count, work); });
+        engine_.TransactionDays.FinishLoading(decoders_->Count(),
+                                              [this](unsigned count, const std::function<void(unsigned)>& work) {
+                                                  decoders_->RunAll(count, work);
+                                              });
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();
@@ -123,7 +125,8 @@ private:
     void Read(int64_t offset, size_t count)
     {
         const auto end = static_cast<int64_t>(offset + count);
-        if (!current_ || offset < current_->Start || offset > current_->Start + static_cast<int64_t>(current_->Length) ||
+        if (!current_ || offset < current_->Start ||
+            offset > current_->Start + static_cast<int64_t>(current_->Length) ||
             end > current_->Start + static_cast<int64_t>(chunkFill_)) {
             HandOver();
             current_ = TakeSpareChunk();
@@ -131,11 +134,11 @@ private:
             current_->Length = 0;
         }
         const int64_t from = current_->Start + static_cast<int64_t>(current_->Length);
-        const size_t size = std::min(chunkFill_ - current_->Length,
-                                     std::max(kReadSize, static_cast<size_t>(end - from)));
+        const size_t size =
+            std::min(chunkFill_ - current_->Length, std::max(kReadSize, static_cast<size_t>(end - from)));
         stream_.SetPosition(from);
-        current_->Length += static_cast<size_t>(stream_.Read(current_->Bytes.get() + current_->Length,
-                                                           static_cast<int64_t>(size)));
+        current_->Length +=
+            static_cast<size_t>(stream_.Read(current_->Bytes.get() + current_->Length, static_cast<int64_t>(size)));
     }
 
     std::unique_ptr<CChunk> TakeSpareChunk()
@@ -218,7 +221,7 @@ private:
         transactionTextIds_.insert(transactionTextIds_.end(), chunk.TextIds.begin(), chunk.TextIds.end());
         chunk.TextIds.clear();
         transactionRecordIds_.insert(transactionRecordIds_.end(), chunk.RecordIdsAboveCovered.begin(),
-                                    chunk.RecordIdsAboveCovered.end());
+                                     chunk.RecordIdsAboveCovered.end());
         chunk.RecordIdsAboveCovered.clear();
         chunk.Texts.clear();
         chunk.Transactions.clear();
@@ -263,20 +266,34 @@ private:
         const CRecordHeader header = ReadHeader(offset);
         const auto at = static_cast<uint32_t>(offset);
         switch (header.Type) {
-        case RecordType::Filler: return SkipBody(at, header);
-        case RecordType::Currency: return ScanCurrent<CCurrencyRecord>(at, header);
-        case RecordType::SubType: return ScanCurrent<CSubTypeRecord>(at, header);
-        case RecordType::Account: return ScanCurrent<CAccountRecord>(at, header);
-        case RecordType::ExchangeRate: return ScanCurrent<CExchangeRateRecord>(at, header);
-        case RecordType::Transaction: return ScanCurrent<CTransactionRecord>(at, header);
-        case RecordType::PlnTransaction: return ScanCurrent<CPlnTransactionRecord>(at, header);
-        case RecordType::OldAccount101: return Migrate(at, header, InitOldRecord101, ConvertRecord101To103);
-        case RecordType::OldTransaction200: return Migrate(at, header, InitOldRecord200, ConvertRecord200To206);
-        case RecordType::OldTransaction201: return Migrate(at, header, InitOldRecord201, ConvertRecord201To206);
-        case RecordType::OldPlnTransaction202: return Migrate(at, header, InitOldRecord201, ConvertRecord202To207);
-        case RecordType::OldTransaction203: return Migrate(at, header, InitOldRecord203, ConvertRecord203To206);
-        case RecordType::OldTransaction204: return Migrate(at, header, InitOldRecord204, ConvertRecord204To206);
-        case RecordType::OldPlnTransaction205: return Migrate(at, header, InitOldRecord205, ConvertRecord205To207);
+        case RecordType::Filler:
+            return SkipBody(at, header);
+        case RecordType::Currency:
+            return ScanCurrent<CCurrencyRecord>(at, header);
+        case RecordType::SubType:
+            return ScanCurrent<CSubTypeRecord>(at, header);
+        case RecordType::Account:
+            return ScanCurrent<CAccountRecord>(at, header);
+        case RecordType::ExchangeRate:
+            return ScanCurrent<CExchangeRateRecord>(at, header);
+        case RecordType::Transaction:
+            return ScanCurrent<CTransactionRecord>(at, header);
+        case RecordType::PlnTransaction:
+            return ScanCurrent<CPlnTransactionRecord>(at, header);
+        case RecordType::OldAccount101:
+            return Migrate(at, header, InitOldRecord101, ConvertRecord101To103);
+        case RecordType::OldTransaction200:
+            return Migrate(at, header, InitOldRecord200, ConvertRecord200To206);
+        case RecordType::OldTransaction201:
+            return Migrate(at, header, InitOldRecord201, ConvertRecord201To206);
+        case RecordType::OldPlnTransaction202:
+            return Migrate(at, header, InitOldRecord201, ConvertRecord202To207);
+        case RecordType::OldTransaction203:
+            return Migrate(at, header, InitOldRecord203, ConvertRecord203To206);
+        case RecordType::OldTransaction204:
+            return Migrate(at, header, InitOldRecord204, ConvertRecord204To206);
+        case RecordType::OldPlnTransaction205:
+            return Migrate(at, header, InitOldRecord205, ConvertRecord205To207);
         default:
             if (StringSlotSize(header.Type) != 0)
                 return ScanString(at, header);
@@ -589,7 +606,7 @@ private:
     std::vector<uint32_t> transactionRecordIds_;  // above coveredItemId_
     bool transactionLeftOut_ = false;             // a duplicate id
 
-    std::unique_ptr<CChunk> current_;  // the chunk the scan reads from
+    std::unique_ptr<CChunk> current_;                 // the chunk the scan reads from
     std::deque<std::unique_ptr<CChunk>> handedOver_;  // in file order
     std::vector<std::unique_ptr<CChunk>> spareChunks_;
     // Last: stopped before the chunks they work on go

@@ -76,7 +76,8 @@ void ReadEverything(CDataBase& base)
     // The interval of the file, then a month, a decade and one day around "today".
     ReadTransactions(base);
     const TDateTime today = Date();
-    for (const auto& [begin, end] : {std::pair{today - 14, today + 14}, std::pair{today - 3650, today}, {today, today}}) {
+    for (const auto& [begin, end] :
+         {std::pair{today - 14, today + 14}, std::pair{today - 3650, today}, {today, today}}) {
         base.SetInterval(begin, end);
         ReadTransactions(base);
         base.GetAccountItems();

@@ -28,7 +28,8 @@ void Fail(const char* what)
 const AnsiString& ScratchFolder()
 {
     static const AnsiString folder = [] {
-        AnsiString pattern = (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + AnsiString("/tallybrook-fuzz.XXXXXX");
+        AnsiString pattern =
+            (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + AnsiString("/tallybrook-fuzz.XXXXXX");
         Require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
         return pattern;
     }();

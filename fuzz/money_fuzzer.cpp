@@ -17,12 +17,8 @@ struct CSeparators {
 };
 
 // English, German, Russian (a no-break space), French (a narrow no-break space), Swiss, none.
-constexpr std::array<CSeparators, 6> kRegions = {{{".", ","},
-                                                  {",", "."},
-                                                  {",", "\xC2\xA0"},
-                                                  {",", "\xE2\x80\xAF"},
-                                                  {".", "\xE2\x80\x99"},
-                                                  {".", ""}}};
+constexpr std::array<CSeparators, 6> kRegions = {
+    {{".", ","}, {",", "."}, {",", "\xC2\xA0"}, {",", "\xE2\x80\xAF"}, {".", "\xE2\x80\x99"}, {".", ""}}};
 
 void UseRegion(size_t region)
 {

@@ -212,9 +212,9 @@ void WriteOldBase(const fs::path& folder)
     TBytes<12> currency{};
     PutField<0>(currency, uint32_t{101});
     PutField<8>(currency, uint32_t{102});
-    std::string records = Text(0, 101, "$") + Text(0, 102, "Dollar") + Text(0, 103, "Wallet") +
-                          Text(0, 104, "Salary") + Text(0, 105, "Bread") + Text(1, 106, "Freed text") +
-                          Text(0, 107, "Rent") + Record(0, RecordType::Currency, 201, Bytes(currency)) +
+    std::string records = Text(0, 101, "$") + Text(0, 102, "Dollar") + Text(0, 103, "Wallet") + Text(0, 104, "Salary") +
+                          Text(0, 105, "Bread") + Text(1, 106, "Freed text") + Text(0, 107, "Rent") +
+                          Record(0, RecordType::Currency, 201, Bytes(currency)) +
                           Record(0, RecordType::OldAccount101, 202, Bytes(account)) +
                           Record(1, RecordType::OldAccount101, 203, Bytes(account)) +
                           Record(0, RecordType::OldTransaction200, 204, OldTransaction(202, 900, 104)) +
@@ -236,7 +236,8 @@ void WriteLanguageSeeds(const fs::path& folder)
 {
     WriteSeed(folder, "english.txt",
               "; Tallybrook texts\r\n1 = \"OK\"\r\n2 = \"Cancel\"\r\n9 = \"Name\"\r\n400 = \"Column #0\"\r\n");
-    WriteSeed(folder, "odd.txt", "1=\"no blanks\"\n2 = unquoted\n3 = \"\"\n 4 = \"lead\"\nx = \"bad\"\n5 = \"dup\"\n5 = \"dup\"\n");
+    WriteSeed(folder, "odd.txt",
+              "1=\"no blanks\"\n2 = unquoted\n3 = \"\"\n 4 = \"lead\"\nx = \"bad\"\n5 = \"dup\"\n5 = \"dup\"\n");
 }
 
 void WriteIniSeeds(const fs::path& folder)
@@ -244,7 +245,8 @@ void WriteIniSeeds(const fs::path& folder)
     WriteSeed(folder, "settings.ini",
               "[Main]\r\nPositionX=10\r\nWindowMaximized=1\r\nLastOpened=../demo2.qbk\r\nLastOpened_0=../a.qbk\r\n"
               "ColumnsOrder_0=3\r\nColumnsOrder_1=1\r\nColumnWidth_3=120\r\nLastUpdatesCheck=45000\r\n");
-    WriteSeed(folder, "junk.ini", "; comment\n[Other]\nKey=1\n[Main\nPositionX = -5 \n=7\n[main]\nMaximumQuickExpenses=x\n");
+    WriteSeed(folder, "junk.ini",
+              "; comment\n[Other]\nKey=1\n[Main\nPositionX = -5 \n=7\n[main]\nMaximumQuickExpenses=x\n");
 }
 
 void WriteMoneySeeds(const fs::path& folder)
@@ -252,7 +254,9 @@ void WriteMoneySeeds(const fs::path& folder)
     // A region byte, a places byte, then the typed text.
     WriteSeed(folder, "english", std::string("\x00\x02", 2) + "1,234.56");
     WriteSeed(folder, "german", std::string("\x01\x02", 2) + "1.234,5");
-    WriteSeed(folder, "russian", std::string("\x02\x04", 2) + "12\xC2\xA0" "345,6789");
+    WriteSeed(folder, "russian",
+              std::string("\x02\x04", 2) + "12\xC2\xA0"
+                                           "345,6789");
     WriteSeed(folder, "rate", std::string("\x00\x04", 2) + "0.0312");
     WriteSeed(folder, "huge", std::string("\x00\x02", 2) + "922337203685477.58");
     WriteSeed(folder, "junk", std::string("\x03\x03", 2) + "12a 3.x");
@@ -263,15 +267,19 @@ void WriteCsvSeeds(const fs::path& folder)
     // The separator byte (0 tab, 1 ";", 2 ",", 3 "|", 4 "\u00A7"; the top bit: a cut preview), the
     // options byte, four bytes of column types (a half byte each, the first column lowest), then
     // the file.
-    WriteSeed(folder, "export", std::string("\x01\x12\x21\x43\x76\x98", 6) +
-                                    "Date;Description;Quantity;Sum;Notes;Category;Family member;Section\r\n"
-                                    "2024-03-05;\"Bread; rye\";2;-12.50;\"two\nloaves\";Food:Bakery;Anna;Home\r\n"
-                                    "2024-03-01;'=1+1;1;1000.00;;Salary;;\r\n");
-    WriteSeed(folder, "bank", std::string("\x01\x42\x21\x04\x00\x00", 6) +
-                                  "\xEF\xBB\xBF" "Buchungstag;Text;Betrag\r\n05.03.2024;B\xE4" "cker;-12,50 \xE2\x82\xAC\r\n"
-                                  "06.03.2024;Gehalt;1.000,00\r\n;leer;\r\n");
-    WriteSeed(folder, "us", std::string("\x02\x22\x21\x04\x00\x00", 6) + "03/13/2024,\"Coffee, large\",($3.50)\n"
-                                                                   "3/5/24,Tea,2.00-\n");
+    WriteSeed(folder, "export",
+              std::string("\x01\x12\x21\x43\x76\x98", 6) +
+                  "Date;Description;Quantity;Sum;Notes;Category;Family member;Section\r\n"
+                  "2024-03-05;\"Bread; rye\";2;-12.50;\"two\nloaves\";Food:Bakery;Anna;Home\r\n"
+                  "2024-03-01;'=1+1;1;1000.00;;Salary;;\r\n");
+    WriteSeed(folder, "bank",
+              std::string("\x01\x42\x21\x04\x00\x00", 6) + "\xEF\xBB\xBF"
+                                                           "Buchungstag;Text;Betrag\r\n05.03.2024;B\xE4"
+                                                           "cker;-12,50 \xE2\x82\xAC\r\n"
+                                                           "06.03.2024;Gehalt;1.000,00\r\n;leer;\r\n");
+    WriteSeed(folder, "us",
+              std::string("\x02\x22\x21\x04\x00\x00", 6) + "03/13/2024,\"Coffee, large\",($3.50)\n"
+                                                           "3/5/24,Tea,2.00-\n");
     WriteSeed(folder, "windows1252", std::string("\x00\x02\x21\x04\x00\x00", 6) + "05.03.2024\tM\xFCller \x80\t5\r\n");
 }
 

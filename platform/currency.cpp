@@ -6,7 +6,7 @@
 namespace {
 __extension__ typedef __int128 Int128;
 constexpr double kMaxRawAsDouble = 9223372036854775807.0;  // rounds to 2^63
-}
+}  // namespace
 
 std::optional<Currency> Currency::FromDouble(double value)
 {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/filestream.h"
 
@@ -36,7 +36,7 @@ bool ForceDirectories(const AnsiString& path)
 {
     if (path.empty())
         return false;
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const AnsiString level = path.substr(0, slash);
         if (!level.empty() && !DirectoryExists(level) && ::mkdir(level.c_str(), 0700) != 0 && !DirectoryExists(level))
             return false;

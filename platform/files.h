@@ -9,9 +9,9 @@
 #include "platform/ansistring.h"
 #include "platform/filestream.h"
 
-bool FileExists(const AnsiString& path);       // a plain file (not a folder, pipe or device) exists
+bool FileExists(const AnsiString& path);  // a plain file (not a folder, pipe or device) exists
 bool DirectoryExists(const AnsiString& path);
-bool CreateDir(const AnsiString& path);        // one level; its parent must exist
+bool CreateDir(const AnsiString& path);  // one level; its parent must exist
 // Creates the folder and every missing folder above it, readable by the owner only; true when the
 // folder exists afterwards.
 bool ForceDirectories(const AnsiString& path);
@@ -31,8 +31,8 @@ constexpr char kBaseInUseText[] = "The file is a base that is open.";
 // (FileInUse) or that may not be written is never replaced. failure, when given, says why a copy
 // failed, as far as the system tells; cause, when given, says it in a sentence for the user ("" when
 // nothing is known).
-bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists,
-              TFileFailure* failure = nullptr, AnsiString* cause = nullptr);
+bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExists, TFileFailure* failure = nullptr,
+              AnsiString* cause = nullptr);
 
 // The new content of the file at path, written under a temporary name of its own beside it, which
 // takes the file's place only once it is complete and on disk (Commit): until then, and after any

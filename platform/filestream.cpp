@@ -32,26 +32,36 @@ TStreamOpener& Opener()
 TFileFailure FileFailureOf(int error)
 {
     switch (error) {
-    case EWOULDBLOCK: return TFileFailure::InUse;
+    case EWOULDBLOCK:
+        return TFileFailure::InUse;
     case ENOSPC:
-    case EDQUOT: return TFileFailure::DiskFull;
+    case EDQUOT:
+        return TFileFailure::DiskFull;
     case ENOENT:
-    case ESTALE: return TFileFailure::Gone;
+    case ESTALE:
+        return TFileFailure::Gone;
     case EACCES:
     case EPERM:
-    case EROFS: return TFileFailure::ReadOnly;
-    default: return TFileFailure::Unknown;
+    case EROFS:
+        return TFileFailure::ReadOnly;
+    default:
+        return TFileFailure::Unknown;
     }
 }
 
 AnsiString FileFailureText(TFileFailure failure)
 {
     switch (failure) {
-    case TFileFailure::InUse: return "The base is open in another program.";
-    case TFileFailure::DiskFull: return "The disk is full.";
-    case TFileFailure::Gone: return "The file is no longer there.";
-    case TFileFailure::ReadOnly: return "The file is read only.";
-    case TFileFailure::Unknown: break;
+    case TFileFailure::InUse:
+        return "The base is open in another program.";
+    case TFileFailure::DiskFull:
+        return "The disk is full.";
+    case TFileFailure::Gone:
+        return "The file is no longer there.";
+    case TFileFailure::ReadOnly:
+        return "The file is read only.";
+    case TFileFailure::Unknown:
+        break;
     }
     return "";
 }
@@ -102,8 +112,8 @@ TFileStream::TFileStream(const AnsiString& path, TFileMode mode, unsigned permis
         const int error = errno;
         ::close(fd_);
         fd_ = -1;
-        const AnsiString reason = error == EWOULDBLOCK ? AnsiString("The file is in use by another process")
-                                                        : ErrnoText(error);
+        const AnsiString reason =
+            error == EWOULDBLOCK ? AnsiString("The file is in use by another process") : ErrnoText(error);
         if (create)
             throw EFCreateError("Cannot create file \"" + path + "\". " + reason, FileFailureOf(error), error);
         throw EFOpenError("Cannot open file \"" + path + "\". " + reason, FileFailureOf(error), error);
@@ -175,9 +185,15 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     int64_t base = 0;
     switch (origin) {
-    case TSeekOrigin::Beginning: base = 0; break;
-    case TSeekOrigin::Current: base = position_; break;
-    case TSeekOrigin::End: base = Size(); break;
+    case TSeekOrigin::Beginning:
+        base = 0;
+        break;
+    case TSeekOrigin::Current:
+        base = position_;
+        break;
+    case TSeekOrigin::End:
+        base = Size();
+        break;
     }
     int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0)

@@ -149,8 +149,7 @@ bool HoldsLineBreak(const AnsiString& text)
 
 void CheckStorable(const AnsiString& section, const AnsiString& key, const AnsiString& value)
 {
-    if (section.empty() || Trim(section) != section || HoldsLineBreak(section) ||
-        section.find(']') != AnsiString::npos)
+    if (section.empty() || Trim(section) != section || HoldsLineBreak(section) || section.find(']') != AnsiString::npos)
         throw EIniFileError("\"" + section + "\" cannot be an ini section name");
     if (key.empty() || Trim(key) != key || HoldsLineBreak(key) || key.find('=') != AnsiString::npos ||
         key.starts_with('[') || key.starts_with(';'))

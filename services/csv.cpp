@@ -200,10 +200,10 @@ AnsiString FromUtf16(std::string_view bytes, bool bigEndian, bool cutShort)
 
 // Windows-1252 from 0x80 to 0x9F; the five codes it leaves out stand for the C1 controls, as
 // Windows itself reads them.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kWindows1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 AnsiString FromWindows1252(std::string_view bytes)
 {
@@ -448,8 +448,8 @@ std::optional<TNumberParts> SplitNumber(const AnsiString& written, char decimalM
 
 AnsiString QuoteField(const AnsiString& field, const AnsiString& separator)
 {
-    const bool padded = !field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
-                                           field.back() == '\t');
+    const bool padded = !field.empty() &&
+                        (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t');
     const bool quote = padded || field.find_first_of("\"\r\n") != AnsiString::npos ||
                        (!separator.empty() && field.find(separator) != AnsiString::npos);
     if (!quote)
@@ -685,7 +685,8 @@ std::optional<char> ShownDecimalMark(const std::vector<AnsiString>& values)
         size_t end = written.find_last_of("0123456789") + 1;
         const auto isMark = [](char c) { return c == '.' || c == ','; };
         if (begin > 0 && isMark(written[begin - 1]) &&
-            (begin == 1 || !(IsAsciiLetter(written[begin - 2]) || (static_cast<unsigned char>(written[begin - 2]) & 0x80))))
+            (begin == 1 ||
+             !(IsAsciiLetter(written[begin - 2]) || (static_cast<unsigned char>(written[begin - 2]) & 0x80))))
             --begin;
         if (end < written.size() && isMark(written[end]))
             ++end;

@@ -4,19 +4,23 @@
 
 namespace {
 
-constexpr char kHeader[] =
-    "<html><head><title>Tallybrook log file</title></head><body bgcolor=\"#000000\">"
-    "<font face=\"Courier New\"><font size=2>";
+constexpr char kHeader[] = "<html><head><title>Tallybrook log file</title></head><body bgcolor=\"#000000\">"
+                           "<font face=\"Courier New\"><font size=2>";
 constexpr char kCloser[] = "</b></font><br>";
 
 const char* ColourOpener(uint8_t level)
 {
     switch (level) {
-    case 0: return "<font color=\"#8f8f8f\"><b>";
-    case 1: return "<font color=\"#4f4f4f\"><b>";
-    case 2: return "<font color=\"#ffff00\"><b>";
-    case 3: return "<font color=\"#ff0000\"><b>";
-    default: return "<font color=\"#ffffff\"><b>";
+    case 0:
+        return "<font color=\"#8f8f8f\"><b>";
+    case 1:
+        return "<font color=\"#4f4f4f\"><b>";
+    case 2:
+        return "<font color=\"#ffff00\"><b>";
+    case 3:
+        return "<font color=\"#ff0000\"><b>";
+    default:
+        return "<font color=\"#ffffff\"><b>";
     }
 }
 
@@ -33,10 +37,18 @@ AnsiString HtmlText(const AnsiString& text)
     html.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '&': html += "&amp;"; break;
-        default: html += c; break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '&':
+            html += "&amp;";
+            break;
+        default:
+            html += c;
+            break;
         }
     }
     return html;

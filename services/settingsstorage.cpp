@@ -91,9 +91,8 @@ const AnsiString& CSettingsStorage::RegistryValue(const AnsiString& key, const A
 AnsiString CSettingsStorage::GetString(const AnsiString& key, const AnsiString& defaultValue)
 {
     AnsiString value = defaultValue;
-    Attempt("[SettingsStorage] GetString " + key + " Error: ", [&] {
-        value = ini_ ? ini_->ReadString(Section, key, defaultValue) : RegistryValue(key, defaultValue);
-    });
+    Attempt("[SettingsStorage] GetString " + key + " Error: ",
+            [&] { value = ini_ ? ini_->ReadString(Section, key, defaultValue) : RegistryValue(key, defaultValue); });
     return value;
 }
 

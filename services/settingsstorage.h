@@ -158,8 +158,8 @@ private:
     // Registry mode: the value, after storing the default when there is none.
     const AnsiString& RegistryValue(const AnsiString& key, const AnsiString& defaultValue);
 
-    std::optional<TIniFile> ini_;                   // ini mode
-    std::map<AnsiString, AnsiString> registry_;     // registry mode, by upper-cased key
+    std::optional<TIniFile> ini_;                // ini mode
+    std::map<AnsiString, AnsiString> registry_;  // registry mode, by upper-cased key
     char decimalSeparator_ = '.';
     char altDecimalSeparator_ = '.';
     char thousandSeparator_ = ',';

@@ -5,7 +5,7 @@
 namespace WebLinks {
 
 inline const AnsiString SiteUrl = "https://tallybrook.example.org/";  // the home page
-inline const AnsiString ProductUrl = SiteUrl + "product.html";       // the product's own page
+inline const AnsiString ProductUrl = SiteUrl + "product.html";        // the product's own page
 inline const AnsiString HelpUrl = SiteUrl + "help/help.html";
 inline const AnsiString UpdateUrl = SiteUrl + "update.php";
 inline const AnsiString ProductCode = "tallybrook";  // sent as "product" with the update query

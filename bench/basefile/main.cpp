@@ -241,7 +241,7 @@ public:
         for (CBase& base : bases_) {
             Prepare(base, &base == &bases_[1]);
             report_.Sizes.push_back({"file size, " + base.Order, static_cast<double>(FileSize(base.OurPath)),
-                                    static_cast<double>(FileSize(base.SqlitePath)), false});
+                                     static_cast<double>(FileSize(base.SqlitePath)), false});
         }
         MeasureFloor();
         MeasureOpen();
@@ -323,10 +323,10 @@ private:
         }
         for (size_t order = 0; order < bases_.size(); ++order)
             report_.Rows.push_back({"open (fresh process, first screen), " + bases_[order].Order,
-                                   Median(seconds[order][0]), Median(seconds[order][1])});
+                                    Median(seconds[order][0]), Median(seconds[order][1])});
         for (size_t order = 0; order < bases_.size(); ++order)
             report_.Rows.push_back({"peak memory after open, " + bases_[order].Order, Median(peaks[order][0]),
-                                   Median(peaks[order][1]), false});
+                                    Median(peaks[order][1]), false});
     }
 
     // Twelve months back from the stored one, each switch timed on its own, in every run.
@@ -355,8 +355,8 @@ private:
                 CScreen theirScreen;
                 ourSwitches.push_back(Time([&] { ourScreen = ours.ShowInterval(begin, end); }));
                 theirSwitches.push_back(Time([&] { theirScreen = sqlite.ShowInterval(begin, end); }));
-                Expect(ourScreen == theirScreen, "the screens of " + std::to_string(shownYear) + "-" +
-                                                     std::to_string(shownMonth) + " differ");
+                Expect(ourScreen == theirScreen,
+                       "the screens of " + std::to_string(shownYear) + "-" + std::to_string(shownMonth) + " differ");
                 ourTotal += ourSwitches.back();
                 theirTotal += theirSwitches.back();
             }
@@ -367,8 +367,8 @@ private:
         const auto firstRun = [](const std::vector<double>& switches) {
             return Median(std::vector<double>(switches.begin(), switches.begin() + 12));
         };
-        report_.Rows.push_back({"month (one switch, first time shown), " + base.Order, firstRun(ourSwitches),
-                               firstRun(theirSwitches)});
+        report_.Rows.push_back(
+            {"month (one switch, first time shown), " + base.Order, firstRun(ourSwitches), firstRun(theirSwitches)});
         report_.Rows.push_back({"month (one switch), " + base.Order, Median(ourSwitches), Median(theirSwitches)});
         report_.Rows.push_back({"month (twelve switches), " + base.Order, Median(ourTwelve), Median(theirTwelve)});
     }

@@ -208,23 +208,26 @@ public:
           readInterval_(database_, "SELECT interval_begin, interval_end FROM meta"),
           writeInterval_(database_, "UPDATE meta SET interval_begin = ?1, interval_end = ?2"),
           month_(database_,
-                "SELECT id, day, from_account, to_account, from_amount, to_amount, quantity, member_id, category_id, "
-                "section_id, description FROM txn WHERE day BETWEEN ?1 AND ?2 ORDER BY day"),
+                 "SELECT id, day, from_account, to_account, from_amount, to_amount, quantity, member_id, category_id, "
+                 "section_id, description FROM txn WHERE day BETWEEN ?1 AND ?2 ORDER BY day"),
           accounts_(database_, "SELECT id, name, budget_enabled, budget_begin, budget_end FROM account ORDER BY id"),
           outgoing_(database_, "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day <= ?2"),
           incoming_(database_, "SELECT coalesce(sum(to_amount), 0) FROM txn WHERE to_account = ?1 AND day <= ?2"),
           spent_(database_,
-                "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day >= ?2 AND day <= ?3"),
-          planned_(database_,
-                  "SELECT id, period_kind, reference_date, once_date, period_code, weekdays, from_account, to_account, "
-                  "from_amount, to_amount FROM planned ORDER BY id"),
-          insert_(database_,
-                 "INSERT INTO txn (day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, "
-                 "category_id, section_id, description, comment) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
-          read_(database_,
-               "SELECT day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, category_id, "
-               "section_id, description, comment FROM txn WHERE id = ?1"),
+                 "SELECT coalesce(sum(from_amount), 0) FROM txn WHERE from_account = ?1 AND day >= ?2 AND day <= ?3"),
+          planned_(
+              database_,
+              "SELECT id, period_kind, reference_date, once_date, period_code, weekdays, from_account, to_account, "
+              "from_amount, to_amount FROM planned ORDER BY id"),
+          insert_(
+              database_,
+              "INSERT INTO txn (day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, "
+              "category_id, section_id, description, comment) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
+          read_(
+              database_,
+              "SELECT day, from_account, to_account, from_amount, to_amount, quantity, booked, member_id, category_id, "
+              "section_id, description, comment FROM txn WHERE id = ?1"),
           update_(database_, "UPDATE txn SET from_amount = ?2, to_amount = ?2, description = ?3 WHERE id = ?1"),
           remove_(database_, "DELETE FROM txn WHERE id = ?1")
     {
@@ -247,7 +250,7 @@ public:
         database_.Execute("PRAGMA synchronous = OFF");
         writeInterval_.Bind(1, Day(begin)).Bind(2, Day(end)).Run();
         database_.Execute(durability_ == EDurability::StableStorage ? "PRAGMA synchronous = FULL"
-                                                                   : "PRAGMA synchronous = OFF");
+                                                                    : "PRAGMA synchronous = OFF");
         return Show(Day(begin), Day(end));
     }
 

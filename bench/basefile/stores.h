@@ -32,7 +32,7 @@ struct CAccountLine {
 struct CScreen {
     size_t Transactions = 0;
     uint64_t IdSum = 0;
-    uint64_t TextBytes = 0;  // of the descriptions and the account names
+    uint64_t TextBytes = 0;              // of the descriptions and the account names
     std::vector<CAccountLine> Accounts;  // by id
     bool operator==(const CScreen&) const = default;
     std::string Digest() const;  // one line, for a child process to report

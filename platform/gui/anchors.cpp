@@ -44,10 +44,10 @@ private:
         int y = 0;
         int width = 0;
         int height = 0;
-        Span(anchors_ & akLeft, anchors_ & akRight, start_.x(), start_.width(), startParent_.width(), parent.width(),
-             x, width);
-        Span(anchors_ & akTop, anchors_ & akBottom, start_.y(), start_.height(), startParent_.height(),
-             parent.height(), y, height);
+        Span(anchors_ & akLeft, anchors_ & akRight, start_.x(), start_.width(), startParent_.width(), parent.width(), x,
+             width);
+        Span(anchors_ & akTop, anchors_ & akBottom, start_.y(), start_.height(), startParent_.height(), parent.height(),
+             y, height);
         control_->setGeometry(x, y, width, height);
     }
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTabBar>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
@@ -37,8 +37,7 @@ bool MovesCurrent(const Widget& widget, Input&& input)
 // A tab bar that reports the tab changes the user makes.
 class TUserTabBar : public QTabBar {
 public:
-    TUserTabBar(QWidget* parent, std::function<void()> userChange)
-        : QTabBar(parent), userChange_(std::move(userChange))
+    TUserTabBar(QWidget* parent, std::function<void()> userChange) : QTabBar(parent), userChange_(std::move(userChange))
     {
     }
 
@@ -517,8 +516,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     ClickIfMoved([&] { QListWidget::keyPressEvent(event); });
 }
 
-TTabControl::TTabControl(QWidget* parent)
-    : QWidget(parent), bar_(new TUserTabBar(this, [this] { emit Change(); }))
+TTabControl::TTabControl(QWidget* parent) : QWidget(parent), bar_(new TUserTabBar(this, [this] { emit Change(); }))
 {
     bar_->setDrawBase(false);
     bar_->setExpanding(false);

@@ -322,8 +322,8 @@ public:
     QRadioButton* Item(int index) const;
     int Count() const;
 
-    int ItemIndex() const;          // -1: none chosen
-    void SetItemIndex(int index);   // -1 chooses none
+    int ItemIndex() const;         // -1: none chosen
+    void SetItemIndex(int index);  // -1 chooses none
 
 signals:
     // The user chose an item.

@@ -50,11 +50,8 @@ struct TBoxButton {
 
 // In the order the class library lays them out.
 constexpr TBoxButton kBoxButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},
-    {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},
-    {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAll, QMessageBox::YesToAll, mrAll},
+    {mbYes, QMessageBox::Yes, mrYes},          {mbNo, QMessageBox::No, mrNo},         {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel}, {mbAll, QMessageBox::YesToAll, mrAll},
 };
 
 // The button that Escape and the close box press: Cancel, else No, else OK.

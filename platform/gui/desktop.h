@@ -38,11 +38,11 @@ enum class TFileDialogKind { Open, Save };
 
 struct TFileDialogRequest {
     TFileDialogKind Kind = TFileDialogKind::Open;
-    AnsiString Filter;      // "Tallybrook Base (*.qbk)|*.qbk": description and pattern pairs
+    AnsiString Filter;  // "Tallybrook Base (*.qbk)|*.qbk": description and pattern pairs
     AnsiString InitialDir;
-    AnsiString FileName;    // proposed name
+    AnsiString FileName;  // proposed name
     bool OverwritePrompt = false;
-    int FilterIndex = 1;    // the filter shown first, counted from 1
+    int FilterIndex = 1;  // the filter shown first, counted from 1
 };
 
 // What the user chose: the file's full path, and the filter chosen with it (counted from 1; 0

@@ -101,7 +101,8 @@ bool TPageSetupDialog::Execute(QWidget* owner)
 void TPageSetupDialog::ToPrinter() const
 {
     // Qt keeps the paper upright and turns it by the orientation.
-    const QPageSize paper(QSizeF(Millimetres(std::min(PageWidth, PageHeight)), Millimetres(std::max(PageWidth, PageHeight))),
+    const QPageSize paper(QSizeF(Millimetres(std::min(PageWidth, PageHeight)),
+                                 Millimetres(std::max(PageWidth, PageHeight))),
                           QPageSize::Millimeter);
     const QMarginsF margins(Millimetres(MarginLeft), Millimetres(MarginTop), Millimetres(MarginRight),
                             Millimetres(MarginBottom));
@@ -134,9 +135,8 @@ bool TPrintPreviewDialog::Execute(QWidget* owner, const std::function<void(QPrin
         return true;
     }
     QPrintPreviewDialog dialog(&printer_, owner);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) {
-        paint(*printer);
-    });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* printer) { paint(*printer); });
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(900, 1000);
     dialog.resize(std::min(900, room.width()), std::min(1000, room.height()));

@@ -82,8 +82,8 @@ void DrawCardPart(QPainter& painter, const QRect& area, TCardPart part, const TG
         card.setBottom(card.bottom() - kGap);
     // The path runs past the open edges so that no border is drawn across them.
     const QRectF shape = card.adjusted(0, part == TCardPart::Top ? 0 : -2, 0, part == TCardPart::Bottom ? 0 : 2);
-    const QPainterPath path = RoundedPath(shape, part == TCardPart::Top ? kRadius : 0,
-                                          part == TCardPart::Bottom ? kRadius : 0);
+    const QPainterPath path =
+        RoundedPath(shape, part == TCardPart::Top ? kRadius : 0, part == TCardPart::Bottom ? kRadius : 0);
     painter.save();
     painter.setClipRect(area);
     painter.setPen(QPen(border, 1));

@@ -14,12 +14,12 @@ constexpr int kRowCap = 20;   // caps of a tree row (DrawBand)
 constexpr int kCardCap = 50;  // caps of an account card
 
 enum TSkinBand : int {
-    sbSelected = 0,     // a selected list or tree row
-    sbExpenses = 1,     // top nodes of the transaction trees
-    sbIncomings = 2,    // (also the first category level)
-    sbCategory = 3,     // category levels 3..7, deeper levels lighter
+    sbSelected = 0,   // a selected list or tree row
+    sbExpenses = 1,   // top nodes of the transaction trees
+    sbIncomings = 2,  // (also the first category level)
+    sbCategory = 3,   // category levels 3..7, deeper levels lighter
     sbLastCategory = 7,
-    sbRowEven = 8,      // alternating leaf rows; also the even and odd rows of plain lists
+    sbRowEven = 8,  // alternating leaf rows; also the even and odd rows of plain lists
     sbRowOdd = 9,
     sbTransfers = 10,
 };

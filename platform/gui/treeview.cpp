@@ -189,7 +189,7 @@ void TTreeView::SetNodeDragging(TDragAccept accepts, TDragDrop drop)
     setAcceptDrops(on);
     viewport()->setAcceptDrops(on);
     setDragDropMode(on ? DragDrop : NoDragDrop);
-    setDropIndicatorShown(false);  // the frame of the target row shows where a drop goes
+    setDropIndicatorShown(false);       // the frame of the target row shows where a drop goes
     setAutoExpandDelay(on ? 700 : -1);  // a node held under the drag opens
 }
 
@@ -224,8 +224,7 @@ TTreeNode* TTreeView::DraggedNode(const QMimeData* carried) const
     return nullptr;
 }
 
-bool TTreeView::DropTarget(const QMimeData* carried, const QPoint& point, TTreeNode*& source,
-                           TTreeNode*& target) const
+bool TTreeView::DropTarget(const QMimeData* carried, const QPoint& point, TTreeNode*& source, TTreeNode*& target) const
 {
     source = DraggedNode(carried);
     target = NodeAt(point);

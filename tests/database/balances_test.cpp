@@ -49,9 +49,9 @@ TEST_F(BalancesTest, BalancesCountEveryTransactionUpToTheIntervalEnd)
     transfer.Body.FromAmount = Units(100);
     transfer.Body.ToAmount = Units(3000);
     base_.AddTransaction(transfer);
-    AddTransaction(Day(2015, 6, 1), 0, Cash, Units(40));       // years before the interval
+    AddTransaction(Day(2015, 6, 1), 0, Cash, Units(40));        // years before the interval
     AddTransaction(Day(2024, 2, 29) + 0.9, Cash, 0, Units(5));  // its last day
-    AddTransaction(Day(2024, 3, 1), Cash, 0, Units(1000));     // the day after
+    AddTransaction(Day(2024, 3, 1), Cash, 0, Units(1000));      // the day after
 
     const TAccountItems& accounts = base_.GetAccountItems();
     ASSERT_EQ(accounts.size(), 2u);
@@ -67,13 +67,13 @@ TEST_F(BalancesTest, BalancesCountEveryTransactionUpToTheIntervalEnd)
 
 TEST_F(BalancesTest, BudgetCountsWhatLeftTheAccountWithinItsPeriod)
 {
-    SetBudget(Cash, true, Day(2024, 1, 1), Day(2024, 1, 31));  // outside the shown February
-    AddTransaction(Day(2024, 1, 31), Cash, 0, Units(10));         // an expense on the last day
-    AddTransaction(Day(2024, 2, 1), Cash, 0, Units(20));          // the day after
-    AddTransaction(Day(2023, 12, 31), Cash, 0, Units(40));        // the day before
-    AddTransaction(Day(2024, 1, 15), Cash, bank_, Units(7));       // a transfer out
-    AddTransaction(Day(2024, 1, 15), bank_, Cash, Units(1000));    // a transfer in
-    AddTransaction(Day(2024, 1, 15), 0, Cash, Units(2000));       // an income
+    SetBudget(Cash, true, Day(2024, 1, 1), Day(2024, 1, 31));    // outside the shown February
+    AddTransaction(Day(2024, 1, 31), Cash, 0, Units(10));        // an expense on the last day
+    AddTransaction(Day(2024, 2, 1), Cash, 0, Units(20));         // the day after
+    AddTransaction(Day(2023, 12, 31), Cash, 0, Units(40));       // the day before
+    AddTransaction(Day(2024, 1, 15), Cash, bank_, Units(7));     // a transfer out
+    AddTransaction(Day(2024, 1, 15), bank_, Cash, Units(1000));  // a transfer in
+    AddTransaction(Day(2024, 1, 15), 0, Cash, Units(2000));      // an income
     EXPECT_EQ(Account(Cash).BudgetSpent, Units(17));
     EXPECT_EQ(Account(bank_).BudgetSpent, Units(0));
 

@@ -82,8 +82,8 @@ TDescription DescribeBase(CDataBase& base, bool withBookings)
         description[RecordKey("rate", id)] = Describe(index->Body);
     for (const auto& [id, index] : base.TransactionIndexes)
         if (withBookings || index->Body.BookedFromPlanned == 0)
-            description[RecordKey("transaction", id)] = Describe(
-                index->Body, base.GetString(index->Body.DescriptionId), base.GetString(index->Body.CommentId));
+            description[RecordKey("transaction", id)] =
+                Describe(index->Body, base.GetString(index->Body.DescriptionId), base.GetString(index->Body.CommentId));
     for (const auto& [id, index] : base.PlnTransactionIndexes) {
         const CTransactionRecord& planned = index->Body.Template;
         description[RecordKey("planned", id)] = Describe(index->Body, base.GetString(planned.DescriptionId),

@@ -47,8 +47,8 @@ protected:
 TEST_F(FinanceTest, ConstructionLogsTheEngineVersion)
 {
     const CDataBase base;
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {1, "Plinq DataBase Engine v2.40 initialized"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{1, "Plinq DataBase Engine v2.40 initialized"}}));
 }
 
 TEST_F(FinanceTest, NewBaseHoldsTheDefaultRecordsAndTheCurrentMonth)
@@ -402,7 +402,9 @@ TEST_F(FinanceTest, CloseAfterAFailedCounterWriteForgetsEverything)
 {
     NewBase();
     ASSERT_TRUE(base_.SetExchangeRate(101, 102, 30.0));
-    faults_.BeforeWrite = [this](int64_t position, int64_t count) { faults_.FailWrites = position == 256 && count == 8; };
+    faults_.BeforeWrite = [this](int64_t position, int64_t count) {
+        faults_.FailWrites = position == 256 && count == 8;
+    };
     EXPECT_EQ(AddTransaction(Day(2024, 2, 1), 103, 0, Units(1), "Bread"), 0u);
     EXPECT_FALSE(base_.CheckOpened("probe"));
 

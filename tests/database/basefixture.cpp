@@ -158,8 +158,8 @@ void BaseFileTest::OpenBase(const std::string& records, uint32_t lastItemId, uin
 void BaseFileTest::LimitRecordWrites(int64_t bytes)
 {
     faults_.BeforeWrite = [this, bytes](int64_t position, int64_t) {
-        faults_.WritableBytes = position >= static_cast<int64_t>(kHeaderSize) ? std::optional<int64_t>(bytes)
-                                                                             : std::nullopt;
+        faults_.WritableBytes =
+            position >= static_cast<int64_t>(kHeaderSize) ? std::optional<int64_t>(bytes) : std::nullopt;
     };
 }
 

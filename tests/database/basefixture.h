@@ -46,21 +46,21 @@ public:
     using CAbstractDB::AddString;
     using CAbstractDB::DelString;
     using CAbstractDB::EditString;
+    using CAbstractDB::missingNamedTextIds_;
     using CAbstractDB::WriteCounters;
     using CVDBEngine::AddItem;
     using CVDBEngine::DelItem;
     using CVDBEngine::EditItem;
+    using CVDBEngine::FreeAccountRecords;
+    using CVDBEngine::FreeCurrencyRecords;
+    using CVDBEngine::FreePlnTransactionRecords;
+    using CVDBEngine::freeStringSlots_;
+    using CVDBEngine::FreeTransactionRecords;
     using CVDBEngine::GetItems;
     using CVDBEngine::GetItemsInterval;
-    using CVDBEngine::stringIndexes_;
-    using CVDBEngine::freeStringSlots_;
-    using CVDBEngine::FreeCurrencyRecords;
-    using CVDBEngine::FreeAccountRecords;
-    using CVDBEngine::FreeTransactionRecords;
-    using CVDBEngine::FreePlnTransactionRecords;
-    using CVDBEngine::TransactionDays;
     using CVDBEngine::MissingNamedRecordIds;
-    using CAbstractDB::missingNamedTextIds_;
+    using CVDBEngine::stringIndexes_;
+    using CVDBEngine::TransactionDays;
 
     // Reads the counters from the header and scans the records; the base is open afterwards.
     bool Open(const std::string& path);

@@ -87,8 +87,8 @@ public:
         return Added(key, Base.AddTransaction(item)) ? Ids[key] : 0;
     }
 
-    bool Planned(const std::string& description, uint8_t kind, TDateTime reference, uint16_t code,
-                 TDateTime once = 0.0, std::array<uint8_t, 7> weekdays = {})
+    bool Planned(const std::string& description, uint8_t kind, TDateTime reference, uint16_t code, TDateTime once = 0.0,
+                 std::array<uint8_t, 7> weekdays = {})
     {
         CPlnTransactionItem item;
         item.Description = description;
@@ -156,7 +156,9 @@ const std::vector<CSession::CStep>& CSession::Steps()
         {"add an income category", [](CSession& s) { return s.Category("Salary", "Salary", 1) != 0; }},
         {"add a family member", [](CSession& s) { return s.Category("Anna", "Anna", 6) != 0; }},
         {"add an expense",
-         [](CSession& s) { return s.Transaction("Bread", Day(2024, 3, 2), s.Ids["Bank"], 0, 3, "Bread", "fresh") != 0; }},
+         [](CSession& s) {
+             return s.Transaction("Bread", Day(2024, 3, 2), s.Ids["Bank"], 0, 3, "Bread", "fresh") != 0;
+         }},
         {"add an income",
          [](CSession& s) { return s.Transaction("Pay", Day(2024, 3, 1), 0, s.Ids["Bank"], 2500, "March pay") != 0; }},
         {"add a transfer",
@@ -170,9 +172,11 @@ const std::vector<CSession::CStep>& CSession::Steps()
              bread.Comment = std::string(100, 'r');
              bread.Body.FromAmount = Units(4);
              return s.Base.EditTransaction(bread);
-         }, true},
+         },
+         true},
         {"delete an income", [](CSession& s) { return s.Base.DelTransaction(s.Ids["Pay"]); }},
-        {"add a monthly plan", [](CSession& s) { return s.Planned("Rent", PeriodKind::DayOfMonth, Day(2024, 1, 15), 51); }},
+        {"add a monthly plan",
+         [](CSession& s) { return s.Planned("Rent", PeriodKind::DayOfMonth, Day(2024, 1, 15), 51); }},
         {"add a plan every 3 days",
          [](CSession& s) { return s.Planned("Coffee", PeriodKind::EveryNDays, Day(2024, 3, 5), 3); }},
         {"add a plan on weekdays",
@@ -189,9 +193,11 @@ const std::vector<CSession::CStep>& CSession::Steps()
              coffee.Description = "Espresso";
              coffee.Body.Template.FromAmount = Units(35);
              return s.Base.EditPlnTransaction(coffee);
-         }, true},
+         },
+         true},
         {"delete a plan", [](CSession& s) { return s.Base.DelPlnTransaction(s.Ids["Later"]); }},
-        {"delete a category, keeping its children", [](CSession& s) { return s.Base.DelSubType(s.Ids["Food"], false); }, true},
+        {"delete a category, keeping its children", [](CSession& s) { return s.Base.DelSubType(s.Ids["Food"], false); },
+         true},
         {"set a password", [](CSession& s) { return s.Base.SetPassword("s3cret"); }},
         {"add a long text",
          [](CSession& s) {
@@ -203,7 +209,8 @@ const std::vector<CSession::CStep>& CSession::Steps()
              bank.Name = "Bank account";
              bank.Comment = "";
              return s.Base.EditAccount(bank);
-         }, true},
+         },
+         true},
         {"change a rate", [](CSession& s) { return s.Base.SetExchangeRate(101, s.Ids["Pound"], 0.8); }, true},
         {"open the base again",
          [](CSession& s) {
@@ -217,7 +224,8 @@ const std::vector<CSession::CStep>& CSession::Steps()
              CTransactionItem bread = s.Base.GetTransaction(s.Ids["Bread"]);
              bread.Description = "Bread";
              return s.Base.EditTransaction(bread);
-         }, true},
+         },
+         true},
         {"add a category into a freed slot", [](CSession& s) { return s.Category("Dairy", "Dairy", 2) != 0; }},
         {"delete a category with its children", [](CSession& s) { return s.Base.DelSubType(s.Ids["Dairy"], true); }},
         {"delete an account", [](CSession& s) { return s.Base.DelAccount(s.Ids["Savings"]); }},
@@ -229,10 +237,10 @@ const std::vector<CSession::CStep>& CSession::Steps()
 // ---- running it with faults ----------------------------------------------------------------------
 
 struct CRun {
-    std::vector<bool> Succeeded;               // per step
-    std::vector<TDescription> AfterEachStep;   // without bookings
-    std::vector<uint32_t> Returned;            // ids the adds returned
-    TDescription AtTheEnd;                     // with bookings, as the program held it
+    std::vector<bool> Succeeded;              // per step
+    std::vector<TDescription> AfterEachStep;  // without bookings
+    std::vector<uint32_t> Returned;           // ids the adds returned
+    TDescription AtTheEnd;                    // with bookings, as the program held it
     int64_t Writes = 0;
 };
 
@@ -312,8 +320,8 @@ protected:
     // every step before it is done, and none after it.
     void CheckCut(const CRun& clean, int64_t cut, int64_t tornBytes)
     {
-        const std::string context = "cut at write " + std::to_string(cut) + " keeping " + std::to_string(tornBytes) +
-                                    " bytes";
+        const std::string context =
+            "cut at write " + std::to_string(cut) + " keeping " + std::to_string(tornBytes) + " bytes";
         const CRun run = RunSession(TWriteFaults::TKind::Cut, cut, tornBytes);
         // A cut after the last step hits the close: the whole session is done.
         const size_t steps = run.Succeeded.size();
@@ -321,7 +329,8 @@ protected:
         if (cutStep == 0)
             return;  // the base was never created: nothing was promised
         for (size_t step = cutStep; step < steps; ++step)
-            EXPECT_FALSE(run.Succeeded[step]) << context << ": \"" << CSession::Steps()[step].Name << "\" after the cut";
+            EXPECT_FALSE(run.Succeeded[step])
+                << context << ": \"" << CSession::Steps()[step].Name << "\" after the cut";
 
         CDataBase base;
         ASSERT_TRUE(Reopen(base)) << context;
@@ -341,8 +350,8 @@ protected:
             const bool tornInPlace = tornBytes > 0 && cutStep < steps && CSession::Steps()[cutStep].RewritesInPlace &&
                                      value(before) != value(after) && value(before) != "(none)";
             EXPECT_TRUE(now == value(before) || now == value(after) || tornInPlace)
-                << context << ", in step " << cutStep << ": " << key << " is " << now
-                << "\n  before: " << value(before) << "\n  after:  " << value(after);
+                << context << ", in step " << cutStep << ": " << key << " is " << now << "\n  before: " << value(before)
+                << "\n  after:  " << value(after);
         }
         ExpectEachOccurrenceBookedOnce(base, context);
         ExpectFreshIds(base, run.Returned, context);
@@ -412,8 +421,8 @@ std::string OldBase()
         return F64(Day(2024, 3, 1)) + U32(account) + F32(2.0f) + I64(amount) + U32(0) + U32(0) + U32(0) +
                U32(description) + U32(0) + Zeros(4);
     };
-    const std::string old204 = F64(Day(2024, 3, 2)) + U32(102) + U32(0) + I64(50000) + I64(50000) + F32(1.0f) +
-                               U32(0) + U32(0) + U32(0) + U32(121) + U32(0);
+    const std::string old204 = F64(Day(2024, 3, 2)) + U32(102) + U32(0) + I64(50000) + I64(50000) + F32(1.0f) + U32(0) +
+                               U32(0) + U32(0) + U32(121) + U32(0);
     const std::string schedule =
         U8(4) + Zeros(7) + F64(Day(2024, 3, 1)) + F64(0) + U16(51) + Zeros(7) + Zeros(7);  // the 1st, monthly
     std::string header = BaseHeader(110, 122);

@@ -13,8 +13,8 @@ namespace {
 // A transaction body naming the given texts and accounts.
 std::string TransactionBody(uint32_t from, uint32_t descriptionId, uint32_t commentId)
 {
-    return F64(Day(2024, 2, 1)) + U32(from) + U32(0) + I64(10000) + I64(10000) + F64(1.0) + U8(0) + Zeros(3) +
-           U32(0) + U32(0) + U32(0) + U32(descriptionId) + U32(commentId);
+    return F64(Day(2024, 2, 1)) + U32(from) + U32(0) + I64(10000) + I64(10000) + F64(1.0) + U8(0) + Zeros(3) + U32(0) +
+           U32(0) + U32(0) + U32(descriptionId) + U32(commentId);
 }
 
 class DamagedBaseTest : public FinanceTest {

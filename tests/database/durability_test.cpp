@@ -181,8 +181,8 @@ TEST_F(DurabilityTest, OpeningSyncsTheConversionOfOldRecordsOnce)
     const std::string oldRecord = F64(Day(2024, 2, 1)) + U32(103) + F32(1.0f) + I64(10000) + Zeros(24);
     std::string header = BaseHeader(106, 100);
     header.replace(4, 4, U32(220));
-    testing_support::WriteFileBytes(path_, header + Record(0, 201, 105, 48, oldRecord) +
-                                              Record(0, 200, 106, 48, oldRecord));
+    testing_support::WriteFileBytes(path_,
+                                    header + Record(0, 201, 105, 48, oldRecord) + Record(0, 200, 106, 48, oldRecord));
     faults_.ResetCounts();
     ASSERT_TRUE(base_.Open(path_));
     EXPECT_EQ(base_.TransactionIndexes.size(), 2u);

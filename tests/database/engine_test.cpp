@@ -163,13 +163,13 @@ TEST_F(EngineTest, ClosedBaseRefusesEveryOperationWithItsTag)
     EXPECT_FALSE(engine_.GetItemsInterval(first, last, {0, &key}, {0, &key}));
     EXPECT_FALSE(engine_.CheckOpened(""));
     EXPECT_EQ(list.size(), 1u);
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {2, "[AddItem:] Base not opened"},
-                                        {2, "[EditItem] Base not opened"},
-                                        {2, "[DelItem] Base not opened"},
-                                        {2, "[GetItems] Base not opened"},
-                                        {2, "[GetItemsInterval] Base not opened"},
-                                        {2, "[] Base not opened"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{2, "[AddItem:] Base not opened"},
+                                                        {2, "[EditItem] Base not opened"},
+                                                        {2, "[DelItem] Base not opened"},
+                                                        {2, "[GetItems] Base not opened"},
+                                                        {2, "[GetItemsInterval] Base not opened"},
+                                                        {2, "[] Base not opened"}}));
     EXPECT_TRUE(messages_.Messages().empty());
 }
 
@@ -179,9 +179,9 @@ TEST_F(EngineTest, FailedProbeIsLoggedAndShown)
     const std::string before = Bytes();
     faults_.FailWrites = true;
     EXPECT_EQ(engine_.AddItem(CCurrencyRecord{}), 0u);
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {3, "[AddItem:] Can't initialize file stream."},
-                                        {3, "[AddItem:] File is corrupted or read only!"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{3, "[AddItem:] Can't initialize file stream."},
+                                                        {3, "[AddItem:] File is corrupted or read only!"}}));
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].Text, "Can't initialize file stream.\nFile is corrupted or read only!");
     EXPECT_EQ(messages_.Messages()[0].Type, TMsgDlgType::Custom);

@@ -51,8 +51,8 @@ TEST_F(ExchangeRateTest, RatesThatCannotConvertBothWaysAreRefused)
 {
     ASSERT_TRUE(base_.SetExchangeRate(101, 102, 30.0));
     const std::string before = Bytes();
-    for (const double rate : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity(), 1e-320}) {
+    for (const double rate :
+         {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e-320}) {
         SCOPED_TRACE(rate);
         EXPECT_FALSE(base_.SetExchangeRate(101, 102, rate));
     }

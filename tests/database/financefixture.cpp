@@ -4,8 +4,8 @@
 
 namespace testing_support {
 
-void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& date,
-                                      const CPlnTransactionRecord& body, TPlnSummaries& summaries)
+void CObservedDataBase::AddPlnSummary(const TDateTime& start, const TDateTime& date, const CPlnTransactionRecord& body,
+                                      TPlnSummaries& summaries)
 {
     SummaryDates.push_back(date);
     CDataBase::AddPlnSummary(start, date, body, summaries);
@@ -58,8 +58,8 @@ uint32_t FinanceTest::AddCategory(uint32_t parentId, const AnsiString& name)
 uint32_t FinanceTest::AddTransaction(TDateTime date, uint32_t from, uint32_t to, Currency amount,
                                      const AnsiString& description)
 {
-    CTransactionItem item = TransactionItem(
-        {.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
+    CTransactionItem item =
+        TransactionItem({.Date = date, .From = from, .To = to, .Amount = amount, .Description = description});
     item.Body.FromAmount = amount;
     item.Body.ToAmount = amount;
     return base_.AddTransaction(item);

@@ -94,7 +94,7 @@ TEST(FlatIdMapTest, ALoadMergesLateIdsAndKeepsTheFirstOrTheLastOfEqualIds)
 {
     // Ids mostly rising, some late, some twice: as a file whose slots were reused holds them.
     const std::vector<std::pair<uint32_t, int>> loaded = {{4, 1}, {8, 2}, {6, 3}, {9, 4},
-                                                           {2, 5}, {8, 6}, {6, 7}, {12, 8}};
+                                                          {2, 5}, {8, 6}, {6, 7}, {12, 8}};
     for (const auto keep : {TFlatIdMap<CValue>::EKeep::First, TFlatIdMap<CValue>::EKeep::Last}) {
         TFlatIdMap<CValue> map;
         for (const auto& [id, number] : loaded)
@@ -186,8 +186,11 @@ TEST(IndexMapTest, PartsTakenOverInOrderLoadAsOneMap)
     const auto expected = load({ids.size()});
     EXPECT_EQ(expected.first.size(), 9u);
     EXPECT_EQ(expected.second, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 11}, {8, 5}, {11, 9}}));
-    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
-             {1, 12}, {4, 12}, {5, 9, 12}, {0, 6, 6, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{1, 12},
+                                                                            {4, 12},
+                                                                            {5, 9, 12},
+                                                                            {0, 6, 6, 12},
+                                                                            {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
         EXPECT_EQ(load(cuts), expected) << "parts ending at " << ::testing::PrintToString(cuts);
 }
 
@@ -329,8 +332,7 @@ TEST(FlatIdMapTest, ALoadOfDifferentIdsInAnyOrderEndsInOrder)
             map.Load(ids.front(), {1});
         std::vector<uint32_t> dropped;
         map.FinishLoading(
-            TFlatIdMap<CValue>::EKeep::First, [&](const auto& entry) { dropped.push_back(entry.first); }, 4,
-            backwards);
+            TFlatIdMap<CValue>::EKeep::First, [&](const auto& entry) { dropped.push_back(entry.first); }, 4, backwards);
         EXPECT_EQ(dropped, twice ? std::vector<uint32_t>{ids.front()} : std::vector<uint32_t>{});
         std::vector<uint32_t> sorted = ids;
         std::sort(sorted.begin(), sorted.end());

@@ -198,7 +198,8 @@ private:
             CCurrencyItem item;
             item.Name = "C";
             item.FullName = Text();
-            return Add("currency", Describe(item.Body, item.Name, item.FullName), [&] { return base_.AddCurrency(item); });
+            return Add("currency", Describe(item.Body, item.Name, item.FullName),
+                       [&] { return base_.AddCurrency(item); });
         }
         // Opening again collects the freed text slots, which the next changes reuse.
         return Change("reopen", "", [&] {
@@ -271,9 +272,8 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         char buffer[4096];
         for (;;) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count();
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
             if (elapsed >= killAfterMs)
                 break;
             pollfd waiting{pipe, POLLIN, 0};

@@ -47,8 +47,8 @@ std::string Schedule(uint8_t kind, double reference, uint16_t code)
 }
 
 // A transaction body as the current layout stores it.
-std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t toAmount, double quantity,
-                        uint8_t mark, double date = 45000, uint32_t descriptionId = 113)
+std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t toAmount, double quantity, uint8_t mark,
+                        double date = 45000, uint32_t descriptionId = 113)
 {
     return F64(date) + U32(from) + U32(to) + I64(fromAmount) + I64(toAmount) + F64(quantity) + U8(mark) + Zeros(3) +
            U32(110) + U32(111) + U32(112) + U32(descriptionId) + U32(114);
@@ -102,8 +102,7 @@ struct CLargeFile {
         const uint32_t offset = Next();
         if (state == 1)
             FreeTransactionOffsets.push_back(offset);
-        else if (Transactions.try_emplace(id, CKept{offset, DayOf(date), from, to, amount, 2 * amount})
-                     .second)
+        else if (Transactions.try_emplace(id, CKept{offset, DayOf(date), from, to, amount, 2 * amount}).second)
             NamedTexts.insert(descriptionId);
         Records += Record(state, 206, id, length, Transaction(from, to, amount, 2 * amount, 1, 0, date, descriptionId));
         return offset;
@@ -140,9 +139,9 @@ CLargeFile LargeFile(bool withDuplicate)
     for (uint32_t i = 0; i < kGroups; ++i) {
         // Every 11th text is free although its transaction, when live, still names it.
         file.AddText(i % 11 == 3 ? 1 : 0, 200 + i, "d" + std::to_string(i));
-        const uint32_t offset = file.AddTransaction(i % 7 == 0 ? 1 : 0, 1000 + i, 45000 + (i * 7919) % 1500,
-                                                    101 + i % 3, i % 5 == 0 ? 104 : 0, i % 1000 + 1, 200 + i,
-                                                    i == 20001 ? 0 : 64);
+        const uint32_t offset =
+            file.AddTransaction(i % 7 == 0 ? 1 : 0, 1000 + i, 45000 + (i * 7919) % 1500, 101 + i % 3,
+                                i % 5 == 0 ? 104 : 0, i % 1000 + 1, 200 + i, i == 20001 ? 0 : 64);
         if (i == 20001)
             file.RepairedOffset = offset;
         if (i % 13 == 6)
@@ -171,7 +170,8 @@ TEST_F(LoadScanTest, EmptyRecordAreaLoadsNothingAndKeepsTheFile)
 {
     OpenBase();
     EXPECT_EQ(Bytes(), BaseHeader());
-    EXPECT_TRUE(engine_.CurrencyIndexes.empty() && engine_.TransactionIndexes.empty() && engine_.stringIndexes_.empty());
+    EXPECT_TRUE(engine_.CurrencyIndexes.empty() && engine_.TransactionIndexes.empty() &&
+                engine_.stringIndexes_.empty());
 }
 
 TEST_F(LoadScanTest, EveryCurrentKindIsIndexedAndFreeRecordsListed)
@@ -231,7 +231,8 @@ TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
          U8(0) + Zeros(7) + today + F64(0) + U16(0) + Zeros(14) + Transaction(105, 0, 125000, 125000, 2.0, 1)},
         {203, Old203(), 206, Transaction(103, 104, 10000, 20000, 0.5, 0)},
         {204, Old204(), 206, Transaction(103, 104, 10000, 20000, 0.5, 0)},
-        {205, Schedule(3, 44990, 0) + Old204(), 207, Schedule(3, 44990, 0) + Transaction(103, 104, 10000, 20000, 0.5, 0)},
+        {205, Schedule(3, 44990, 0) + Old204(), 207,
+         Schedule(3, 44990, 0) + Transaction(103, 104, 10000, 20000, 0.5, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.OldType));
@@ -244,7 +245,8 @@ TEST_F(LoadScanTest, LiveOldRecordsMoveToTheEndAsCurrentRecords)
         const size_t newOffset = kFirstRecord + 12 + oldLength + 24;
         EXPECT_EQ(bytes.substr(kFirstRecord, 12), Record(0, 0, 0, oldLength, ""));
         EXPECT_EQ(bytes.substr(kFirstRecord + 12, oldLength), c.OldBody);
-        EXPECT_EQ(bytes.substr(newOffset), Record(0, c.NewType, 150, static_cast<uint32_t>(c.NewBody.size()), c.NewBody));
+        EXPECT_EQ(bytes.substr(newOffset),
+                  Record(0, c.NewType, 150, static_cast<uint32_t>(c.NewBody.size()), c.NewBody));
         EXPECT_EQ(engine_.CurrencyIndexes.count(151), 1u);
         const bool indexed = engine_.AccountIndexes.count(150) + engine_.TransactionIndexes.count(150) +
                              engine_.PlnTransactionIndexes.count(150);
@@ -283,7 +285,7 @@ TEST_F(LoadScanTest, FreeOldRecordBecomesFreeFillerWithoutCopy)
 TEST_F(LoadScanTest, UnknownTypeIsLoggedAndSkippedByItsLength)
 {
     testing_support::WriteFileBytes(path_, BaseHeader(101) + Record(0, 150, 7, 5, "abcde") +
-                                              Record(0, 100, 101, 12, Zeros(12)));
+                                               Record(0, 100, 101, 12, Zeros(12)));
     ASSERT_TRUE(engine_.Open(path_));
     EXPECT_EQ(log_.LeveledEntries(),
               (std::vector<std::pair<int, std::string>>{{2, "Unknown record missed. Record type: 150"}}));
@@ -314,9 +316,9 @@ TEST_F(LoadScanTest, LaggingCountersAreRaisedToTheHighestIdMet)
                                 StringRecord(0, 1, 103, "text") + StringRecord(1, 1, 104, "old");
     testing_support::WriteFileBytes(path_, BaseHeader(101, 101) + records);
     ASSERT_TRUE(engine_.Open(path_));
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {2, "[LoadRecords] Last item ID raised from 101 to 110"},
-                                        {2, "[LoadRecords] Last string ID raised from 101 to 104"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{2, "[LoadRecords] Last item ID raised from 101 to 110"},
+                                                        {2, "[LoadRecords] Last string ID raised from 101 to 104"}}));
     EXPECT_EQ(U32At(Bytes(), 256), 110u);
     EXPECT_EQ(U32At(Bytes(), 260), 104u);
     EXPECT_EQ(engine_.AddItem(CAccountRecord{}), 111u);
@@ -333,8 +335,8 @@ TEST_F(LoadScanTest, RecordCutShortByTheEndIsPaddedAndFreed)
     ASSERT_TRUE(engine_.Open(path_));
     const uint32_t cutOffset = kFirstRecord + 60;
     EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {2, "[LoadRecords] Record cut short at offset " + std::to_string(cutOffset) +
-                                                ", type 206: padded and marked free"}}));
+                                         {2, "[LoadRecords] Record cut short at offset " + std::to_string(cutOffset) +
+                                                 ", type 206: padded and marked free"}}));
     EXPECT_EQ(Bytes(), BaseHeader(102) + Record(0, 103, 101, 48, Zeros(48)) + U8(1) + cut.substr(1) + Zeros(34));
     EXPECT_TRUE(engine_.TransactionIndexes.empty());
 
@@ -360,12 +362,21 @@ TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
     const size_t tailOffset = kFirstRecord + 24;
     const std::string at = std::to_string(tailOffset);
     const Case cases[] = {
-        {"text slot", StringRecord(0, 2, 101, "abc").substr(0, 30), 76, 1,
+        {"text slot",
+         StringRecord(0, 2, 101, "abc").substr(0, 30),
+         76,
+         1,
          {"[LoadRecords] Record cut short at offset " + at + ", type 2: padded and marked free"}},
-        {"header of a transaction", Record(0, 206, 102, 64, "").substr(0, 5), 76, 1,
+        {"header of a transaction",
+         Record(0, 206, 102, 64, "").substr(0, 5),
+         76,
+         1,
          {"[LoadRecords] Record header cut short at offset " + at + ": padded",
           "[LoadRecords] Record cut short at offset " + at + ", type 206: padded and marked free"}},
-        {"old record", Record(0, 200, 102, 48, OldOneAccount(105, 1, 1)).substr(0, 40), 60, 1,
+        {"old record",
+         Record(0, 200, 102, 48, OldOneAccount(105, 1, 1)).substr(0, 40),
+         60,
+         1,
          {"[LoadRecords] Record cut short at offset " + at + ", type 200: padded and marked free"}},
         {"state byte alone", U8(0), 12, 0, {"[LoadRecords] Record header cut short at offset " + at + ": padded"}},
     };
@@ -393,12 +404,13 @@ TEST_F(LoadScanTest, EveryKindOfCutTailIsPaddedAndFreed)
 TEST_F(LoadScanTest, LengthPastTheEndEndsTheScanAndIsCut)
 {
     testing_support::WriteFileBytes(path_, BaseHeader(101) + Record(0, 100, 101, 12, Zeros(12)) +
-                                              Record(1, 0, 0, 1000000, Zeros(20)));
+                                               Record(1, 0, 0, 1000000, Zeros(20)));
     ASSERT_TRUE(engine_.Open(path_));
     const size_t fillerOffset = kFirstRecord + 24;
-    EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"[LoadRecords] Record at offset " + std::to_string(fillerOffset) +
-                                                       " runs past the end of the file: cut to " +
-                                                       std::to_string(fillerOffset + 32) + " bytes"}));
+    EXPECT_EQ(log_.Entries(),
+              (std::vector<std::string>{"[LoadRecords] Record at offset " + std::to_string(fillerOffset) +
+                                        " runs past the end of the file: cut to " + std::to_string(fillerOffset + 32) +
+                                        " bytes"}));
     EXPECT_EQ(U32At(Bytes(), fillerOffset + 8), 20u);
     EXPECT_EQ(engine_.CurrencyIndexes.size(), 1u);
 
@@ -441,8 +453,8 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         std::map<uint32_t, CLargeFile::CKept> loaded;
         for (const auto& [id, index] : engine_.TransactionIndexes) {
             const CTransactionRecord& body = index->Body;
-            loaded[id] = {index->Offset,           DayOf(body.Date),    body.FromAccountId,
-                          body.ToAccountId,        body.FromAmount.Raw, body.ToAmount.Raw};
+            loaded[id] = {index->Offset,    DayOf(body.Date),    body.FromAccountId,
+                          body.ToAccountId, body.FromAmount.Raw, body.ToAmount.Raw};
         }
         EXPECT_EQ(loaded.size(), file.Transactions.size());
         EXPECT_TRUE(loaded == file.Transactions);

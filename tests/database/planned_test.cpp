@@ -91,7 +91,10 @@ TEST_F(PlannedTest, OccurrencesOfEachKindAreForecastAndBooked)
          Day(2024, 6, 12),
          {},
          Day(2024, 6, 5)},
-        {"once, due", {PeriodKind::Once, Day(2024, 6, 5), Day(2024, 6, 8)}, Day(2024, 6, 12), {Day(2024, 6, 8)},
+        {"once, due",
+         {PeriodKind::Once, Day(2024, 6, 5), Day(2024, 6, 8)},
+         Day(2024, 6, 12),
+         {Day(2024, 6, 8)},
          Day(2024, 6, 12)},
         {"every 3 days",
          {PeriodKind::EveryNDays, Day(2024, 6, 10) + 0.25, 0, 3},
@@ -257,8 +260,8 @@ TEST_F(PlannedTest, RulesWithDamagedDatesHaveNoOccurrenceAndDoNotStopTheOthers)
     BookUpTo(Day(2024, 6, 12));
     EXPECT_EQ(TransactionDates(), (std::vector<TDateTime>{Day(2024, 6, 6), Day(2024, 6, 11)}));
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_TRUE(log_.Contains("[CalcPlnTransactions] Damaged dates in planned transaction ID: " +
-                                 std::to_string(ids[i])));
+        EXPECT_TRUE(
+            log_.Contains("[CalcPlnTransactions] Damaged dates in planned transaction ID: " + std::to_string(ids[i])));
 
     // A damaged limit (an interval end read from a damaged header) walks nothing.
     EXPECT_TRUE(ForecastDates(kInfinity).empty());

@@ -120,8 +120,8 @@ TEST(RecordLayout, TransactionAndPlannedTransaction)
     planned.Schedule.PeriodCode = 0x0203;
     planned.Schedule.Weekdays = {1, 0, 1, 0, 0, 0, 1};
     planned.Template = t;
-    const std::string scheduleBytes = U8(3) + Zeros(7) + F64(44999) + F64(45001) + U16(0x0203) +
-                                      std::string("\1\0\1\0\0\0\1", 7) + Zeros(7);
+    const std::string scheduleBytes =
+        U8(3) + Zeros(7) + F64(44999) + F64(45001) + U16(0x0203) + std::string("\1\0\1\0\0\0\1", 7) + Zeros(7);
     ASSERT_EQ(scheduleBytes.size(), 40u);
     EXPECT_EQ(AsString(Encode(planned)), scheduleBytes + transactionBytes);
 
@@ -169,9 +169,9 @@ TEST(RecordDefaults, NewItemsAndIndexesCarryTheInitialBodies)
 
 TEST(StringSlots, ClassIsTheFirstSlotLongerThanTheText)
 {
-    const std::pair<size_t, int> cases[] = {{1, 1},     {15, 1},    {16, 2},    {63, 2},    {64, 3},
-                                            {255, 3},   {256, 4},   {1023, 4},  {1024, 5},  {4095, 5},
-                                            {4096, 6},  {16383, 6}, {16384, 7}, {65535, 7}, {65536, 0}};
+    const std::pair<size_t, int> cases[] = {{1, 1},    {15, 1},    {16, 2},    {63, 2},    {64, 3},
+                                            {255, 3},  {256, 4},   {1023, 4},  {1024, 5},  {4095, 5},
+                                            {4096, 6}, {16383, 6}, {16384, 7}, {65535, 7}, {65536, 0}};
     for (const auto& [length, slotClass] : cases)
         EXPECT_EQ(StringSlotClass(length), slotClass) << length;
     EXPECT_EQ(StringSlotSize(1), 16u);

@@ -180,7 +180,8 @@ TEST_F(RefusalTest, AWriteThatFailsIsToldOnceByTheBaseAndMarkedSo)
     EXPECT_EQ(base_.AddTransaction(item), 0u);
     EXPECT_EQ(base_.LastRefusal().Reason, "The base file could not be written.");
     EXPECT_TRUE(base_.LastRefusal().Told);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
+    EXPECT_EQ(messages_.Texts(),
+              std::vector<std::string>{"Can't initialize file stream.\nFile is corrupted or read only!"});
 }
 
 TEST(WidestUnusedRun, FindsTheWidestRunOfIdsThatNoneUses)
@@ -195,11 +196,11 @@ TEST(WidestUnusedRun, FindsTheWidestRunOfIdsThatNoneUses)
     } cases[] = {
         {{}, 100, 200, true, 101, 200},
         {{101, 102, 103}, 100, 200, true, 104, 200},
-        {{150, 101}, 100, 200, true, 151, 200},           // unsorted
+        {{150, 101}, 100, 200, true, 151, 200},               // unsorted
         {{190, 110, 110, 5, 300}, 100, 200, true, 111, 189},  // doubles and ids outside are ignored
         {{101, 102, 200}, 100, 200, true, 103, 199},
         {{105, 200}, 100, 200, true, 106, 199},
-        {{101, 103}, 100, 104, true, 102, 102},           // of equal width the lowest
+        {{101, 103}, 100, 104, true, 102, 102},  // of equal width the lowest
         {{101, 102, 103, 104}, 100, 104, false, 0, 0},
         {{kLastId}, 100, kLastId, true, 101, kLastId - 1},
         {{kLastId - 1}, kLastId - 2, kLastId, true, kLastId, kLastId},

@@ -123,13 +123,13 @@ TEST_F(ReportFiguresTest, CategorySumsRollSubCategoriesUpAndLeaveTransfersAndOth
     Expense(Day(2024, 3, 8), euros, Cents(1000), fastFood);  // 12.50 $
     Expense(Day(2024, 3, 9), Cash, Cents(1200), food);       // on the parent itself
     Expense(Day(2024, 3, 10), card, Cents(4000), transport);
-    Expense(Day(2024, 3, 11), Cash, Cents(500));             // no category
-    Expense(Day(2024, 3, 12), other, Cents(10000), food);    // an account left out
+    Expense(Day(2024, 3, 11), Cash, Cents(500));                               // no category
+    Expense(Day(2024, 3, 12), other, Cents(10000), food);                      // an account left out
     Book(Day(2024, 3, 15), Cash, euros, Cents(5000), Cents(4000), transport);  // a transfer
-    Expense(Day(2024, 2, 29), Cash, Cents(700), food);       // before the interval
-    Expense(Day(2024, 4, 1), Cash, Cents(900), food);        // after it
+    Expense(Day(2024, 2, 29), Cash, Cents(700), food);                         // before the interval
+    Expense(Day(2024, 4, 1), Cash, Cents(900), food);                          // after it
     Income(Day(2024, 3, 1), card, Cents(100000), salary);
-    Income(Day(2024, 3, 20), euros, Cents(2000), gifts);     // 25.00 $
+    Income(Day(2024, 3, 20), euros, Cents(2000), gifts);  // 25.00 $
 
     const std::vector<uint32_t> chosen{Cash, card, euros};
     const Reports::CCategoryReport expenses =
@@ -183,12 +183,12 @@ TEST_F(ReportFiguresTest, CategorySumsRollSubCategoriesUpAndLeaveTransfersAndOth
 TEST_F(ReportFiguresTest, MonthlyFlowsCoverEveryMonthTheIntervalTouchesAndOnlyItsDays)
 {
     const uint32_t euros = AddAccount("Euros", Euro);
-    Income(Day(2024, 2, 14), Cash, Cents(10000));   // the day before the interval
+    Income(Day(2024, 2, 14), Cash, Cents(10000));  // the day before the interval
     Income(Day(2024, 2, 15), Cash, Cents(20000));
-    Expense(Day(2024, 2, 29), euros, Cents(800));   // 10.00 $
+    Expense(Day(2024, 2, 29), euros, Cents(800));                  // 10.00 $
     Book(Day(2024, 3, 3), Cash, euros, Cents(5000), Cents(4000));  // a transfer: neither
     Expense(Day(2024, 5, 10), Cash, Cents(300));
-    Expense(Day(2024, 5, 11), Cash, Cents(300));    // the day after
+    Expense(Day(2024, 5, 11), Cash, Cents(300));  // the day after
 
     const std::vector<Reports::CMonthFlow> months =
         Reports::MonthlyFlows(base_, {Cash, euros}, Day(2024, 2, 15), Day(2024, 5, 10), Dollar);
@@ -217,11 +217,11 @@ TEST_F(ReportFiguresTest, BalancesStartFromEverythingBeforeTheIntervalAndCountTr
 {
     const uint32_t euros = AddAccount("Euros", Euro);
     Income(Day(2020, 1, 1), Cash, Cents(50000));
-    Income(Day(2024, 2, 29), euros, Cents(8000));                      // 100.00 $
+    Income(Day(2024, 2, 29), euros, Cents(8000));  // 100.00 $
     Expense(Day(2024, 3, 5), Cash, Cents(2000));
-    Book(Day(2024, 3, 10), Cash, euros, Cents(10000), Cents(8000));   // 100.00 $ out, 80.00 EUR in
+    Book(Day(2024, 3, 10), Cash, euros, Cents(10000), Cents(8000));  // 100.00 $ out, 80.00 EUR in
     Expense(Day(2024, 3, 10), euros, Cents(400));
-    Expense(Day(2024, 4, 1), Cash, Cents(99900));                      // after the interval
+    Expense(Day(2024, 4, 1), Cash, Cents(99900));  // after the interval
 
     const Reports::CBalanceReport both =
         Reports::Balances(base_, {Cash, euros}, Day(2024, 3, 1), Day(2024, 3, 31), Dollar);
@@ -253,7 +253,8 @@ TEST_F(ReportFiguresTest, BalancesStartFromEverythingBeforeTheIntervalAndCountTr
     EXPECT_EQ(cash.Points[2].Total, Cents(38000));
 
     // An unknown account and a repeated one are left out; a one-day interval has its two ends.
-    const Reports::CBalanceReport day = Reports::Balances(base_, {euros, 999, euros}, Day(2024, 3, 2), Day(2024, 3, 2), Euro);
+    const Reports::CBalanceReport day =
+        Reports::Balances(base_, {euros, 999, euros}, Day(2024, 3, 2), Day(2024, 3, 2), Euro);
     ASSERT_EQ(day.Accounts.size(), 1u);
     ASSERT_EQ(day.Points.size(), 2u);
     EXPECT_EQ(day.Points[0].Total, Cents(8000));
@@ -294,8 +295,10 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
     const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     const std::vector<uint32_t> accounts{Cash, AddAccount("Euros", Euro), AddAccount("Yen", yen_),
                                          AddAccount("Left out", Dollar)};
-    const std::map<uint32_t, uint32_t> currencyOf{
-        {accounts[0], Dollar}, {accounts[1], Euro}, {accounts[2], yen_}, {accounts[3], Dollar}};
+    const std::map<uint32_t, uint32_t> currencyOf{{accounts[0], Dollar},
+                                                  {accounts[1], Euro},
+                                                  {accounts[2], yen_},
+                                                  {accounts[3], Dollar}};
     std::vector<uint32_t> categories;
     for (const uint32_t root : {SubTypeRoot::Income, SubTypeRoot::Expense}) {
         for (int top = 0; top < 3; ++top) {
@@ -312,7 +315,8 @@ TEST_F(ReportFiguresTest, GeneratedBaseAgreesWithBruteForceSums)
         const TDateTime date = Day(2023, 10, 1) + pick(240);
         const uint32_t from = accounts[static_cast<size_t>(pick(4))];
         const uint32_t to = accounts[static_cast<size_t>(pick(4))];
-        const uint32_t category = pick(8) == 0 ? 0 : categories[static_cast<size_t>(pick(static_cast<int>(categories.size())))];
+        const uint32_t category =
+            pick(8) == 0 ? 0 : categories[static_cast<size_t>(pick(static_cast<int>(categories.size())))];
         const Currency amount = Cents(1 + pick(90000));
         switch (pick(3)) {
         case 0:

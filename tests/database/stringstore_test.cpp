@@ -46,7 +46,8 @@ TEST_F(StringStoreTest, TooLongTextIsRefusedAndNothingIsWritten)
     EXPECT_EQ(engine_.AddString(""), 0u);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(engine_.LastString(), 100u);
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{{3, "[AddString] String length > 1023"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{3, "[AddString] String length > 1023"}}));
 }
 
 TEST_F(StringStoreTest, CounterReachesTheHeaderBeforeTheSlot)
@@ -73,9 +74,9 @@ TEST_F(StringStoreTest, LookupsOfNoTextAndUnknownIds)
     EXPECT_TRUE(log_.Entries().empty());
     EXPECT_EQ(engine_.GetString(100), "");
     EXPECT_FALSE(engine_.DelString(150));
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {2, "[GetString] Can't find string ID: 100"},
-                                        {2, "[DelString] Can't find string ID: 150"}}));
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{2, "[GetString] Can't find string ID: 100"},
+                                                        {2, "[DelString] Can't find string ID: 150"}}));
     EXPECT_EQ(Bytes(), before);
 }
 
@@ -107,8 +108,8 @@ TEST_F(StringStoreTest, FreedSlotIsReusedOnlyAfterReopeningWithItsOldId)
 
 TEST_F(StringStoreTest, FreeSlotNearestTheEndIsReusedFirst)
 {
-    const std::string records = StringRecord(1, 2, 101, "low") + StringRecord(0, 1, 102, "live") +
-                                StringRecord(1, 2, 103, "high");
+    const std::string records =
+        StringRecord(1, 2, 101, "low") + StringRecord(0, 1, 102, "live") + StringRecord(1, 2, 103, "high");
     OpenBase(records, 100, 103);
     EXPECT_EQ(engine_.AddString(std::string(20, 'x')), 103u);
     EXPECT_EQ(engine_.AddString(std::string(20, 'y')), 101u);
@@ -131,7 +132,7 @@ TEST_F(StringStoreTest, EditStringFreesTheOldTextAndAddsTheNew)
     EXPECT_TRUE(log_.Entries().empty());
     EXPECT_EQ(engine_.EditString(777, "orphan"), 104u);
     EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"[DelString] Can't find string ID: 777",
-                                                       "[EditString] Can't find string ID: 777. String Added."}));
+                                                        "[EditString] Can't find string ID: 777. String Added."}));
 }
 
 TEST_F(StringStoreTest, EditStringWithTooLongTextKeepsTheOldText)

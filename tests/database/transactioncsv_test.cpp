@@ -34,10 +34,7 @@ struct TSeen {
     AnsiString Section;
     double Quantity = 1.0;
 
-    auto Tie() const
-    {
-        return std::tie(Date, Kind, Amount, Description, Comment, Category, Member, Section, Quantity);
-    }
+    auto Tie() const { return std::tie(Date, Kind, Amount, Description, Comment, Category, Member, Section, Quantity); }
     bool operator==(const TSeen& other) const { return Tie() == other.Tie(); }
     bool operator<(const TSeen& other) const { return Tie() < other.Tie(); }
 };
@@ -140,7 +137,8 @@ protected:
 
     static constexpr uint32_t kCash = 103;
     uint32_t card_ = 0, savings_ = 0;
-    uint32_t food_ = 0, foodOther_ = 0, car_ = 0, fuel_ = 0, carOther_ = 0, salary_ = 0, moving_ = 0, anna_ = 0, home_ = 0;
+    uint32_t food_ = 0, foodOther_ = 0, car_ = 0, fuel_ = 0, carOther_ = 0, salary_ = 0, moving_ = 0, anna_ = 0,
+             home_ = 0;
 };
 
 const std::vector<TField> kAllFields = {Date,  Description, Quantity, Sum,     Price,
@@ -150,15 +148,14 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
 {
     FillMarch();
     const TExportText all = ExportTransactions(base_, March(TExportKind::All, kAllFields));
-    EXPECT_EQ(all.Text,
-              "Date;Description;Quantity;Sum;Price;Notes;Category;Family member;Section;Account\r\n"
-              "2024-03-01;Wages;1;1000.00;1000.00;;Salary;;;Cash\r\n"
-              "2024-03-03;\"Fuel; 40 l\";40;-40.00;-1.00;;Car:Fuel;;;Card\r\n"
-              "2024-03-03;'=1+1;1;-3.99;-3.99;\"line one\nline \"\"two\"\"\";Car:Other;;;Cash\r\n"
-              "2024-03-05;Bread;2;-12.50;-6.25;two loaves;Food;Anna;Home;Cash\r\n"
-              "2024-03-10;To savings;1;-100.00;-100.00;;Moving;;;Cash\r\n"
-              "2024-03-10;To savings;1;100.00;100.00;;Moving;;;Savings\r\n"
-              "2024-03-31;Free sample;1;-0.00;-0.00;;Food:Other;;;Cash\r\n");
+    EXPECT_EQ(all.Text, "Date;Description;Quantity;Sum;Price;Notes;Category;Family member;Section;Account\r\n"
+                        "2024-03-01;Wages;1;1000.00;1000.00;;Salary;;;Cash\r\n"
+                        "2024-03-03;\"Fuel; 40 l\";40;-40.00;-1.00;;Car:Fuel;;;Card\r\n"
+                        "2024-03-03;'=1+1;1;-3.99;-3.99;\"line one\nline \"\"two\"\"\";Car:Other;;;Cash\r\n"
+                        "2024-03-05;Bread;2;-12.50;-6.25;two loaves;Food;Anna;Home;Cash\r\n"
+                        "2024-03-10;To savings;1;-100.00;-100.00;;Moving;;;Cash\r\n"
+                        "2024-03-10;To savings;1;100.00;100.00;;Moving;;;Savings\r\n"
+                        "2024-03-31;Free sample;1;-0.00;-0.00;;Food:Other;;;Cash\r\n");
     EXPECT_EQ(all.Rows, 7u);
 
     struct Case {
@@ -177,14 +174,11 @@ TEST_F(TransactionCsvTest, ExportWritesTheChosenSidesInDateOrder)
     january.Begin = Day(2024, 1, 1);
     january.End = Day(2024, 1, 31);
     const Case cases[] = {
-        {"expenses of one account",
-         March(TExportKind::Expenses, {Date, Sum, Description}, card_),
+        {"expenses of one account", March(TExportKind::Expenses, {Date, Sum, Description}, card_),
          "Date;Sum;Description\r\n2024-03-03;-40.00;\"Fuel; 40 l\"\r\n"},
-        {"the receiving side of a transfer",
-         March(TExportKind::All, {Date, Sum, Account}, savings_),
+        {"the receiving side of a transfer", March(TExportKind::All, {Date, Sum, Account}, savings_),
          "Date;Sum;Account\r\n2024-03-10;100.00;Savings\r\n"},
-        {"transfers are neither expenses nor incomes",
-         March(TExportKind::Incomes, {Description}, savings_),
+        {"transfers are neither expenses nor incomes", March(TExportKind::Incomes, {Description}, savings_),
          "Description\r\n"},
         {"a category with its subtree", foodTree, "Description;Category\r\nBread;Food\r\nFree sample;Food:Other\r\n"},
         {"a category alone", foodOnly, "Description;Category\r\nBread;Food\r\n"},
@@ -306,7 +300,7 @@ TEST_F(TransactionCsvTest, ExportImportedIntoAnEmptyAccountGivesTheSameTransacti
 }
 
 TSeen Expense(const AnsiString& date, const AnsiString& amount, const AnsiString& description = "",
-               const AnsiString& category = "")
+              const AnsiString& category = "")
 {
     TSeen seen;
     seen.Date = date;
@@ -444,13 +438,13 @@ TEST_F(TransactionCsvTest, ImportReadsTheCommonFilesAndBooksOnlyWhatItCanRead)
 
 TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesWhenAsked)
 {
-    const std::string file = "2024-03-01;-1;Fuel\n"        // a name below the root
-                             "2024-03-02;-2;Car:Other\n"   // a path
-                             "2024-03-03;-3;food\n"        // any case
+    const std::string file = "2024-03-01;-1;Fuel\n"          // a name below the root
+                             "2024-03-02;-2;Car:Other\n"     // a path
+                             "2024-03-03;-3;food\n"          // any case
                              "2024-03-04;-4;Books:Novels\n"  // missing
-                             "2024-03-05;5;Salary\n"       // under the incomes' root
-                             "2024-03-06;6;Fuel\n"         // an income with an expense category
-                             "2024-03-07;-7;Moving\n";     // an expense with a transfer category
+                             "2024-03-05;5;Salary\n"         // under the incomes' root
+                             "2024-03-06;6;Fuel\n"           // an income with an expense category
+                             "2024-03-07;-7;Moving\n";       // an expense with a transfer category
     TImportOptions options;
     options.Kind = TImportKind::Auto;
     options.Columns = {C::Date, C::Sum, C::Category};
@@ -460,11 +454,13 @@ TEST_F(TransactionCsvTest, ImportFindsCategoriesByPathOrNameAndMakesMissingOnesW
     EXPECT_EQ(report.Booked, 7u);
     EXPECT_EQ(report.Notes, (std::vector<AnsiString>{
                                 "The category \"Books:Novels\" is not in the base; booked without it (row 4)."}));
-    const std::vector<TSeen> withoutMaking = {
-        Expense("2024-03-01", "1.00", "", "Car:Fuel"), Expense("2024-03-02", "2.00", "", "Car:Other"),
-        Expense("2024-03-03", "3.00", "", "Food"),     Expense("2024-03-04", "4.00"),
-        Income("2024-03-05", "5.00", "", "Salary"),   Income("2024-03-06", "6.00", "", "Car:Fuel"),
-        Expense("2024-03-07", "7.00", "", "Moving")};
+    const std::vector<TSeen> withoutMaking = {Expense("2024-03-01", "1.00", "", "Car:Fuel"),
+                                              Expense("2024-03-02", "2.00", "", "Car:Other"),
+                                              Expense("2024-03-03", "3.00", "", "Food"),
+                                              Expense("2024-03-04", "4.00"),
+                                              Income("2024-03-05", "5.00", "", "Salary"),
+                                              Income("2024-03-06", "6.00", "", "Car:Fuel"),
+                                              Expense("2024-03-07", "7.00", "", "Moving")};
     EXPECT_EQ(Seen(card_), withoutMaking);
     EXPECT_TRUE(base_.GetSubTypeItems(SubTypeRoot::Income).size() == 1u);
 
@@ -503,18 +499,37 @@ TEST_F(TransactionCsvTest, NumbersThatTellNothingTakeTheDecimalMarkOfTheFilesOth
         double quantity;
     };
     const Case cases[] = {
-        {"this program's export read where commas are decimal", "2024-03-05;40.125;-12.50\n", {C::Date, C::Quantity, C::Sum},
-         ',', "12.50", 40.125},
-        {"a file of decimal commas read where points are", "2024-03-05;40,125;-12,50\n", {C::Date, C::Quantity, C::Sum},
-         '.', "12.50", 40.125},
-        {"the price tells for the quantity", "2024-03-05;2.000;-1.25\n", {C::Date, C::Quantity, C::Price}, ',',
-         "2.50", 2.0},
-        {"the quantity tells for the sum", "2024-03-05;1.5;-1.250\n", {C::Date, C::Quantity, C::Sum}, ',', "1.25",
-         1.5},
-        {"nothing tells: the locale", "2024-03-05;1.250;-1.250\n", {C::Date, C::Quantity, C::Sum}, ',', "1250.00",
+        {"this program's export read where commas are decimal",
+         "2024-03-05;40.125;-12.50\n",
+         {C::Date, C::Quantity, C::Sum},
+         ',',
+         "12.50",
+         40.125},
+        {"a file of decimal commas read where points are",
+         "2024-03-05;40,125;-12,50\n",
+         {C::Date, C::Quantity, C::Sum},
+         '.',
+         "12.50",
+         40.125},
+        {"the price tells for the quantity",
+         "2024-03-05;2.000;-1.25\n",
+         {C::Date, C::Quantity, C::Price},
+         ',',
+         "2.50",
+         2.0},
+        {"the quantity tells for the sum", "2024-03-05;1.5;-1.250\n", {C::Date, C::Quantity, C::Sum}, ',', "1.25", 1.5},
+        {"nothing tells: the locale",
+         "2024-03-05;1.250;-1.250\n",
+         {C::Date, C::Quantity, C::Sum},
+         ',',
+         "1250.00",
          1250.0},
-        {"each column that tells keeps its own mark", "2024-03-05;1,5;-1.25\n", {C::Date, C::Quantity, C::Sum}, '.',
-         "1.25", 1.5},
+        {"each column that tells keeps its own mark",
+         "2024-03-05;1,5;-1.25\n",
+         {C::Date, C::Quantity, C::Sum},
+         '.',
+         "1.25",
+         1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,8 +626,8 @@ TEST_F(TransactionCsvTest, HeaderRowsOfThisProgramsTitles)
 {
     EXPECT_EQ(HeaderColumnTypes({"Date", "Description", "Quantity", "Sum", "Price", "Notes", "Category",
                                  "Family member", "Section", "Account"}),
-              (std::vector<TColumnType>{C::Date, C::Description, C::Quantity, C::Sum, C::Price, C::Notes,
-                                        C::Category, C::Member, C::Section, C::None}));
+              (std::vector<TColumnType>{C::Date, C::Description, C::Quantity, C::Sum, C::Price, C::Notes, C::Category,
+                                        C::Member, C::Section, C::None}));
     EXPECT_EQ(HeaderColumnTypes({" sum ", "", "DATE"}), (std::vector<TColumnType>{C::Sum, C::None, C::Date}));
     EXPECT_EQ(HeaderColumnTypes({"Date", "Amount"}), std::nullopt);
     EXPECT_EQ(HeaderColumnTypes({"", ""}), std::nullopt);
@@ -697,54 +712,54 @@ TEST_F(TransactionCsvTest, AnExportReadsBackTheSameWhateverTheSeparatorAndTheLoc
     ASSERT_EQ(fourth.size(), 2u);
 
     const std::vector<TField> fields = {Date, Description, Quantity, Sum, Notes, Category, Member, Section};
-    for (const AnsiString separator : {"\t", ";", ",", "-", ".", ":", "'", "0", "a", "=", " ", "/", "D", "C",
-                                       "\xE2\x82\xAC", "\xC2\xA0"})
-    for (const bool oneDay : {false, true}) {
-        TExportOptions options = March(TExportKind::All, fields, kCash);
-        options.Begin = oneDay ? Day(2024, 3, 4) : Day(1, 1, 1);
-        options.End = oneDay ? Day(2024, 3, 4) : Day(9999, 12, 31);
-        options.Separator = separator;
-        const std::vector<TSeen>& original = oneDay ? fourth : everything;
-        const TExportText file = ExportTransactions(base_, options);
-        for (const char mark : {'.', ','}) {
-            SCOPED_TRACE("separator [" + separator + "], the locale's decimal mark " + std::string(1, mark) +
-                         (oneDay ? ", one day" : ", every day"));
-            TempDir folder;
-            CDataBase fresh;
-            fresh.NewBase(folder.File("new.qbk"));
-            CAccountItem empty;
-            empty.Name = "Empty";
-            empty.Body.CurrencyId = 101;
-            const uint32_t account = fresh.AddAccount(empty);
-            TImportOptions import;
-            import.AccountId = account;
-            import.Kind = TImportKind::Auto;
-            import.CreateCategories = true;
-            import.LocaleDecimalMark = mark;
-            import.LocaleDateOrder = mark == ',' ? Csv::TDateOrder::DayMonth : Csv::TDateOrder::MonthDay;
-            import.Columns = {C::Date,  C::Description, C::Quantity, C::Sum,
-                              C::Notes, C::Category,    C::Member,   C::Section};
-            const TImportReport report = ImportTransactions(fresh, ReadImportRows(file.Text, separator, 1), import);
-            EXPECT_EQ(report.Booked, original.size()) << report.Message();
-            std::vector<TSeen> imported;
-            for (const auto& [id, index] : fresh.TransactionIndexes) {
-                const CTransactionItem item = fresh.GetTransaction(id);
-                TSeen one;
-                one.Date = Csv::FormatDate(item.Body.Date);
-                one.Kind = IsRecordId(item.Body.FromAccountId) ? "expense" : "income";
-                one.Amount = Csv::FormatAmount({item.Body.FromAmount, false});
-                one.Description = item.Description;
-                one.Comment = item.Comment;
-                one.Category = CategoryPath(fresh, item.Body.CategoryId);
-                one.Member = CategoryPath(fresh, item.Body.MemberId);
-                one.Section = CategoryPath(fresh, item.Body.SectionId);
-                one.Quantity = item.Body.Quantity;
-                imported.push_back(one);
+    for (const AnsiString separator :
+         {"\t", ";", ",", "-", ".", ":", "'", "0", "a", "=", " ", "/", "D", "C", "\xE2\x82\xAC", "\xC2\xA0"})
+        for (const bool oneDay : {false, true}) {
+            TExportOptions options = March(TExportKind::All, fields, kCash);
+            options.Begin = oneDay ? Day(2024, 3, 4) : Day(1, 1, 1);
+            options.End = oneDay ? Day(2024, 3, 4) : Day(9999, 12, 31);
+            options.Separator = separator;
+            const std::vector<TSeen>& original = oneDay ? fourth : everything;
+            const TExportText file = ExportTransactions(base_, options);
+            for (const char mark : {'.', ','}) {
+                SCOPED_TRACE("separator [" + separator + "], the locale's decimal mark " + std::string(1, mark) +
+                             (oneDay ? ", one day" : ", every day"));
+                TempDir folder;
+                CDataBase fresh;
+                fresh.NewBase(folder.File("new.qbk"));
+                CAccountItem empty;
+                empty.Name = "Empty";
+                empty.Body.CurrencyId = 101;
+                const uint32_t account = fresh.AddAccount(empty);
+                TImportOptions import;
+                import.AccountId = account;
+                import.Kind = TImportKind::Auto;
+                import.CreateCategories = true;
+                import.LocaleDecimalMark = mark;
+                import.LocaleDateOrder = mark == ',' ? Csv::TDateOrder::DayMonth : Csv::TDateOrder::MonthDay;
+                import.Columns = {C::Date,  C::Description, C::Quantity, C::Sum,
+                                  C::Notes, C::Category,    C::Member,   C::Section};
+                const TImportReport report = ImportTransactions(fresh, ReadImportRows(file.Text, separator, 1), import);
+                EXPECT_EQ(report.Booked, original.size()) << report.Message();
+                std::vector<TSeen> imported;
+                for (const auto& [id, index] : fresh.TransactionIndexes) {
+                    const CTransactionItem item = fresh.GetTransaction(id);
+                    TSeen one;
+                    one.Date = Csv::FormatDate(item.Body.Date);
+                    one.Kind = IsRecordId(item.Body.FromAccountId) ? "expense" : "income";
+                    one.Amount = Csv::FormatAmount({item.Body.FromAmount, false});
+                    one.Description = item.Description;
+                    one.Comment = item.Comment;
+                    one.Category = CategoryPath(fresh, item.Body.CategoryId);
+                    one.Member = CategoryPath(fresh, item.Body.MemberId);
+                    one.Section = CategoryPath(fresh, item.Body.SectionId);
+                    one.Quantity = item.Body.Quantity;
+                    imported.push_back(one);
+                }
+                std::sort(imported.begin(), imported.end());
+                EXPECT_EQ(imported, original);
             }
-            std::sort(imported.begin(), imported.end());
-            EXPECT_EQ(imported, original);
         }
-    }
 }
 
 }  // namespace

@@ -306,8 +306,9 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
     std::vector<uint32_t> accounts{0, 99, 999};
     for (uint32_t account = 101; account <= 140; ++account)
         accounts.push_back(account);
-    const std::vector<int64_t> days{std::numeric_limits<int64_t>::min(), -6, -5, 0, 39999, 40000, 41234, 45000,
-                                    48999, 2958465, std::numeric_limits<int64_t>::max()};
+    const std::vector<int64_t> days{
+        std::numeric_limits<int64_t>::min(), -6, -5, 0, 39999, 40000, 41234, 45000, 48999, 2958465,
+        std::numeric_limits<int64_t>::max()};
     {
         SCOPED_TRACE("loaded");
         two.ExpectAlike(accounts, days);

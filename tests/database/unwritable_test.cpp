@@ -185,8 +185,9 @@ TEST_F(UnwritableBaseTest, AFileMadeReadOnlyWhileOpenStillTakesChanges)
     base_.Close();
     if (::geteuid() != 0) {
         EXPECT_FALSE(base_.Open(path_));
-        EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Can't open: " + path_ +
-                                                             ".\nFile is corrupted or read only!\nThe file is read only."});
+        EXPECT_EQ(messages_.Texts(),
+                  std::vector<std::string>{"Can't open: " + path_ +
+                                           ".\nFile is corrupted or read only!\nThe file is read only."});
     }
     ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
     ASSERT_TRUE(base_.Open(path_));
@@ -222,8 +223,9 @@ TEST_F(FinanceTest, AReadOnlyBaseFileIsRefusedWithTheMessageAndLeftAsItWas)
     });
     EXPECT_FALSE(base_.Open(path_));
     SetStreamOpener({});
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Can't open: " + path_ +
-                                                         ".\nFile is corrupted or read only!\nThe file is read only."});
+    EXPECT_EQ(messages_.Texts(),
+              std::vector<std::string>{"Can't open: " + path_ +
+                                       ".\nFile is corrupted or read only!\nThe file is read only."});
     EXPECT_TRUE(log_.Contains("[Open] The file is read only."));
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(base_.CheckOpened("probe"));

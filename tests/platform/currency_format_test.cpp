@@ -82,7 +82,8 @@ TEST_F(FormatTest, MoneyInNumberFixedAndGeneralFormats)
 TEST_F(FormatTest, MoneyUsesTheRegionalSeparators)
 {
     Use(",", "\xC2\xA0");  // a no-break space, as several locales group
-    EXPECT_EQ(CurrToStrF(Currency::FromRaw(12345000), TFloatFormat::Number, 2), "1\xC2\xA0" "234,50");
+    EXPECT_EQ(CurrToStrF(Currency::FromRaw(12345000), TFloatFormat::Number, 2), "1\xC2\xA0"
+                                                                                "234,50");
     Use(",", "");
     EXPECT_EQ(CurrToStrF(Currency::FromRaw(12345000), TFloatFormat::Number, 2), "1234,50");
 }

@@ -13,8 +13,13 @@ TEST(DateTime, EncodesAndDecodesKnownDays)
         double day;
     };
     const Case cases[] = {
-        {1899, 12, 30, 0}, {1900, 1, 1, 2}, {2007, 5, 6, 39208}, {2024, 2, 29, 45351},
-        {1, 1, 1, static_cast<double>(kMinDay)}, {9999, 12, 31, static_cast<double>(kMaxDay)}, {1899, 12, 29, -1},
+        {1899, 12, 30, 0},
+        {1900, 1, 1, 2},
+        {2007, 5, 6, 39208},
+        {2024, 2, 29, 45351},
+        {1, 1, 1, static_cast<double>(kMinDay)},
+        {9999, 12, 31, static_cast<double>(kMaxDay)},
+        {1899, 12, 29, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.day) << c.y << "-" << c.m << "-" << c.d;

@@ -24,8 +24,7 @@ protected:
 
     std::unique_ptr<TStream> Open()
     {
-        return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path_, TFileMode::OpenReadWrite),
-                                               faults_);
+        return std::make_unique<TFaultyStream>(std::make_unique<TFileStream>(path_, TFileMode::OpenReadWrite), faults_);
     }
 
     TempDir dir_;
@@ -42,17 +41,17 @@ TEST_F(FaultyStreamTest, ACutLetsEarlierWritesThroughTearsItsOwnAndStopsEverythi
     faults_.TornBytes = 2;
     const auto stream = Open();
     stream->WriteBuffer("ab", 2);
-    stream->SetSize(12);                                   // write 2
+    stream->SetSize(12);  // write 2
     stream->Sync();
     stream->SetPosition(4);
     EXPECT_THROW(stream->WriteBuffer("XYZW", 4), EWriteError);  // write 3: two bytes land
     stream->SetPosition(0);
-    EXPECT_EQ(stream->Write("Q", 1), 0);                   // write 4: nothing
+    EXPECT_EQ(stream->Write("Q", 1), 0);  // write 4: nothing
     EXPECT_THROW(stream->SetSize(20), EWriteError);
     EXPECT_THROW(stream->Sync(), EWriteError);
     char read[2] = {};
     stream->SetPosition(0);
-    stream->ReadBuffer(read, 2);                           // reads still pass
+    stream->ReadBuffer(read, 2);  // reads still pass
     EXPECT_EQ(std::string(read, 2), "ab");
 
     EXPECT_EQ(faults_.Writes, 5);

@@ -169,8 +169,7 @@ TEST(FileStream, FilesTheProgramCreatesAreForTheirOwnerOnly)
              ASSERT_TRUE(CopyFile(dir.File("source"), path, false));
          },
          0600},
-        {"an ini file written first", [](const std::string& path) { TIniFile(path).WriteString("A", "b", "c"); },
-         0600},
+        {"an ini file written first", [](const std::string& path) { TIniFile(path).WriteString("A", "b", "c"); }, 0600},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -202,8 +201,7 @@ TEST(FileStream, FailuresSayWhyAsFarAsTheSystemTells)
     }
     EXPECT_EQ(failureOf([&] { TFileStream(dir.File("missing"), TFileMode::OpenReadWrite); }), TFileFailure::Gone);
     // A folder that is not there is no file that went away.
-    EXPECT_EQ(failureOf([&] { TFileStream(dir.File("no/such/folder/x"), TFileMode::Create); }),
-              TFileFailure::Unknown);
+    EXPECT_EQ(failureOf([&] { TFileStream(dir.File("no/such/folder/x"), TFileMode::Create); }), TFileFailure::Unknown);
     EXPECT_EQ(failureOf([&] {
                   TFileStream full("/dev/full", TFileMode::OpenReadWrite);
                   full.WriteBuffer("x", 1);

@@ -101,7 +101,7 @@ TEST(ReadFileStart, ReadsUpToTheLimitAndTellsWhetherThatIsAll)
         std::string bytes;
         bool complete;
     };
-    const Case cases[] = {{4, "0123", false}, {9, "012345678", false}, {10, "0123456789", true},
+    const Case cases[] = {{4, "0123", false},        {9, "012345678", false},        {10, "0123456789", true},
                           {100, "0123456789", true}, {SIZE_MAX, "0123456789", true}, {0, "", false}};
     for (const Case& c : cases) {
         std::string bytes;

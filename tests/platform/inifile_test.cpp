@@ -37,19 +37,18 @@ TEST_F(IniFileTest, AMissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
 
 TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
 {
-    const std::string before =
-        "; written by hand\r\n"
-        "[Other]\r\n"
-        "PositionX=1\r\n"
-        "\r\n"
-        "[Main]\r\n"
-        "LocaleFileName=Lang\\english.txt\r\n"
-        "; a comment inside\r\n"
-        "junk without an equals sign\r\n"
-        "PositionX = 10 \r\n"
-        "\r\n"
-        "[Last]\r\n"
-        "x=y";
+    const std::string before = "; written by hand\r\n"
+                               "[Other]\r\n"
+                               "PositionX=1\r\n"
+                               "\r\n"
+                               "[Main]\r\n"
+                               "LocaleFileName=Lang\\english.txt\r\n"
+                               "; a comment inside\r\n"
+                               "junk without an equals sign\r\n"
+                               "PositionX = 10 \r\n"
+                               "\r\n"
+                               "[Last]\r\n"
+                               "x=y";
     WriteFileBytes(path_, before);
 
     ini_.WriteInteger("Main", "PositionX", 20);
@@ -57,51 +56,48 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
     ini_.WriteString("Last", "z", "1");
     ini_.WriteString("New", "a", "b");
 
-    EXPECT_EQ(ReadFileBytes(path_),
-              "; written by hand\r\n"
-              "[Other]\r\n"
-              "PositionX=1\r\n"
-              "\r\n"
-              "[Main]\r\n"
-              "LocaleFileName=Lang\\english.txt\r\n"
-              "; a comment inside\r\n"
-              "junk without an equals sign\r\n"
-              "PositionX=20\r\n"
-              "WindowWidth=800\r\n"
-              "\r\n"
-              "[Last]\r\n"
-              "x=y\r\n"
-              "z=1\r\n"
-              "[New]\r\n"
-              "a=b\r\n");
+    EXPECT_EQ(ReadFileBytes(path_), "; written by hand\r\n"
+                                    "[Other]\r\n"
+                                    "PositionX=1\r\n"
+                                    "\r\n"
+                                    "[Main]\r\n"
+                                    "LocaleFileName=Lang\\english.txt\r\n"
+                                    "; a comment inside\r\n"
+                                    "junk without an equals sign\r\n"
+                                    "PositionX=20\r\n"
+                                    "WindowWidth=800\r\n"
+                                    "\r\n"
+                                    "[Last]\r\n"
+                                    "x=y\r\n"
+                                    "z=1\r\n"
+                                    "[New]\r\n"
+                                    "a=b\r\n");
     EXPECT_EQ(ini_.ReadString("Main", "LocaleFileName", ""), "Lang\\english.txt");
     EXPECT_EQ(ini_.ReadInteger("Other", "PositionX", 0), 1);
 }
 
 TEST_F(IniFileTest, NamesCompareWithoutCaseAndTheFirstOccurrenceCounts)
 {
-    WriteFileBytes(path_,
-                   "  [ main ]  \n"
-                   "  positionx =  5  \n"
-                   "PositionX=6\n"
-                   "; PositionY=9\n"
-                   "=no key\n"
-                   "[MAIN]\n"
-                   "PositionY=8\n");
+    WriteFileBytes(path_, "  [ main ]  \n"
+                          "  positionx =  5  \n"
+                          "PositionX=6\n"
+                          "; PositionY=9\n"
+                          "=no key\n"
+                          "[MAIN]\n"
+                          "PositionY=8\n");
     EXPECT_EQ(ini_.ReadString("Main", "PositionX", ""), "5");
     EXPECT_EQ(ini_.ReadString("MAIN", "POSITIONX", ""), "5");
     EXPECT_EQ(ini_.ReadString("Main", "PositionY", "none"), "none");  // only in the second section
     EXPECT_EQ(ini_.ReadString("Main", "", "none"), "none");
 
     ini_.WriteString("Main", "PositionX", "7");
-    EXPECT_EQ(ReadFileBytes(path_),
-              "  [ main ]  \n"
-              "PositionX=7\n"
-              "PositionX=6\n"
-              "; PositionY=9\n"
-              "=no key\n"
-              "[MAIN]\n"
-              "PositionY=8\n");
+    EXPECT_EQ(ReadFileBytes(path_), "  [ main ]  \n"
+                                    "PositionX=7\n"
+                                    "PositionX=6\n"
+                                    "; PositionY=9\n"
+                                    "=no key\n"
+                                    "[MAIN]\n"
+                                    "PositionY=8\n");
 }
 
 TEST_F(IniFileTest, IntegersThatAreNotNumbersReadAsTheDefault)
@@ -117,7 +113,7 @@ TEST_F(IniFileTest, IntegersThatAreNotNumbersReadAsTheDefault)
 TEST_F(IniFileTest, JunkIsReadWithoutHarmAndKeptOnWrite)
 {
     std::string junk("\x01\xff\xfe[\0\0binary\r\r\n", 15);
-    junk += std::string(1 << 20, 'x') + "\n";                  // a very long line without "="
+    junk += std::string(1 << 20, 'x') + "\n";                   // a very long line without "="
     junk += "[Main]\n" + std::string(100000, 'k') + "=long\n";  // a very long key
     junk += std::string("Value=a\0b\xc3\xa9", 11) + "\n";
     junk += "[unclosed\n\n\n";

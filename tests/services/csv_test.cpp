@@ -56,11 +56,11 @@ TEST(CsvWriteTest, RowsAreUtf8EvenWhereAFieldIsNot)
         AnsiString written;
     };
     const Case cases[] = {
-        {"Caf\xE9", "Caf\xC3\xA9"},                        // é of Windows-1252
-        {"\x80 5", "\xE2\x82\xAC 5"},                     // its euro sign
+        {"Caf\xE9", "Caf\xC3\xA9"},                                    // é of Windows-1252
+        {"\x80 5", "\xE2\x82\xAC 5"},                                  // its euro sign
         {"M\xC3\xBCller \xE6\x97\xA5", "M\xC3\xBCller \xE6\x97\xA5"},  // UTF-8 stays
-        {"\xC3", "\xC3\x83"},                              // a character cut short
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate is no character
+        {"\xC3", "\xC3\x83"},                                          // a character cut short
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},              // a surrogate is no character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8Text(c.field), c.written);
@@ -76,8 +76,14 @@ TEST(CsvWriteTest, FormulasAreGuardedAndGivenBackExactly)
         AnsiString guarded;
     };
     const Case cases[] = {
-        {"=SUM(A1)", "'=SUM(A1)"}, {"+1", "'+1"},      {"-5% off", "'-5% off"}, {"@home", "'@home"},
-        {"'=x", "''=x"},           {"'quoted'", "'quoted'"}, {"a=b", "a=b"},   {"", ""},
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+1", "'+1"},
+        {"-5% off", "'-5% off"},
+        {"@home", "'@home"},
+        {"'=x", "''=x"},
+        {"'quoted'", "'quoted'"},
+        {"a=b", "a=b"},
+        {"", ""},
         {"'", "'"},
     };
     for (const Case& c : cases) {
@@ -98,9 +104,11 @@ TEST(CsvWriteTest, DatesAmountsAndNumbers)
         AnsiString written;
     };
     const AmountCase amounts[] = {
-        {12345000, false, "1234.50"}, {-12345000, true, "-1234.50"}, {1250, false, "0.1250"},
-        {1, false, "0.0001"},         {0, false, "0.00"},            {0, true, "-0.00"},
-        {-10000, false, "-1.00"},     {INT64_MIN, true, "-922337203685477.5808"}, {-11250, true, "-1.1250"},
+        {12345000, false, "1234.50"}, {-12345000, true, "-1234.50"},
+        {1250, false, "0.1250"},      {1, false, "0.0001"},
+        {0, false, "0.00"},           {0, true, "-0.00"},
+        {-10000, false, "-1.00"},     {INT64_MIN, true, "-922337203685477.5808"},
+        {-11250, true, "-1.1250"},
     };
     for (const AmountCase& c : amounts)
         EXPECT_EQ(FormatAmount({Currency::FromRaw(c.raw), c.negative}), c.written) << c.raw;

@@ -92,8 +92,12 @@ TEST_F(MoneyTest, EitherSeparatorEndsTheIntegerPartWhereBlanksGroup)
     ExpectMoney({
         {"1 000,5", 2, 10005000, 0},
         {"1 000.5", 2, 10005000, 0},
-        {"1\xc2\xa0" "000,5", 2, 10005000, 0},  // the grouping the program itself writes
-        {"1\xc2" "000", 2, 10000000, 255},      // a stray half of it is not
+        {"1\xc2\xa0"
+         "000,5",
+         2, 10005000, 0},  // the grouping the program itself writes
+        {"1\xc2"
+         "000",
+         2, 10000000, 255},  // a stray half of it is not
     });
 }
 
@@ -137,8 +141,12 @@ TEST_F(MoneyTest, GroupingThatIsNotInThousandsIsAnErrorReadAsIfItWereNotThere)
          ",",
          "\xC2\xA0",
          {
-             {"1\xC2\xA0" "000,5", 2, 10005000, 0},
-             {"12\xC2\xA0" "50", 2, 12500000, 255},
+             {"1\xC2\xA0"
+              "000,5",
+              2, 10005000, 0},
+             {"12\xC2\xA0"
+              "50",
+              2, 12500000, 255},
              {"12 50", 2, 12500000, 255},
              {"1 000.5", 2, 10005000, 0},
          }},
@@ -146,8 +154,12 @@ TEST_F(MoneyTest, GroupingThatIsNotInThousandsIsAnErrorReadAsIfItWereNotThere)
          ".",
          "\xE2\x80\x99",
          {
-             {"1\xE2\x80\x99" "234.5", 2, 12345000, 0},
-             {"1\xE2\x80\x99" "23.5", 2, 1235000, 255},
+             {"1\xE2\x80\x99"
+              "234.5",
+              2, 12345000, 0},
+             {"1\xE2\x80\x99"
+              "23.5",
+              2, 1235000, 255},
          }},
         {"no grouping", ".", "", {{"1 000", 2, 10000000, 0}, {"1 00", 2, 1000000, 255}}},
     };
@@ -168,9 +180,9 @@ TEST_F(MoneyTest, TidyTextShowsWhatIsRead)
         size_t TidyCursor;
     } cases[] = {
         {"12,50", 2, 5, "1250", 4},
-        {"1,20.00", 2, 4, "120.00", 3},      // a digit deleted inside a grouped sum
-        {"1,234.50", 2, 8, "1,234.50", 8},   // grouped in thousands: kept
-        {"12.345", 2, 6, "12.34", 5},        // a third place is cut off
+        {"1,20.00", 2, 4, "120.00", 3},     // a digit deleted inside a grouped sum
+        {"1,234.50", 2, 8, "1,234.50", 8},  // grouped in thousands: kept
+        {"12.345", 2, 6, "12.34", 5},       // a third place is cut off
         {"12.3", 2, 4, "12.3", 4},
         {"7.", 2, 2, "7.", 2},
         {"1.23456", 3, 7, "1.234", 5},
@@ -178,7 +190,7 @@ TEST_F(MoneyTest, TidyTextShowsWhatIsRead)
         {"12,", 2, 3, "12", 2},
         {" 1 2", 2, 4, "12", 2},
         {"", 2, 0, "", 0},
-        {"ab,c", 2, 4, "abc", 3},            // nothing else is touched
+        {"ab,c", 2, 4, "abc", 3},  // nothing else is touched
     };
     UseLocale(".", ",");
     for (const auto& c : cases) {
@@ -196,8 +208,8 @@ TEST_F(MoneyTest, ClampsThePlacesToWhatCurrencyHolds)
 {
     UseLocale(".", ",");
     ExpectMoney({
-        {"1.23456789", 9, 12345, 0},   // a fifth place and beyond are cut
-        {"1.99", -3, 10000, 0},        // no places
+        {"1.23456789", 9, 12345, 0},  // a fifth place and beyond are cut
+        {"1.99", -3, 10000, 0},       // no places
         {"1.2", 30, 12000, 0},
     });
 }
@@ -216,7 +228,8 @@ TEST_F(MoneyTest, ANumberTooLargeForCurrencyGivesZeroAndAnError)
 TEST(SharedFunctions, VersionToStr)
 {
     const std::pair<int32_t, std::string> cases[] = {
-        {240, "2.40"}, {205, "2.05"}, {7, "0.07"}, {210, "2.10"}, {200, "2.00"}, {0, "0.00"},
+        {240, "2.40"}, {205, "2.05"},   {7, "0.07"},
+        {210, "2.10"}, {200, "2.00"},   {0, "0.00"},
         {-5, "-0.05"}, {-240, "-2.40"}, {INT32_MIN, "-21474836.48"},
     };
     for (const auto& [version, text] : cases)

@@ -40,9 +40,9 @@ TEST_F(LocalizationKitTest, LoadsTheFileAndLogsDuplicateAndBadLines)
                     "5 = \"Delete\"\n"
                     "x = \"Wrong\"\n");
     EXPECT_EQ(kit->GetString(5, "Remove"), "Delete");
-    EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"LocalizationKit v1.0 initialized",
-                                                       "[LocKit] Dublicate ID = 5 in string 4",
-                                                       "[LocKit] Error in string 5"}));
+    EXPECT_EQ(log_.Entries(),
+              (std::vector<std::string>{"LocalizationKit v1.0 initialized", "[LocKit] Dublicate ID = 5 in string 4",
+                                        "[LocKit] Error in string 5"}));
     EXPECT_EQ(log_.LeveledEntries()[1].first, 3);
     EXPECT_EQ(log_.LeveledEntries()[2].first, 3);
     kit.reset();

@@ -11,9 +11,8 @@ using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 
 namespace {
-const std::string kHeader =
-    "<html><head><title>Tallybrook log file</title></head><body bgcolor=\"#000000\">"
-    "<font face=\"Courier New\"><font size=2>";
+const std::string kHeader = "<html><head><title>Tallybrook log file</title></head><body bgcolor=\"#000000\">"
+                            "<font face=\"Courier New\"><font size=2>";
 }
 
 TEST(Logger, WritesTheExactPageAndEntries)

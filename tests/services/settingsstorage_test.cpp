@@ -88,26 +88,25 @@ TEST_F(SettingsStorageTest, TypedAccessorsUseTheirKeys)
     settings.SetMaximumQuickExpenses(16);
     settings.SetColumnWidth(3, 120);
 
-    EXPECT_EQ(ReadFileBytes(path_),
-              "[Main]\n"
-              "PositionX=-20\n"
-              "PositionY=30\n"
-              "WindowWidth=1024\n"
-              "WindowHeight=700\n"
-              "WindowMaximized=1\n"
-              "SectionsVisible=1\n"
-              "MemberssVisible=1\n"
-              "TypesVisible=0\n"
-              "GroupsVisible=1\n"
-              "ShedulerSectionsVisible=1\n"
-              "ShedulerMemberssVisible=1\n"
-              "ShedulerTypesVisible=1\n"
-              "ShedulerGroupsVisible=1\n"
-              "FullEditWindow=1\n"
-              "LastOpened=../home.qbk\n"
-              "LocaleFileName=Lang/german.txt\n"
-              "MaximumQuickExpenses=16\n"
-              "ColumnWidth_3=120\n");
+    EXPECT_EQ(ReadFileBytes(path_), "[Main]\n"
+                                    "PositionX=-20\n"
+                                    "PositionY=30\n"
+                                    "WindowWidth=1024\n"
+                                    "WindowHeight=700\n"
+                                    "WindowMaximized=1\n"
+                                    "SectionsVisible=1\n"
+                                    "MemberssVisible=1\n"
+                                    "TypesVisible=0\n"
+                                    "GroupsVisible=1\n"
+                                    "ShedulerSectionsVisible=1\n"
+                                    "ShedulerMemberssVisible=1\n"
+                                    "ShedulerTypesVisible=1\n"
+                                    "ShedulerGroupsVisible=1\n"
+                                    "FullEditWindow=1\n"
+                                    "LastOpened=../home.qbk\n"
+                                    "LocaleFileName=Lang/german.txt\n"
+                                    "MaximumQuickExpenses=16\n"
+                                    "ColumnWidth_3=120\n");
 
     CSettingsStorage reread(path_, true);
     EXPECT_EQ(reread.GetPositionX(0), -20);
@@ -252,14 +251,14 @@ TEST_F(SettingsStorageTest, SeparatorsComeFromTheUserLocale)
         std::string decimal, thousand;
         char expectedDecimal, expectedAlternative, expectedThousand;
     } cases[] = {
-        {".", ",", '.', '.', ','},              // English: 1,000.00
-        {",", ".", ',', ',', '.'},              // German: 1.000,00
-        {",", " ", ',', '.', ' '},              // 1 000,00
-        {",", "\xc2\xa0", ',', '.', ' '},       // a no-break space
-        {",", "\xe2\x80\xaf", ',', '.', ' '},   // a narrow no-break space
-        {".", "\xe2\x80\x99", '.', ',', ' '},   // an apostrophe sign
-        {".", "'", '.', ',', '\''},             // an ASCII apostrophe
-        {".", "", '.', ',', ' '},               // no grouping: 1000.00
+        {".", ",", '.', '.', ','},             // English: 1,000.00
+        {",", ".", ',', ',', '.'},             // German: 1.000,00
+        {",", " ", ',', '.', ' '},             // 1 000,00
+        {",", "\xc2\xa0", ',', '.', ' '},      // a no-break space
+        {",", "\xe2\x80\xaf", ',', '.', ' '},  // a narrow no-break space
+        {".", "\xe2\x80\x99", '.', ',', ' '},  // an apostrophe sign
+        {".", "'", '.', ',', '\''},            // an ASCII apostrophe
+        {".", "", '.', ',', ' '},              // no grouping: 1000.00
         {",", "", ',', '.', ' '},
     };
     for (const auto& c : cases) {
@@ -342,8 +341,8 @@ TEST_F(SettingsStorageTest, LogsItsLife)
     {
         CSettingsStorage settings(path_, true);
     }
-    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
-                                        {1, "SettingsStorage v1.0 initialized"}, {1, "SettingsStorage uninitialized"}}));
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{{1, "SettingsStorage v1.0 initialized"},
+                                                                               {1, "SettingsStorage uninitialized"}}));
 }
 
 TEST_F(SettingsStorageTest, TheDataDirectoryFollowsTheDeviceDocuments)

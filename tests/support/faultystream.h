@@ -29,7 +29,7 @@ struct TWriteFaults {
     std::optional<int64_t> WritableBytes;  // writes stop after this many more bytes
     std::optional<int64_t> ReportedSize;   // what Size() claims
     std::function<void(int64_t position, int64_t count)> BeforeWrite;  // called before each write
-    bool FailSyncs = false;                                             // every sync raises
+    bool FailSyncs = false;                                            // every sync raises
 
     int64_t Writes = 0;           // writes and size changes so far
     int64_t Syncs = 0;            // syncs that succeeded

@@ -36,8 +36,7 @@ FixedClock::~FixedClock()
     SetClock({});
 }
 
-EnvironmentScope::EnvironmentScope(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name))
+EnvironmentScope::EnvironmentScope(std::string name, const std::optional<std::string>& value) : name_(std::move(name))
 {
     if (const char* previous = std::getenv(name_.c_str()))
         previous_ = previous;
@@ -140,9 +139,11 @@ std::string FromHtmlText(const std::string& html)
 
 std::vector<std::pair<int, std::string>> LogCapture::LeveledEntries() const
 {
-    static const std::pair<std::string, int> kOpeners[] = {
-        {"<font color=\"#8f8f8f\"><b>", 0}, {"<font color=\"#4f4f4f\"><b>", 1}, {"<font color=\"#ffff00\"><b>", 2},
-        {"<font color=\"#ff0000\"><b>", 3}, {"<font color=\"#ffffff\"><b>", 4}};
+    static const std::pair<std::string, int> kOpeners[] = {{"<font color=\"#8f8f8f\"><b>", 0},
+                                                           {"<font color=\"#4f4f4f\"><b>", 1},
+                                                           {"<font color=\"#ffff00\"><b>", 2},
+                                                           {"<font color=\"#ff0000\"><b>", 3},
+                                                           {"<font color=\"#ffffff\"><b>", 4}};
     static const std::string kCloser = "</b></font><br>";
     std::vector<std::pair<int, std::string>> entries;
     const std::string raw = Raw();

@@ -20,7 +20,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& Path() const { return path_; }    // without a trailing "/"
+    const std::string& Path() const { return path_; }  // without a trailing "/"
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
 private:

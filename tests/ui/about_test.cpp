@@ -27,7 +27,8 @@ TEST(AboutBoxTest, ShowsTheProductItsVersionAndOurLinks)
 
 TEST(AboutBoxTest, TextsComeFromTheirIdsAndTheTranslatorsNameFollowsItsLabel)
 {
-    const LanguageScope language({{10000, "#10000"}, {10002, "Übersetzung ins Deutsche:"}, {10003, "#10003"}, {1, "#1"}});
+    const LanguageScope language(
+        {{10000, "#10000"}, {10002, "Übersetzung ins Deutsche:"}, {10003, "#10003"}, {1, "#1"}});
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), "#10000");
     EXPECT_EQ(box.LbTranslation->text(), "Übersetzung ins Deutsche:");

@@ -130,9 +130,9 @@ TEST_F(AccountsTest, EmptyBaseRefusesAddUntilThereIsACurrency)
             Click(f.BtOk);
         });
     Run(script);
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{
-                                         "Can't create account, currencies list is empty. Create at least one "
-                                         "currency first."});
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't create account, currencies list is empty. Create at least one "
+                                      "currency first."});
     EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
     ASSERT_EQ(Names(), std::vector<AnsiString>{"Wallet"});
     const CAccountItem& wallet = base_->GetAccountItems()[0];
@@ -167,9 +167,9 @@ TEST_F(AccountsTest, DeleteOfAnAccountWithRecordsSaysWhatBecomesOfThem)
         .OnMessage(mrNo)
         .OnMessage(mrNo);
     Run(script);
-    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete account \"Bank\"?\n" + stay,
-                                                              "Delete account \"Card\"?\n" + stay,
-                                                              "Delete account \"Wallet\"?"}));
+    EXPECT_EQ(script.MessageTexts(),
+              (std::vector<AnsiString>{"Delete account \"Bank\"?\n" + stay, "Delete account \"Card\"?\n" + stay,
+                                       "Delete account \"Wallet\"?"}));
 }
 
 TEST_F(AccountsTest, DeleteAsksWithTheNameAndDeletesOnYes)
@@ -252,7 +252,11 @@ TEST_F(AccountsTest, BudgetSumKeepsTheLastTextThatReadsAsASum)
             {[](TEdit* e) { TypeText(e, "a"); }, "75"},
             {[](TEdit* e) { TypeText(e, ".2"); }, "75.2"},
             {[](TEdit* e) { TypeText(e, "-"); }, "75.2"},
-            {[](TEdit* e) { e->selectAll(); PressKey(e, Qt::Key_Backspace); }, "75.2"},
+            {[](TEdit* e) {
+                 e->selectAll();
+                 PressKey(e, Qt::Key_Backspace);
+             },
+             "75.2"},
             {[](TEdit* e) { Retype(e, "x"); }, "75.2"},
         };
         for (const Step& step : steps) {
@@ -318,7 +322,7 @@ TEST_F(AccountsTest, AccountHasRecordsWhenATransactionOrAPlannedOneNamesItOnEith
     planned.Body.Template.FromAccountId = plannedFrom;
     planned.Body.Template.ToAccountId = plannedTo;
     ASSERT_NE(base_->AddPlnTransaction(planned), 0u);
-    const std::pair<uint32_t, bool> cases[] = {{from, true},       {to, true},     {kCash, true},
+    const std::pair<uint32_t, bool> cases[] = {{from, true},        {to, true},        {kCash, true},
                                                {plannedFrom, true}, {plannedTo, true}, {idle, false}};
     for (const auto& [account, used] : cases)
         EXPECT_EQ(AccountHasRecords(base_.Base(), account), used) << base_->GetAccount(account).Name;

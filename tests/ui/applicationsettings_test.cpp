@@ -43,9 +43,9 @@ TEST_F(ApplicationSettingsTest, WithNothingStoredEveryColumnButTheNameIsListedAn
 {
     Run([](TFormApplicationSettings& f) {
         EXPECT_EQ(Kinds(f), (std::vector<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        EXPECT_EQ(Rows(f.ColumnsList), (std::vector<AnsiString>{"Column #0", "Column #2", "Column #3", "Column #4",
-                                                                "Column #5", "Column #6", "Column #7", "Column #8",
-                                                                "Column #9", "Column #10"}));
+        EXPECT_EQ(Rows(f.ColumnsList),
+                  (std::vector<AnsiString>{"Column #0", "Column #2", "Column #3", "Column #4", "Column #5", "Column #6",
+                                           "Column #7", "Column #8", "Column #9", "Column #10"}));
         for (int row = 0; row < f.ColumnsList->Count(); ++row)
             EXPECT_TRUE(f.ColumnsList->Checked(row)) << row;
         EXPECT_EQ(f.ColumnsList->ItemIndex(), 0);
@@ -89,8 +89,7 @@ TEST_F(ApplicationSettingsTest, ButtonsExchangeTheSelectedRowWithTheirTarget)
     };
     const Case cases[] = {
         {"top from the fourth row", 3, &TFormApplicationSettings::BtColumnTop, {4, 2, 3, 0, 5, 6, 7, 8, 9, 10}, 0},
-        {"bottom from the first row", 0, &TFormApplicationSettings::BtColumnBottom,
-         {10, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 9},
+        {"bottom from the first row", 0, &TFormApplicationSettings::BtColumnBottom, {10, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 9},
         {"up", 5, &TFormApplicationSettings::BtColumnUp, {0, 2, 3, 4, 6, 5, 7, 8, 9, 10}, 4},
         {"down", 5, &TFormApplicationSettings::BtColumnDown, {0, 2, 3, 4, 5, 7, 6, 8, 9, 10}, 6},
     };
@@ -165,7 +164,8 @@ TEST_F(ApplicationSettingsTest, QuickExpenseCountIsClampedToTheSliderInStepsOfFi
         int32_t written;
     };
     const Case cases[] = {
-        {30, 6, "30", 30}, {50, 10, "50", 50}, {7, 2, "10", 10}, {54, 10, "50", 50}, {1000, 12, "60", 60}, {-20, 2, "10", 10},
+        {30, 6, "30", 30},  {50, 10, "50", 50},   {7, 2, "10", 10},
+        {54, 10, "50", 50}, {1000, 12, "60", 60}, {-20, 2, "10", 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -216,9 +216,11 @@ TEST_F(ApplicationSettingsTest, CancelWritesNothing)
     AddLanguage("english.txt");
     settings_.Store().SetInt("ShowTransfers", 1);
     const std::string before = settings_.File();
-    for (const auto& close : std::vector<std::function<void(TForm&)>>{
-             [](TForm& f) { Click(dynamic_cast<TFormApplicationSettings&>(f).BtCancel); },
-             [](TForm& f) { PressEscape(f); }, [](TForm& f) { CloseBox(f); }}) {
+    for (const auto& close :
+         std::vector<std::function<void(TForm&)>>{[](TForm& f) {
+                                                      Click(dynamic_cast<TFormApplicationSettings&>(f).BtCancel);
+                                                  },
+                                                  [](TForm& f) { PressEscape(f); }, [](TForm& f) { CloseBox(f); }}) {
         EXPECT_FALSE(Run([&](TFormApplicationSettings& f) {
             Click(f.CbEmptyCategories);
             Click(f.RBTransfers->Item(0));
@@ -255,11 +257,9 @@ TEST_F(ApplicationSettingsTest, OnlyAFileNamedByTheStoredPathIsSelected)
     };
     // Sorted rows: br_portuguese.txt, portuguese.txt.
     const Case cases[] = {
-        {"Lang/br_portuguese.txt", 0},
-        {"Lang/portuguese.txt", 1},
+        {"Lang/br_portuguese.txt", 0}, {"Lang/portuguese.txt", 1},
         {"Lang\\portuguese.txt", 1},  // written by an older version
-        {"portuguese.txt", 1},
-        {"Lang/Portuguese.txt", -1},
+        {"portuguese.txt", 1},         {"Lang/Portuguese.txt", -1},
         {"Lang/english.txt", -1},
     };
     AddLanguage("portuguese.txt");
@@ -271,8 +271,9 @@ TEST_F(ApplicationSettingsTest, OnlyAFileNamedByTheStoredPathIsSelected)
             EXPECT_EQ(f.LanguagesList->ItemIndex(), c.selected);
             Click(f.BtOk);
         }));
-        const AnsiString expected = c.selected < 0 ? c.stored : c.selected == 0 ? "Lang/br_portuguese.txt"
-                                                                                   : "Lang/portuguese.txt";
+        const AnsiString expected = c.selected < 0    ? c.stored
+                                    : c.selected == 0 ? "Lang/br_portuguese.txt"
+                                                      : "Lang/portuguese.txt";
         EXPECT_EQ(settings_.Store().GetLocaleFileName(""), expected);
     }
 }

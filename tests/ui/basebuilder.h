@@ -21,7 +21,6 @@ constexpr uint32_t kDollar = 101;
 constexpr uint32_t kEuro = 102;
 constexpr uint32_t kCash = 103;
 
-
 class BaseBuilder {
 public:
     // A new base as NewBase makes it; the interval is the month of today's clock.

@@ -114,10 +114,11 @@ TEST(CalendarTest, EveryCallShowsItsOwnArgumentsAgain)
 {
     TFormCalendar form;
     UiScript script;
-    script.OnForm<TFormCalendar>([](TFormCalendar& f) {
-              f.CalendarBegin->setSelectedDate(QDate(2023, 7, 1));
-              Click(f.BtCancel);
-          })
+    script
+        .OnForm<TFormCalendar>([](TFormCalendar& f) {
+            f.CalendarBegin->setSelectedDate(QDate(2023, 7, 1));
+            Click(f.BtCancel);
+        })
         .OnForm<TFormCalendar>([](TFormCalendar& f) {
             EXPECT_EQ(f.CalendarBegin->selectedDate(), QDate(2024, 3, 1));
             Click(f.BtCancel);

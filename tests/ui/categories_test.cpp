@@ -1,11 +1,11 @@
 // The category tree and the three category dialogs (directory, editor, chooser), driven through
 // the real forms on a real base.
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
-#include <QGuiApplication>
-#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "platform/gui/convert.h"
@@ -79,8 +79,8 @@ protected:
     CategoriesTest()
         : salary_(base_.AddCategory(SubTypeRoot::Income, "Salary")),
           bonus_(base_.AddCategory(SubTypeRoot::Income, "Bonus")), yearly_(base_.AddCategory(bonus_, "Yearly")),
-          monthly_(base_.AddCategory(bonus_, "Monthly")),
-          march_(base_.AddCategory(monthly_, "March")), food_(base_.AddCategory(SubTypeRoot::Expense, "Food")),
+          monthly_(base_.AddCategory(bonus_, "Monthly")), march_(base_.AddCategory(monthly_, "March")),
+          food_(base_.AddCategory(SubTypeRoot::Expense, "Food")),
           rent_(base_.AddCategory(SubTypeRoot::Expense, "Rent")), anna_(base_.AddCategory(SubTypeRoot::Member, "Anna")),
           garden_(base_.AddCategory(SubTypeRoot::Section, "Garden"))
     {
@@ -220,7 +220,7 @@ TEST_F(CategoriesTest, DirectoryShowsTheTabsRootInNameOrderWithTheLookOfEachDept
             uint32_t depth, band, size;
         };
         const Look looks[] = {{"Bonus", 1, 3, 10}, {"Monthly", 2, 4, 10}, {"March", 3, 5, 9},
-                              {"Week", 4, 6, 9},   {"Day", 5, 7, 9},     {"Hour", 6, 7, 9}};
+                              {"Week", 4, 6, 9},   {"Day", 5, 7, 9},      {"Hour", 6, 7, 9}};
         for (const Look& look : looks) {
             SCOPED_TRACE(look.name);
             const TTreeNode* item = FindItem(*form.SubTypeTree, look.name);
@@ -255,8 +255,11 @@ TEST_F(CategoriesTest, EachTabShowsItsRootAndATabSwitchRebuildsTheTree)
         int shownTab;
         const char* shown;
     };
-    const Case cases[] = {{1, 1, "Food, Rent"}, {2, 2, ""},       {3, 3, "Anna"},
-                          {4, 4, "Garden"},     {5, 0, "Bonus {Monthly {March}, Yearly}, Salary"},
+    const Case cases[] = {{1, 1, "Food, Rent"},
+                          {2, 2, ""},
+                          {3, 3, "Anna"},
+                          {4, 4, "Garden"},
+                          {5, 0, "Bonus {Monthly {March}, Yearly}, Salary"},
                           {-1, 0, "Bonus {Monthly {March}, Yearly}, Salary"}};
     for (const Case& c : cases) {
         RunDirectory(c.tab, [&c](TFormTypes& form) {
@@ -575,12 +578,14 @@ TEST_F(CategoriesTest, RowsAreDrawnFromTheSkinBandOfTheirDepthAndBandZeroWhenSel
 
 TEST_F(CategoriesTest, DirectoryAndEditorTakeTheirTextsFromTheLanguageFile)
 {
-    const LanguageScope language(IdTexts({1, 2, 4, 5, 6, 8, 9, 7000, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008,
-                                          7009, 8000, 8001}));
+    const LanguageScope language(
+        IdTexts({1, 2, 4, 5, 6, 8, 9, 7000, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009, 8000, 8001}));
     RunDirectory(1, [&](TFormTypes& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("#7000"));
-        const std::pair<QAbstractButton*, QAction*> pairs[] = {
-            {form.BtAdd, form.Add1}, {form.BtAddSub, form.AddSub1}, {form.BtEdit, form.Edit1}, {form.BtDelete, form.Delete1}};
+        const std::pair<QAbstractButton*, QAction*> pairs[] = {{form.BtAdd, form.Add1},
+                                                               {form.BtAddSub, form.AddSub1},
+                                                               {form.BtEdit, form.Edit1},
+                                                               {form.BtDelete, form.Delete1}};
         const char* const ids[] = {"#4", "#7001", "#5", "#6"};
         for (size_t i = 0; i < std::size(pairs); ++i) {
             EXPECT_EQ(pairs[i].first->text(), QString::fromLatin1(ids[i]));
@@ -712,36 +717,31 @@ TEST_F(CategoriesTest, ChooserResultFollowsHowItWasClosed)
     const Case cases[] = {
         {"None", food_, [](TFormSelectType& form) { Click(form.BtEmpty); }, 0},
         {"Escape", food_, [](TFormSelectType& form) { PressEscape(form); }, 0},
-        {"close box after a pick",
-         food_,
+        {"close box after a pick", food_,
          [&](TFormSelectType& form) {
              pick("Rent")(form);
              CloseBox(form);
          },
          food_},
-        {"OK on a pick",
-         food_,
+        {"OK on a pick", food_,
          [&](TFormSelectType& form) {
              pick("Rent")(form);
              Click(form.BtOK);
          },
          rent_},
-        {"OK without a selection",
-         rent_,
+        {"OK without a selection", rent_,
          [](TFormSelectType& form) {
              form.SubTypeTree->Select(nullptr);
              Click(form.BtOK);
          },
          rent_},
         // An id that names no entry is never handed back.
-        {"OK without a selection, current id not in the base", 9999,
-         [](TFormSelectType& form) { Click(form.BtOK); }, 0},
+        {"OK without a selection, current id not in the base", 9999, [](TFormSelectType& form) { Click(form.BtOK); },
+         0},
         {"close box, current id not in the base", 9999, [](TFormSelectType& form) { CloseBox(form); }, 0},
         {"close box, current id a root", SubTypeRoot::Expense, [](TFormSelectType& form) { CloseBox(form); }, 0},
-        {"double click on a leaf",
-         0,
-         [](TFormSelectType& form) { DoubleClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food")); },
-         food_},
+        {"double click on a leaf", 0,
+         [](TFormSelectType& form) { DoubleClickItem(*form.SubTypeTree, FindItem(*form.SubTypeTree, "Food")); }, food_},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

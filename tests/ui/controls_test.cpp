@@ -223,7 +223,7 @@ TEST_F(ListBoxTest, UserClicksAndKeysFireClick)
     PressKey(&list_, Qt::Key_Down);  // already on the last row: nothing moves
     DoubleClickRow(&list_, 0);
     EXPECT_EQ(events_, (std::vector<std::string>{"click 1", "left on 1", "click 1", "left on 1", "click 2", "click 0",
-                                                "left on 0", "double"}));
+                                                 "left on 0", "double"}));
 }
 
 TEST_F(ListBoxTest, RightButtonDoesNotSelect)

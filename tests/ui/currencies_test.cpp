@@ -235,8 +235,7 @@ TEST_F(CurrenciesTest, DeleteAsksWithTheFullNameAndDeletesOnYes)
         .OnMessage(mrNo)
         .OnMessage(mrYes);
     Run(script);
-    EXPECT_EQ(script.MessageTexts(),
-              (std::vector<AnsiString>{"Delete currency \"Yen\"?", "Delete currency \"Yen\"?"}));
+    EXPECT_EQ(script.MessageTexts(), (std::vector<AnsiString>{"Delete currency \"Yen\"?", "Delete currency \"Yen\"?"}));
     EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Confirmation);
     EXPECT_EQ(script.Messages()[0].Buttons, unsigned{mbYes | mbNo});
     EXPECT_EQ(FullNames(), (std::vector<AnsiString>{"Dollar", "Euro"}));

@@ -94,10 +94,11 @@ TEST_F(DBManagerTest, ListsTheWorkFolderBasesAndOpensTheOneChosen)
         std::function<void(TFormDBManager&)> choose;
     };
     const Case cases[] = {
-        {"row and Open", [](TFormDBManager& f) {
-            ClickRow(f.LBFiles, 1);
-            Click(f.BtOpen);
-        }},
+        {"row and Open",
+         [](TFormDBManager& f) {
+             ClickRow(f.LBFiles, 1);
+             Click(f.BtOpen);
+         }},
         {"double click", [](TFormDBManager& f) { DoubleClickRow(f.LBFiles, 1); }},
     };
     for (const Case& c : cases) {
@@ -144,7 +145,8 @@ TEST_F(DBManagerTest, CloseEscapeAndTheCloseBoxChooseNothing)
 TEST_F(DBManagerTest, OpensAnyFileChosenInTheOpenDialog)
 {
     UiScript script;
-    script.OnForm<TFormDBManager>([](TFormDBManager& f) {
+    script
+        .OnForm<TFormDBManager>([](TFormDBManager& f) {
             Click(f.BtOpenCustom);
             Click(f.BtOpenCustom);
         })
@@ -192,10 +194,11 @@ TEST_F(DBManagerTest, ACompletedNameThatExistsIsReplacedOnlyWhenConfirmed)
     WriteFileBytes(InWork("budget.qbk"), "years of records");
     {
         UiScript script;
-        script.OnForm<TFormDBManager>([](TFormDBManager& f) {
-            Click(f.BtNew);
-            Click(f.BtClose);
-        })
+        script
+            .OnForm<TFormDBManager>([](TFormDBManager& f) {
+                Click(f.BtNew);
+                Click(f.BtClose);
+            })
             .OnFileDialog(InWork("budget"))
             .OnMessage(mrNo);
         EXPECT_FALSE(Execute());
@@ -217,7 +220,8 @@ TEST_F(DBManagerTest, ABaseThatCannotBeCreatedIsReportedAndTheOpenBaseStays)
     ASSERT_TRUE(base_.Open(InWork("open.qbk")));
     const std::string missing = documents_.File("missing/budget");
     UiScript script;
-    script.OnForm<TFormDBManager>([](TFormDBManager& f) {
+    script
+        .OnForm<TFormDBManager>([](TFormDBManager& f) {
             Click(f.BtNew);
             Click(f.BtClose);
         })
@@ -253,16 +257,16 @@ TEST_F(DBManagerTest, NewNeverReplacesABaseThatIsOpen)
         {InWork("open.qbk"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
         {InWork("open"), "Can't replace the open base: \"" + InWork("open.qbk") + "\""},
         {documents_.File("link.qbk"), "Can't replace the open base: \"" + documents_.File("link.qbk") + "\""},
-        {InWork("held"),
-         "Can't create file: \"" + InWork("held.qbk") + "\"\nThe base is open in another program."},
+        {InWork("held"), "Can't create file: \"" + InWork("held.qbk") + "\"\nThe base is open in another program."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         UiScript script;
-        script.OnForm<TFormDBManager>([](TFormDBManager& f) {
-                  Click(f.BtNew);
-                  Click(f.BtClose);
-              })
+        script
+            .OnForm<TFormDBManager>([](TFormDBManager& f) {
+                Click(f.BtNew);
+                Click(f.BtClose);
+            })
             .OnFileDialog(c.chosen)
             .OnMessage(mrOk);
         EXPECT_FALSE(Execute());
@@ -358,10 +362,12 @@ TEST_F(DBManagerTest, CaptionsComeFromTheFormsTexts)
 
     WriteFileBytes(InWork("a.qbk"), "");
     UiScript script;
-    script.OnForm<TFormDBManager>([](TFormDBManager& f) {
+    script
+        .OnForm<TFormDBManager>([](TFormDBManager& f) {
             ClickRow(f.LBFiles, 0);
             Click(f.BtDel);
-        }).OnMessage(mrNo);
+        })
+        .OnMessage(mrNo);
     translated.Execute(&base_, chosen_);
     EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"#14004: \"a.qbk\"?"});
 }

@@ -43,8 +43,8 @@ TEST(DemoBasesTest, EachHouseholdHasAYearOfRecordsInItsLanguage)
         const TAccountItems accounts = base.GetAccountItems();
         EXPECT_EQ(accounts.size(), 5u);
         const auto account = [&](const char* name) {
-            const auto found = std::find_if(accounts.begin(), accounts.end(),
-                                            [&](const CAccountItem& a) { return a.Name == name; });
+            const auto found =
+                std::find_if(accounts.begin(), accounts.end(), [&](const CAccountItem& a) { return a.Name == name; });
             EXPECT_NE(found, accounts.end()) << name;
             return found == accounts.end() ? CAccountItem() : *found;
         };

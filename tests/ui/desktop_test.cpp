@@ -33,7 +33,10 @@ TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
         {mbYes | mbNo, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Yes, mrNo},
         {mbYes | mbNo | mbCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Yes, mrCancel},
         {mbOK | mbCancel, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Ok, mrCancel},
-        {mbOK | mbCancel | mbAll, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::YesToAll}, QMessageBox::Ok, mrCancel},
+        {mbOK | mbCancel | mbAll,
+         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::YesToAll},
+         QMessageBox::Ok,
+         mrCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);
@@ -54,8 +57,9 @@ TEST(MessageBoxTest, ButtonsDefaultsAndEscapeFollowTheMask)
 
 TEST(MessageBoxTest, ClickedButtonGivesItsModalResult)
 {
-    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
-        {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+    const std::pair<QMessageBox::StandardButton, int> buttons[] = {{QMessageBox::Yes, mrYes},
+                                                                   {QMessageBox::No, mrNo},
+                                                                   {QMessageBox::Cancel, mrCancel}};
     for (const auto& [button, result] : buttons) {
         const auto box = CreateMessageBox({"Save?", TMsgDlgType::Warning, mbYes | mbNo | mbCancel}, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Warning);
@@ -122,7 +126,8 @@ TEST(FileDialogTest, ChosenPathsKeepTheFileSystemsBytes)
 {
     const testing_support::TempDir dir;
     const std::string folder = dir.Path() + "/caf\xE9";
-    const std::string base = folder + "/b\xFC" "dget.qbk";
+    const std::string base = folder + "/b\xFC"
+                                      "dget.qbk";
     ASSERT_TRUE(CreateDir(folder));
     testing_support::WriteFileBytes(base, "x");
     // Two names that decode alike cannot be told apart: the path stays as Qt gave it.
@@ -227,7 +232,8 @@ TEST(UiScriptTest, PrintDialogsAreAnsweredInOrder)
     script.OnPrintDialog(true).OnPrintDialog(false);
     EXPECT_TRUE(TPageSetupDialog(printer).Execute());
     EXPECT_FALSE(TPrintDialog(printer).Execute());
-    EXPECT_EQ(script.PrintDialogs(), (std::vector<TPrintDialogKind>{TPrintDialogKind::PageSetup, TPrintDialogKind::Print}));
+    EXPECT_EQ(script.PrintDialogs(),
+              (std::vector<TPrintDialogKind>{TPrintDialogKind::PageSetup, TPrintDialogKind::Print}));
 }
 
 TEST(UiScriptTest, AnythingUnexpectedFailsTheTestAndIsClosed)

@@ -85,8 +85,8 @@ TEST(DrawingTest, SkinCarriesReadableText)
     const QColor white(Qt::white);
     const QColor black(Qt::black);
     // White bold text on the selected look, the top nodes and the selected card's head.
-    for (const QRect& area : {SkinBand(sbSelected), SkinBand(sbExpenses), SkinBand(sbIncomings),
-                              SkinBand(sbTransfers), kCardSelected})
+    for (const QRect& area :
+         {SkinBand(sbSelected), SkinBand(sbExpenses), SkinBand(sbIncomings), SkinBand(sbTransfers), kCardSelected})
         EXPECT_GE(Contrast(Middle(skin, area), white), 3.0) << area.y();
     // Black text on categories, leaves, list rows, the cards and the child rows.
     for (int band = sbCategory; band <= sbRowOdd; ++band)

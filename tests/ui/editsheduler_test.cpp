@@ -213,25 +213,28 @@ TEST_F(EditShedulerTest, EachKindOpensWithItsControlsFilledAndOnlyThemEnabled)
         std::function<void(TFormEditSheduler&)> check;
     };
     const auto onlyEnabled = [](TFormEditSheduler& f, std::vector<QWidget*> enabled) {
-        std::vector<QWidget*> all = {f.OnceDate, f.EdEveryDay, f.EdFirstDate, f.EdMonthDay, f.EdMonthMonth,
-                                     f.CBMonday, f.CBSunday};
+        std::vector<QWidget*> all = {f.OnceDate,     f.EdEveryDay, f.EdFirstDate, f.EdMonthDay,
+                                     f.EdMonthMonth, f.CBMonday,   f.CBSunday};
         for (QWidget* control : all) {
             const bool expected = std::find(enabled.begin(), enabled.end(), control) != enabled.end();
             EXPECT_EQ(control->isEnabled(), expected) << control->metaObject()->className();
         }
     };
     const Case cases[] = {
-        {PeriodKind::NotSet, 0, [&](TFormEditSheduler& f) {
+        {PeriodKind::NotSet, 0,
+         [&](TFormEditSheduler& f) {
              EXPECT_TRUE(f.RBNotSet->isChecked());
              onlyEnabled(f, {});
          }},
         {9, 0, [&](TFormEditSheduler& f) { EXPECT_TRUE(f.RBNotSet->isChecked()); }},
-        {PeriodKind::Once, 0, [&](TFormEditSheduler& f) {
+        {PeriodKind::Once, 0,
+         [&](TFormEditSheduler& f) {
              EXPECT_TRUE(f.RBOnce->isChecked());
              EXPECT_EQ(f.OnceDate->Date(), EncodeDate(2024, 2, 29));
              onlyEnabled(f, {f.OnceDate});
          }},
-        {PeriodKind::Weekdays, 0, [&](TFormEditSheduler& f) {
+        {PeriodKind::Weekdays, 0,
+         [&](TFormEditSheduler& f) {
              EXPECT_TRUE(f.RBWeek->isChecked());
              EXPECT_FALSE(f.CBMonday->Checked());
              EXPECT_TRUE(f.CBTuesday->Checked());
@@ -240,17 +243,20 @@ TEST_F(EditShedulerTest, EachKindOpensWithItsControlsFilledAndOnlyThemEnabled)
              EXPECT_EQ(f.OnceDate->Date(), kToday);
              onlyEnabled(f, {f.CBMonday, f.CBSunday});
          }},
-        {PeriodKind::DayOfMonth, 165, [&](TFormEditSheduler& f) {
+        {PeriodKind::DayOfMonth, 165,
+         [&](TFormEditSheduler& f) {
              EXPECT_TRUE(f.RBMonth->isChecked());
              EXPECT_EQ(f.EdMonthMonth->Text(), "3");
              EXPECT_EQ(f.EdMonthDay->Text(), "15");
              onlyEnabled(f, {f.EdMonthDay, f.EdMonthMonth});
          }},
-        {PeriodKind::DayOfMonth, 20, [&](TFormEditSheduler& f) {
+        {PeriodKind::DayOfMonth, 20,
+         [&](TFormEditSheduler& f) {
              EXPECT_EQ(f.EdMonthMonth->Text(), "1");  // no month part
              EXPECT_EQ(f.EdMonthDay->Text(), "20");
          }},
-        {PeriodKind::EveryNDays, 3, [&](TFormEditSheduler& f) {
+        {PeriodKind::EveryNDays, 3,
+         [&](TFormEditSheduler& f) {
              onlyEnabled(f, {f.EdEveryDay, f.EdFirstDate});
          }},
     };
@@ -385,11 +391,11 @@ TEST(EditShedulerTextsTest, EveryTextComesFromItsId)
         IdTexts({17000, 1, 2, 200, 203, 206, 17001, 17002, 17003, 17004, 17005, 17006, 17007, 17008}));
     TFormEditSheduler form;
     const std::pair<QString, const char*> texts[] = {
-        {form.windowTitle(), "#17000"},    {form.BtOK->text(), "#1"},            {form.BtCancel->text(), "#2"},
-        {form.CBMonday->text(), "#200"},    {form.CBThursday->text(), "#203"},    {form.CBSunday->text(), "#206"},
-        {form.RBNotSet->text(), "#17001"},  {form.RBEveryDay->text(), "#17002"},  {form.RBWeek->text(), "#17003"},
-        {form.RBMonth->text(), "#17004"},   {form.RBOnce->text(), "#17005"},      {form.LbMonth->text(), "#17006"},
-        {form.LbDay->text(), "#17007"},     {form.LbFirstDay->text(), "#17008"},
+        {form.windowTitle(), "#17000"},    {form.BtOK->text(), "#1"},           {form.BtCancel->text(), "#2"},
+        {form.CBMonday->text(), "#200"},   {form.CBThursday->text(), "#203"},   {form.CBSunday->text(), "#206"},
+        {form.RBNotSet->text(), "#17001"}, {form.RBEveryDay->text(), "#17002"}, {form.RBWeek->text(), "#17003"},
+        {form.RBMonth->text(), "#17004"},  {form.RBOnce->text(), "#17005"},     {form.LbMonth->text(), "#17006"},
+        {form.LbDay->text(), "#17007"},    {form.LbFirstDay->text(), "#17008"},
     };
     for (const auto& [shown, expected] : texts)
         EXPECT_EQ(shown.toStdString(), expected);
@@ -398,8 +404,8 @@ TEST(EditShedulerTextsTest, EveryTextComesFromItsId)
 TEST(ScheduleSummaryTest, OneLinePerKindInTheCallersPhrases)
 {
     const FormatScope dates([](TFormatSettings& f) { f.ShortDateFormat = "dd.MM.yyyy"; });
-    const TSchedulePhrases phrases = {"Not set",     "Once:", "Every", "Day(s)", "Every week:", "Every day of month(s).",
-                                      "Month:", "day:"};
+    const TSchedulePhrases phrases = {"Not set", "Once:", "Every", "Day(s)", "Every week:", "Every day of month(s).",
+                                      "Month:",  "day:"};
     const TWeekdayNames weekdays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     struct Case {
         uint8_t kind;

@@ -43,11 +43,8 @@ QString Name(const QWidget* widget)
 
 std::string Describe(const QWidget* widget)
 {
-    return (Name(widget) + QString(" at %1,%2 %3x%4")
-                               .arg(widget->x())
-                               .arg(widget->y())
-                               .arg(widget->width())
-                               .arg(widget->height()))
+    return (Name(widget) +
+            QString(" at %1,%2 %3x%4").arg(widget->x()).arg(widget->y()).arg(widget->width()).arg(widget->height()))
         .toStdString();
 }
 
@@ -146,8 +143,7 @@ void CheckContainer(QWidget* container, QWidget* form)
     const std::vector<QWidget*> children = PlacedChildren(container);
     for (QWidget* child : children) {
         SCOPED_TRACE(Describe(child));
-        EXPECT_TRUE(container->rect().contains(child->geometry()))
-            << "outside " << Describe(container);
+        EXPECT_TRUE(container->rect().contains(child->geometry())) << "outside " << Describe(container);
         const int needed = NeededWidth(child);
         EXPECT_LE(needed, child->width()) << "its caption is cut";
         // A tab bar's size hint spans all its tabs.
@@ -251,28 +247,33 @@ TEST(EveryDialogTest, ALongNameInAListRowEndsInAnEllipsisInsideItsCell)
     UiScript script;
     script.OnForm<TFormAccounts>([&](TFormAccounts& form) {
         const QRect row = form.LBAccounts->visualItemRect(form.LBAccounts->item(0));
-        EXPECT_LE(nameEnd("accounts", [&](QPainter& painter) { form.LBAccountsDrawItem(painter, 0, row, 0); }), rightOf(row) - 8);
+        EXPECT_LE(nameEnd("accounts", [&](QPainter& painter) { form.LBAccountsDrawItem(painter, 0, row, 0); }),
+                  rightOf(row) - 8);
     });
     TFormAccounts().Execute(&base.Base(), &skin, &icons);
 
     script.OnForm<TFormCurrences>([&](TFormCurrences& form) {
         const QRect row = form.LBCurrences->visualItemRect(form.LBCurrences->item(0));
         // The full name stops before the column of the short name.
-        EXPECT_LE(nameEnd("currencies", [&](QPainter& painter) { form.LBCurrencesDrawItem(painter, 0, row, odSelected); }),
+        EXPECT_LE(nameEnd("currencies",
+                          [&](QPainter& painter) { form.LBCurrencesDrawItem(painter, 0, row, odSelected); }),
                   rightOf(row) - 75);
     });
     TFormCurrences().Execute(&base.Base(), &skin);
 
     script.OnForm<TFormExchangeRate>([&](TFormExchangeRate& form) {
         const QRect row = form.CurrenciesList2->visualItemRect(form.CurrenciesList2->item(0));
-        EXPECT_LE(nameEnd("exchange rates", [&](QPainter& painter) { form.CurrenciesList2DrawItem(painter, 0, row, 0); }), rightOf(row));
+        EXPECT_LE(nameEnd("exchange rates",
+                          [&](QPainter& painter) { form.CurrenciesList2DrawItem(painter, 0, row, 0); }),
+                  rightOf(row));
     });
     TFormExchangeRate().Execute(&base.Base(), &skin);
 
     script.OnForm<TFormTypes>([&](TFormTypes& form) {
         TTreeNode* item = form.SubTypeTree->Top(0);
         const QRect row = form.SubTypeTree->RowRect(item);
-        EXPECT_LE(nameEnd("categories", [&](QPainter& painter) { form.SubTypeTreeCustomDrawItem(painter, *item, row, 0); }),
+        EXPECT_LE(nameEnd("categories",
+                          [&](QPainter& painter) { form.SubTypeTreeCustomDrawItem(painter, *item, row, 0); }),
                   rightOf(row));
     });
     TFormTypes().Execute(&base.Base(), &skin, 1);

@@ -201,7 +201,8 @@ TEST_F(ExchangeRateTest, ALargeRateReadsBackWhereTheLocaleGroupsWithANoBreakSpac
     base_->SetExchangeRate(kDollar, kEuro, 1234.5);
     Run([&](TFormExchangeRate& f) {
         Choose(f, kDollarRow, kEuroRow);
-        EXPECT_EQ(f.EdRateValue->Text(), "1\xC2\xA0" "234,5000");
+        EXPECT_EQ(f.EdRateValue->Text(), "1\xC2\xA0"
+                                         "234,5000");
         f.EdRateValue->end(false);
         TypeText(f.EdRateValue, "1");  // four places: the fifth is cut off
         EXPECT_DOUBLE_EQ(base_->GetExchangeRate(kDollar, kEuro), 1234.5);

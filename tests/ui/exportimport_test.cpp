@@ -39,9 +39,9 @@ void CheckSeparatorButtons()
     EXPECT_EQ(form.EdSeparator->Text(), "-");
     EXPECT_EQ(form.EdSeparator->MaxLength(), 1);
     EXPECT_FALSE(form.EdSeparator->isEnabled());
-    const std::pair<QRadioButton* Form::*, bool> clicks[] = {
-        {&Form::RbSeparatorCustom, true}, {&Form::RbSeparator2, false},     {&Form::RbSeparatorCustom, true},
-        {&Form::RbSeparatorCustom, true}, {&Form::RbSeparator3, false},     {&Form::RbSeparatorCustom, true},
+    const std::pair<QRadioButton * Form::*, bool> clicks[] = {
+        {&Form::RbSeparatorCustom, true}, {&Form::RbSeparator2, false}, {&Form::RbSeparatorCustom, true},
+        {&Form::RbSeparatorCustom, true}, {&Form::RbSeparator3, false}, {&Form::RbSeparatorCustom, true},
         {&Form::RbSeparator1, false},
     };
     for (const auto& [button, enabled] : clicks) {
@@ -145,11 +145,12 @@ TEST(ExportFormTest, TheCalendarSetsTheIntervalOnlyWhenConfirmed)
     form.IntervalBegin = EncodeDate(2024, 3, 1);
     form.IntervalEnd = EncodeDate(2024, 3, 31);
     UiScript script;
-    script.OnForm<TFormCalendar>([](TFormCalendar& c) {
-              EXPECT_EQ(c.CalendarBegin->selectedDate(), QDate(2024, 3, 1));
-              c.CalendarBegin->setSelectedDate(QDate(2024, 1, 1));
-              Click(c.BtCancel);
-          })
+    script
+        .OnForm<TFormCalendar>([](TFormCalendar& c) {
+            EXPECT_EQ(c.CalendarBegin->selectedDate(), QDate(2024, 3, 1));
+            c.CalendarBegin->setSelectedDate(QDate(2024, 1, 1));
+            Click(c.BtCancel);
+        })
         .OnForm<TFormCalendar>([](TFormCalendar& c) {
             c.CalendarBegin->setSelectedDate(QDate(2024, 2, 10));
             c.CalendarEnd->setSelectedDate(QDate(2024, 4, 20));
@@ -175,8 +176,7 @@ TEST(ExportFormTest, BrowseProposesTheNamedFileAndTakesTheChosenOne)
     const TFileDialogRequest& first = script.FileDialogs()[0];
     EXPECT_EQ(first.Kind, TFileDialogKind::Save);
     EXPECT_EQ(first.FileName, "export.txt");
-    EXPECT_EQ(NameFilters(first.Filter),
-              (QStringList{"Text files (*.txt)", "CSV (*.csv)", "All files (*)"}));
+    EXPECT_EQ(NameFilters(first.Filter), (QStringList{"Text files (*.txt)", "CSV (*.csv)", "All files (*)"}));
     EXPECT_EQ(script.FileDialogs()[1].FileName, "/home/user/money & more.csv");
 }
 
@@ -187,8 +187,8 @@ TEST(ImportFormTest, Layout)
     EXPECT_EQ(form.minimumSize(), QSize(425, 416));
     EXPECT_EQ(form.windowTitle(), "Import");
     EXPECT_EQ(PageTitles(form.PageControl1), (std::vector<QString>{"File", "Columns", "Account", "Advanced"}));
-    EXPECT_EQ(Items(form.CBType), (std::vector<AnsiString>{"<none>", "Date", "Description", "Quantity", "Sum",
-                                                           "Price", "Notes", "Category", "Family member", "Section"}));
+    EXPECT_EQ(Items(form.CBType), (std::vector<AnsiString>{"<none>", "Date", "Description", "Quantity", "Sum", "Price",
+                                                           "Notes", "Category", "Family member", "Section"}));
     EXPECT_EQ(form.CBType->ItemIndex(), 0);
     EXPECT_TRUE(form.RbExpense->isChecked());
     EXPECT_FALSE(form.CbCreateTypes->Checked());

@@ -200,8 +200,8 @@ protected:
             if (body.FromAccountId != account && body.ToAccountId != account)
                 continue;
             rows.push_back(Csv::FormatDate(body.Date) + " " + (body.FromAccountId == account ? "-" : "+") +
-                           Csv::FormatAmount({body.FromAmount, false}) + " " + item.Description + " [" +
-                           item.Comment + "] " + TransactionCsv::CategoryPath(base_.Base(), body.CategoryId) + " " +
+                           Csv::FormatAmount({body.FromAmount, false}) + " " + item.Description + " [" + item.Comment +
+                           "] " + TransactionCsv::CategoryPath(base_.Base(), body.CategoryId) + " " +
                            TransactionCsv::CategoryPath(base_.Base(), body.MemberId) + " " +
                            TransactionCsv::CategoryPath(base_.Base(), body.SectionId) + " x" +
                            Csv::FormatNumber(body.Quantity));
@@ -479,9 +479,8 @@ TEST_F(ExportImportFilesTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalf
         AnsiString message;
     };
     const Case cases[] = {
-        {files_.File("missing/out.csv"),
-         "Can't write the file \"" + files_.File("missing/out.csv") +
-             "\": No such file or directory. Nothing was exported."},
+        {files_.File("missing/out.csv"), "Can't write the file \"" + files_.File("missing/out.csv") +
+                                             "\": No such file or directory. Nothing was exported."},
         {files_.File("folder"),
          "Can't write the file \"" + files_.File("folder") + "\": Is a directory. Nothing was exported."},
     };
@@ -521,7 +520,8 @@ TEST_F(ExportImportFilesTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalf
 TEST_F(ExportImportFilesTest, ThePreviewShowsTheFileWithItsColumnTypes)
 {
     const std::string path = files_.File("bank.csv");
-    WriteFileBytes(path, "\xEF\xBB\xBF" "Date;Description;Sum;Account\r\n"
+    WriteFileBytes(path, "\xEF\xBB\xBF"
+                         "Date;Description;Sum;Account\r\n"
                          "2024-03-05;\"Fish; chips\";-7,00;Cash\r\n"
                          "2024-03-06;\"two\r\nlines\";1,00;Cash\r\n");
     RunImport(kCash, [&](TFormImport& f) {
@@ -557,12 +557,13 @@ TEST_F(ExportImportFilesTest, ThePreviewShowsTheFileWithItsColumnTypes)
     });
 
     // A file that is not UTF-8 is read as Windows-1252.
-    WriteFileBytes(path, "05.03.2024\tB\xE4" "cker \x80 5\r\n");
+    WriteFileBytes(path, "05.03.2024\tB\xE4"
+                         "cker \x80 5\r\n");
     RunImport(kCash, [&](TFormImport& f) {
         f.EdFileName->SetText(path);
         EXPECT_EQ(GridTexts(*f.PreviewGrid),
-                  (std::vector<std::vector<QString>>{
-                      {"05.03.2024", QString::fromUtf8("B\xC3\xA4" "cker \xE2\x82\xAC 5")}}));
+                  (std::vector<std::vector<QString>>{{"05.03.2024", QString::fromUtf8("B\xC3\xA4"
+                                                                                      "cker \xE2\x82\xAC 5")}}));
         Click(f.BtCancel);
     });
 }
@@ -629,10 +630,10 @@ TEST_F(ExportImportFilesTest, ImportBooksTheRowsAndSaysWhichWereSkipped)
         },
         [](UiScript& script) { script.OnMessage(mrOk); }));
     EXPECT_EQ(messages_, (std::vector<AnsiString>{"2 rows were booked.\n\n2 rows were not booked:\n"
-                                                 "row 4: no date\nrow 5: the sum \"abc\" cannot be read"}));
+                                                  "row 4: no date\nrow 5: the sum \"abc\" cannot be read"}));
     // 13/03 tells that the days come first: 03/04 is the 3rd of April.
     EXPECT_EQ(Booked(empty_), (std::vector<std::string>{"2024-03-13 -3.50 Bakery [] Food:Bakery   x1",
-                                                       "2024-04-03 +2.00 Refund [] Gifts   x1"}));
+                                                        "2024-04-03 +2.00 Refund [] Gifts   x1"}));
     const std::string ini = settings_.File();
     for (const char* line : {"ImportSeparatorType=2", "ImportType=2", "ImportCreateType=1", "ImportFirstRow=2",
                              "ImportField_0=1", "ImportField_1=2", "ImportField_2=4", "ImportField_3=7"})

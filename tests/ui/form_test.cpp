@@ -115,8 +115,9 @@ TEST(FormTest, EscapePressesTheCancelButtonAndTheCloseBoxCancels)
 {
     TFormChoice form;
     UiScript script;
-    script.OnForm<TFormChoice>([](TFormChoice& f) { PressEscape(f); })
-        .OnForm<TFormChoice>([](TFormChoice& f) { CloseBox(f); });
+    script.OnForm<TFormChoice>([](TFormChoice& f) { PressEscape(f); }).OnForm<TFormChoice>([](TFormChoice& f) {
+        CloseBox(f);
+    });
     EXPECT_EQ(form.ShowModal(), 3);
     EXPECT_EQ(form.clicks, std::vector<std::string>{"None 3"});
     form.clicks.clear();
@@ -180,11 +181,10 @@ TEST(FormTest, EveryRunStartsWithoutResultAndActivatesTheForm)
 {
     TFormChoice form;
     UiScript script;
-    script.OnForm<TFormChoice>([](TFormChoice& f) { Click(f.BtOk); })
-        .OnForm<TFormChoice>([](TFormChoice& f) {
-            EXPECT_EQ(f.ModalResult(), mrNone);
-            Click(f.BtCancel);
-        });
+    script.OnForm<TFormChoice>([](TFormChoice& f) { Click(f.BtOk); }).OnForm<TFormChoice>([](TFormChoice& f) {
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        Click(f.BtCancel);
+    });
     form.ShowModal();
     EXPECT_EQ(form.ShowModal(), mrCancel);
     EXPECT_EQ(form.activations, 2);
@@ -194,12 +194,13 @@ TEST(FormTest, NestedFormsRunInOrder)
 {
     TFormOuter outer;
     UiScript script;
-    script.OnForm<TFormOuter>([](TFormOuter& f) {
-              Click(f.BtMore);
-              EXPECT_EQ(f.innerResult, 3);
-              EXPECT_TRUE(f.isVisible());
-              f.SetModalResult(mrOk);
-          })
+    script
+        .OnForm<TFormOuter>([](TFormOuter& f) {
+            Click(f.BtMore);
+            EXPECT_EQ(f.innerResult, 3);
+            EXPECT_TRUE(f.isVisible());
+            f.SetModalResult(mrOk);
+        })
         .OnForm<TFormChoice>([](TFormChoice& f) { PressEscape(f); });
     EXPECT_EQ(outer.ShowModal(), mrOk);
 }
@@ -217,11 +218,14 @@ TEST(FormTest, RealModalLoopEndsWithTheFormsResult)
 {
     const TModalResponder responder = SetModalResponder({});
     TFormChoice form;
-    QMetaObject::invokeMethod(&form, [&form] { PressEscape(form); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form, [&form] { PressEscape(form); }, Qt::QueuedConnection);
     EXPECT_EQ(form.ShowModal(), 3);
-    QMetaObject::invokeMethod(&form, [&form] { CloseBox(form); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form, [&form] { CloseBox(form); }, Qt::QueuedConnection);
     EXPECT_EQ(form.ShowModal(), mrCancel);
-    QMetaObject::invokeMethod(&form, [&form] { Click(form.BtOk); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form, [&form] { Click(form.BtOk); }, Qt::QueuedConnection);
     EXPECT_EQ(form.ShowModal(), mrOk);
     SetModalResponder(responder);
 }

@@ -57,8 +57,8 @@ bool LooksLikePlaceholder(const std::string& text)
 
 TEST(LanguageFileTest, PlaceholderPatternsTellStandInsFromWords)
 {
-    for (const char* text : {"WeekDay_0", "Label1", "LbTranslatorName", "TFormMain", "#1052", "1052", "Column #4",
-                             "TODO: wording", ""})
+    for (const char* text :
+         {"WeekDay_0", "Label1", "LbTranslatorName", "TFormMain", "#1052", "1052", "Column #4", "TODO: wording", ""})
         EXPECT_TRUE(LooksLikePlaceholder(text)) << text;
     for (const char* text : {"Monday", "Name", "OK", "%", "<none>", "AddSub...", "Currency #1", "DataBase Manager...",
                              "Show\\Hide Sections", "Can't open file"})
@@ -79,7 +79,7 @@ TEST(LanguageFileTest, TheShippedEnglishFileHoldsOnlyRealTexts)
     }
 
     const std::pair<uint32_t, const char*> words[] = {
-        {200, "Monday"}, {201, "Tuesday"}, {202, "Wednesday"}, {203, "Thursday"},
+        {200, "Monday"}, {201, "Tuesday"},  {202, "Wednesday"}, {203, "Thursday"},
         {204, "Friday"}, {205, "Saturday"}, {206, "Sunday"},
     };
     for (const auto& [id, word] : words)

@@ -169,12 +169,9 @@ TEST_F(MainAccountsTest, ABalanceBelowZeroIsRedOnEveryCardAndOtherwiseGreen)
         QRect Background;
     };
     const TCase cases[] = {
-        {0, 0, "-12.50 $", 0x0000CC, 0x000000, kCard},
-        {0, odSelected, "-12.50 $", 0x0000CC, 0xFFFFFF, kCardSelected},
-        {1, 0, "50.00 $", 0x007000, 0x000000, kCard},
-        {1, odSelected, "50.00 $", 0xA0FFA0, 0xFFFFFF, kCardSelected},
-        {2, 0, "0.00 $", 0x007000, 0x000000, kCard},
-        {2, odSelected, "0.00 $", 0xA0FFA0, 0xFFFFFF, kCardSelected},
+        {0, 0, "-12.50 $", 0x0000CC, 0x000000, kCard}, {0, odSelected, "-12.50 $", 0x0000CC, 0xFFFFFF, kCardSelected},
+        {1, 0, "50.00 $", 0x007000, 0x000000, kCard},  {1, odSelected, "50.00 $", 0xA0FFA0, 0xFFFFFF, kCardSelected},
+        {2, 0, "0.00 $", 0x007000, 0x000000, kCard},   {2, odSelected, "0.00 $", 0xA0FFA0, 0xFFFFFF, kCardSelected},
     };
     for (const TCase& c : cases) {
         const auto device = PaintAccountRow(*window, window->AccountsTree->Top(c.Row), c.State);
@@ -229,10 +226,8 @@ TEST_F(MainAccountsTest, TheRowsOfTheChosenCardShowItsSelection)
         QRectF Background;
     };
     const TCase cases[] = {
-        {bankCard, bankCard->Child(0), kCardChildSelected},
-        {bankCard, bankCard->Child(1), kCardLastChildSelected},
-        {bankCard, cashCard->Child(0), kCardChild},
-        {cashCard, bankCard->Child(0), QRectF(0, 420, 192, 25)},
+        {bankCard, bankCard->Child(0), kCardChildSelected}, {bankCard, bankCard->Child(1), kCardLastChildSelected},
+        {bankCard, cashCard->Child(0), kCardChild},         {cashCard, bankCard->Child(0), QRectF(0, 420, 192, 25)},
         {cashCard, bankCard->Child(1), kCardChild},
     };
     for (const TCase& c : cases) {

@@ -171,8 +171,7 @@ TEST_F(MainActionsTest, MonthButtonsMoveTheIntervalByWholeMonthsOrKeepTheDays)
         {Day(2025, 1, 1), Day(2025, 3, 31), true, Day(2025, 2, 1), Day(2025, 4, 30), "01/02/2025 - 30/04/2025"},
         {Day(2024, 1, 29), Day(2024, 3, 31), false, Day(2023, 12, 29), Day(2024, 2, 29), "29/12/2023 - 29/02/2024"},
         {Day(2025, 1, 31), Day(2025, 2, 27), true, Day(2025, 2, 28), Day(2025, 3, 27), "28/02/2025 - 27/03/2025"},
-        {Day(2024, 11, 30), Day(2025, 1, 31), false, Day(2024, 10, 30), Day(2024, 12, 31),
-         "30/10/2024 - 31/12/2024"},
+        {Day(2024, 11, 30), Day(2025, 1, 31), false, Day(2024, 10, 30), Day(2024, 12, 31), "30/10/2024 - 31/12/2024"},
         // Part of one month moves to the same part of another and keeps its days.
         {Day(2025, 3, 15), Day(2025, 3, 31), false, Day(2025, 2, 15), Day(2025, 2, 28), "15/02/2025 - 28/02/2025"},
         {Day(2024, 3, 15), Day(2024, 3, 31), false, Day(2024, 2, 15), Day(2024, 2, 29), "15/02/2024 - 29/02/2024"},
@@ -294,12 +293,12 @@ TEST_F(MainActionsTest, CommandsWithoutABaseShowNothingAndChangeNothing)
     TFormMain& w = *window_;
     UiScript nothing;  // any form, message or menu would fail the test
     const std::vector<void (TFormMain::*)()> commands = {
-        &TFormMain::BtPrevMonthClick,    &TFormMain::BtNextMonthClick,   &TFormMain::BtCalendarClick,
-        &TFormMain::BtNewClick,          &TFormMain::New_CopyClick,      &TFormMain::EditClick,
-        &TFormMain::DeleteClick,         &TFormMain::FundsTreeDblClick,  &TFormMain::BtFastExpenceClick,
+        &TFormMain::BtPrevMonthClick,    &TFormMain::BtNextMonthClick,    &TFormMain::BtCalendarClick,
+        &TFormMain::BtNewClick,          &TFormMain::New_CopyClick,       &TFormMain::EditClick,
+        &TFormMain::DeleteClick,         &TFormMain::FundsTreeDblClick,   &TFormMain::BtFastExpenceClick,
         &TFormMain::BtMenuApplynowClick, &TFormMain::BtCurrencesDirClick, &TFormMain::BtAccountsDirClick,
-        &TFormMain::BtTypesDirClick,     &TFormMain::BtMembersListClick, &TFormMain::BtSectionsListClick,
-        &TFormMain::BtMenuPrintClick,    &TFormMain::BtExportClick,      &TFormMain::BtMenuImportClick,
+        &TFormMain::BtTypesDirClick,     &TFormMain::BtMembersListClick,  &TFormMain::BtSectionsListClick,
+        &TFormMain::BtMenuPrintClick,    &TFormMain::BtExportClick,       &TFormMain::BtMenuImportClick,
         &TFormMain::BtReportsClick,
     };
     for (const auto command : commands)
@@ -363,8 +362,7 @@ TEST_F(MainActionsTest, NewPlannedTransactionGoesIntoTheSchedulerTree)
 
     const TTreeNode* item = FindItem(*w.ShedulerTree, [](const CTransactionNode& n) { return n.IsLeaf(); });
     ASSERT_TRUE(item);
-    EXPECT_EQ(w.DataBase->GetPlnTransaction(NodeOf(item)->TransactionId).Description,
-              "Rent");
+    EXPECT_EQ(w.DataBase->GetPlnTransaction(NodeOf(item)->TransactionId).Description, "Rent");
     EXPECT_FALSE(FindItem(*w.FundsTree, [](const CTransactionNode& n) { return n.IsLeaf(); }));
 }
 
@@ -536,7 +534,8 @@ TEST_F(MainActionsTest, EditAndDeleteActOnLeavesOnly)
     AddExpense(base_, Day(2025, 3, 3), 250, "Bread", food);
     TFormMain& w = Open();
     UiScript nothing;  // neither the editor nor a question may show
-    for (TTreeNode* item : {KindItem(*w.FundsTree, NodeKind::Expenses), KindItem(*w.FundsTree, NodeKind::Category, food)}) {
+    for (TTreeNode* item :
+         {KindItem(*w.FundsTree, NodeKind::Expenses), KindItem(*w.FundsTree, NodeKind::Category, food)}) {
         ASSERT_TRUE(item);
         w.FundsTree->Select(item);
         EXPECT_FALSE(w.BtEdit->isEnabled());
@@ -684,8 +683,8 @@ TEST_F(MainActionsTest, PopupOffersWhatTheRowUnderTheMouseAllows)
     const uint32_t bread = AddExpense(base_, Day(2025, 3, 3), 250, "Bread");
     TFormMain& w = Open();
     const auto rightClick = [&](TTreeNode* item) {
-        const QPoint point = item ? w.FundsTree->visualItemRect(item).center()
-                                  : QPoint(5, w.FundsTree->viewport()->height() - 3);
+        const QPoint point =
+            item ? w.FundsTree->visualItemRect(item).center() : QPoint(5, w.FundsTree->viewport()->height() - 3);
         UiScript script;
         script.OnMenu(QString());
         QTest::mouseClick(w.FundsTree->viewport(), Qt::RightButton, Qt::NoModifier, point);

@@ -3,8 +3,8 @@
 // dialogs and the horizontal scrolling of the transactions table.
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "database/plinqdb.h"
@@ -136,7 +136,8 @@ TEST_F(MainFilesTest, NewBaseThatCannotBeMadeIsReportedWithItsCause)
         SCOPED_TRACE(c.Name);
         if (c.DiskFull)
             SetStreamOpener([&full](const AnsiString& path, TFileMode mode) -> std::unique_ptr<TStream> {
-                return std::make_unique<testing_support::TFaultyStream>(std::make_unique<TFileStream>(path, mode), full);
+                return std::make_unique<testing_support::TFaultyStream>(std::make_unique<TFileStream>(path, mode),
+                                                                        full);
             });
         UiScript script;
         script.OnFileDialog(c.Name).OnMessage(mrOk);
@@ -165,7 +166,8 @@ TEST_F(MainFilesTest, NewBaseNeverReplacesABaseThatIsOpen)
         {Mine(), "Can't replace the open base: " + Mine()},
         {WorkFolder() + "mine", "Can't replace the open base: " + WorkFolder() + "mine.qbk"},
         {documents_.File("link.qbk"), "Can't replace the open base: " + documents_.File("link.qbk")},
-        {WorkFolder() + "held", "Can't create file: " + WorkFolder() + "held.qbk\nThe base is open in another program."},
+        {WorkFolder() + "held",
+         "Can't create file: " + WorkFolder() + "held.qbk\nThe base is open in another program."},
     };
     const std::string mine = ReadFileBytes(Mine());
     for (const TCase& c : cases) {
@@ -304,8 +306,8 @@ TEST_F(MainFilesTest, SaveAsAsksBeforeReplacingAnotherBaseAndReportsAFailedCopy)
     UiScript script;
     script.OnFileDialog(nowhere).OnMessage(mrOk);
     w.BtSaveBaseClick();
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't create file: " + nowhere +
-                                                             "\nNo such file or directory."});
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't create file: " + nowhere + "\nNo such file or directory."});
     EXPECT_EQ(w.DataBase->GetFileName(), Mine());
 }
 
@@ -354,7 +356,8 @@ TEST_F(MainFilesTest, BaseFileManagerOpensTheBaseChosenThere)
 
 TEST_F(MainFilesTest, BaseFileManagerOpensABaseWhoseNameIsNotUtf8)
 {
-    const std::string name = "b\xFC" "dget.qbk";
+    const std::string name = "b\xFC"
+                             "dget.qbk";
     MakeBase(WorkFolder() + name, "Latin");
     TFormMain& w = Open();
     UiScript script;
@@ -398,8 +401,9 @@ TEST_F(MainFilesTest, AboutBoxAndPrintWizardAreShown)
 {
     TFormMain& w = Open();
     UiScript script;
-    script.OnForm<TAboutBox>([](TAboutBox& f) { Click(f.BtOk); })
-        .OnForm<TPrintWizardForm>([](TPrintWizardForm& f) { Click(f.BtClose); });
+    script.OnForm<TAboutBox>([](TAboutBox& f) { Click(f.BtOk); }).OnForm<TPrintWizardForm>([](TPrintWizardForm& f) {
+        Click(f.BtClose);
+    });
     w.About1->trigger();
     Click(w.BtPrintWizard);
 }

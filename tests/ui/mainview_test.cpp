@@ -166,8 +166,10 @@ TEST_F(MainViewTest, TheHeaderHoldsTheNameSectionAndTheShownColumnsInTheirOrder)
     window->BuildFundsHeader();
     EXPECT_EQ(window->ColumnKinds, (Settings::TColumnKinds{3, 0, 10}));
     ASSERT_EQ(header.SectionCount(), 4);
-    const std::vector<std::pair<QString, int>> sections = {
-        {"", 150}, {"Column #3", 100}, {"Column #0", 100}, {"Column #10", 100}};
+    const std::vector<std::pair<QString, int>> sections = {{"", 150},
+                                                           {"Column #3", 100},
+                                                           {"Column #0", 100},
+                                                           {"Column #10", 100}};
     for (int i = 0; i < header.SectionCount(); ++i) {
         EXPECT_EQ(header.SectionCaption(i), sections[static_cast<size_t>(i)].first);
         EXPECT_EQ(header.SectionWidth(i), sections[static_cast<size_t>(i)].second);
@@ -202,8 +204,13 @@ TEST_F(MainViewTest, ALeafShowsEveryColumnAndAGroupOnlyItsSums)
     const uint32_t food = base.AddCategory(SubTypeRoot::Expense, "Food");
     const uint32_t ann = base.AddCategory(SubTypeRoot::Member, "Ann");
     const uint32_t home = base.AddCategory(SubTypeRoot::Section, "Home");
-    Add(base, {.Cents = 1250, .Description = "Bread", .Category = food, .Comment = "weekly", .Quantity = 2.5,
-               .Member = ann, .Section = home});
+    Add(base, {.Cents = 1250,
+               .Description = "Bread",
+               .Category = food,
+               .Comment = "weekly",
+               .Quantity = 2.5,
+               .Member = ann,
+               .Section = home});
     Add(base, {.Cents = 300, .Description = "Milk", .Quantity = 0});
     Add(base, {.Cents = 200, .Description = "Tea"});
     Add(base, {.Cents = 250, .Description = "Tea", .Quantity = 2});
@@ -235,7 +242,8 @@ TEST_F(MainViewTest, ALeafShowsEveryColumnAndAGroupOnlyItsSums)
 TEST_F(MainViewTest, TextsThatDoNotFitTheirCellEndInAnEllipsis)
 {
     BaseBuilder base;
-    Add(base, {.Cents = 123456789, .Description = "A description far too long for the name column of the table",
+    Add(base, {.Cents = 123456789,
+               .Description = "A description far too long for the name column of the table",
                .Comment = "notes that run on and on, well past the end of their column"});
     Add(base, {.Cents = 250, .Description = "Tea", .Comment = "short"});
     auto window = ShowBase(base, {3, 5});
@@ -460,11 +468,10 @@ TEST_F(MainViewSortTest, AHeaderClickSortsAscendingTheNextDescendingAndLevelsSta
         std::vector<AnsiString> Order;
     };
     const TCase cases[] = {
-        {1, {"Food", "Cinema", "Rent", "Apple"}},  // by sum, ascending
-        {1, {"Food", "Apple", "Rent", "Cinema"}},  // descending
-        {0, {"Food", "Apple", "Cinema", "Rent"}},  // by name, ascending
-        {0, {"Food", "Rent", "Cinema", "Apple"}},
-        {2, {"Food", "Rent", "Apple", "Cinema"}},  // by notes, ascending
+        {1, {"Food", "Cinema", "Rent", "Apple"}},                                            // by sum, ascending
+        {1, {"Food", "Apple", "Rent", "Cinema"}},                                            // descending
+        {0, {"Food", "Apple", "Cinema", "Rent"}},                                            // by name, ascending
+        {0, {"Food", "Rent", "Cinema", "Apple"}}, {2, {"Food", "Rent", "Apple", "Cinema"}},  // by notes, ascending
         {2, {"Food", "Cinema", "Apple", "Rent"}},
     };
     for (const TCase& c : cases) {

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QGuiApplication>
-#include <QTest>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,7 +173,8 @@ TEST_F(MainWindowTest, AMissingBaseIsReportedAndStillRemembered)
 
     window->OpenBase("../gone.qbk");
 
-    EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't open file: ../gone.qbk\nThe file is no longer there."});
+    EXPECT_EQ(script.MessageTexts(),
+              std::vector<AnsiString>{"Can't open file: ../gone.qbk\nThe file is no longer there."});
     EXPECT_TRUE(window->DataBase->GetFileName().empty());
     EXPECT_EQ(window->StatusBar1->PanelText(0), "No file opened");
     EXPECT_TRUE(window->LbCurrentDate->Caption().empty());
@@ -266,13 +267,15 @@ TEST_F(MainWindowTest, ABaseWithAPasswordOpensOnlyWithIt)
              TypeText(f.EdPassword, QStringLiteral("s3cret"));
              Click(f.BtOk);
          },
-         true, {}},
+         true,
+         {}},
         {"another case",
          [](TFormPasswordCheck& f) {
              TypeText(f.EdPassword, QStringLiteral("S3cret"));
              Click(f.BtOk);
          },
-         false, {"Invalid password!"}},
+         false,
+         {"Invalid password!"}},
         {"cancelled", [](TFormPasswordCheck& f) { Click(f.BtCancel); }, false, {}},
     };
     auto window = MakeWindow();
@@ -321,7 +324,8 @@ TEST_F(MainWindowTest, ReopeningKeepsTheBytesOfAPathThatIsNotUtf8)
 {
     const std::string folder = documents_.File("caf\xE9");
     ASSERT_TRUE(CreateDir(folder));
-    const std::string path = folder + "/b\xFC" "dget.qbk";
+    const std::string path = folder + "/b\xFC"
+                                      "dget.qbk";
     MakeBase(path, "Mine");
     MakeBase(WorkFolder() + "other.qbk");
     auto window = MakeWindow();
@@ -347,11 +351,8 @@ TEST_F(MainWindowTest, UpdateReminderComesAfterAWeekOrWhenNeverChecked)
         bool Asks;
     };
     const TCase cases[] = {
-        {Today(), 0, true},
-        {Today(), Today() - 7, false},
-        {Today(), Today() - 8, true},
-        {Day(2007, 5, 27), 0, false},
-        {Day(2007, 5, 28), 0, true},
+        {Today(), 0, true},           {Today(), Today() - 7, false}, {Today(), Today() - 8, true},
+        {Day(2007, 5, 27), 0, false}, {Day(2007, 5, 28), 0, true},
     };
     for (const TCase& c : cases) {
         clock_.Set(c.Today);
@@ -607,11 +608,16 @@ TEST_F(MainWindowTest, TextsComeFromTheLanguageFileTheSettingsName)
     auto window = MakeWindow();
 
     const std::pair<QString, const char*> captions[] = {
-        {window->BtCurrencesDir->text(), "#1003"},   {window->BtMenuCurrencies->text(), "#1003"},
-        {window->BtCurrencesDir->toolTip(), "#1004"}, {window->BtNew->text(), "#4"},
-        {window->BtNewMenu->text(), "#4"},            {window->BtExport->text(), "#1062"},
-        {window->BtMenuExport->text(), "#1062"},      {window->BtTools->title(), "#1063"},
-        {window->BtMenuSettings->text(), "#1068"},    {window->BtAccountsDir->text(), "Accounts"},
+        {window->BtCurrencesDir->text(), "#1003"},
+        {window->BtMenuCurrencies->text(), "#1003"},
+        {window->BtCurrencesDir->toolTip(), "#1004"},
+        {window->BtNew->text(), "#4"},
+        {window->BtNewMenu->text(), "#4"},
+        {window->BtExport->text(), "#1062"},
+        {window->BtMenuExport->text(), "#1062"},
+        {window->BtTools->title(), "#1063"},
+        {window->BtMenuSettings->text(), "#1068"},
+        {window->BtAccountsDir->text(), "Accounts"},
     };
     // Menu captions carry a mnemonic of the window's own; their text is the one given.
     for (const auto& [shown, expected] : captions)
@@ -704,7 +710,7 @@ TEST_F(MainWindowTest, TranslatedMenusGetMnemonicsAndKeepTheTranslators)
 {
     ASSERT_TRUE(CreateDir(install_.File("Lang")));
     WriteFileBytes(install_.File("Lang/mine.txt"), "1030 = \"Datei\"\r\n1033 = \"Buchung\"\r\n"
-                                                    "1063 = \"Extras\"\r\n12 = \"&Dokumentation\"\r\n");
+                                                   "1063 = \"Extras\"\r\n12 = \"&Dokumentation\"\r\n");
     WriteFileBytes(IniFile(), "[Main]\r\nLocaleFileName=Lang/mine.txt\r\n");
     auto window = MakeWindow();
     EXPECT_EQ(window->File->title(), "&Datei");
@@ -754,8 +760,7 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsEveryControlApart)
         for (const auto& [a, b] : apart)
             EXPECT_FALSE(within(a).intersects(within(b)))
                 << a->objectName().toStdString() << " " << b->objectName().toStdString();
-        const QRect tabs(w.TransactionsTab->TabBar()->mapTo(&w, QPoint(0, 0)),
-                         w.TransactionsTab->TabBar()->sizeHint());
+        const QRect tabs(w.TransactionsTab->TabBar()->mapTo(&w, QPoint(0, 0)), w.TransactionsTab->TabBar()->sizeHint());
         EXPECT_FALSE(tabs.intersects(within(w.ToolBar2)));
         const QRect client = within(w.centralWidget());
         for (QWidget* control : {static_cast<QWidget*>(w.BtCalendar), static_cast<QWidget*>(w.ToolBar2),

@@ -30,11 +30,16 @@ enum class TField { Price, Sum, Quantity, Budget, Rate };
 const char* FieldName(TField field)
 {
     switch (field) {
-    case TField::Price: return "price";
-    case TField::Sum: return "sum";
-    case TField::Quantity: return "quantity";
-    case TField::Budget: return "budget";
-    default: return "rate";
+    case TField::Price:
+        return "price";
+    case TField::Sum:
+        return "sum";
+    case TField::Quantity:
+        return "quantity";
+    case TField::Budget:
+        return "budget";
+    default:
+        return "rate";
     }
 }
 
@@ -151,7 +156,12 @@ TEST_F(MoneyFieldsTest, EveryFieldStoresWhatItShows)
         {kEnglish, TField::Budget, TInput::Paste, "1,234,567.89", "1,234,567.89", 12345678900},
         {kGerman, TField::Price, TInput::Paste, "1.234,5", "1.234,5", 12345000},
         {kGerman, TField::Rate, TInput::Paste, "0,8525", "0,8525", 8525},
-        {kRussian, TField::Sum, TInput::Paste, "1\xC2\xA0" "000,5", "1\xC2\xA0" "000,5", 10005000},
+        {kRussian, TField::Sum, TInput::Paste,
+         "1\xC2\xA0"
+         "000,5",
+         "1\xC2\xA0"
+         "000,5",
+         10005000},
         // Typed grouping goes as it is typed: what shows is what is read.
         {kEnglish, TField::Sum, TInput::Type, "1,234.50", "1234.50", 12345000},
         // Places the field does not keep are not taken.

@@ -163,7 +163,7 @@ TEST(PrintDialogsTest, ResponderAnswersEachKindForTheSharedPrinter)
     EXPECT_TRUE(TPageSetupDialog(printer).Execute());
     SetPrintDialogResponder(previous);
     EXPECT_EQ(shown, (std::vector<TPrintDialogKind>{TPrintDialogKind::Print, TPrintDialogKind::PrinterSetup,
-                                                     TPrintDialogKind::PageSetup}));
+                                                    TPrintDialogKind::PageSetup}));
 }
 
 TEST(PrintDialogsTest, TheRealPrintDialogsOfferAPdfFileAndChooseItWithoutPrinters)

@@ -96,7 +96,8 @@ protected:
 
     const FixedClock clock_{EncodeDate(2024, 3, 1) + 0.5};
     BaseBuilder base_;
-    uint32_t card_ = 0, salary_ = 0, food_ = 0, groceries_ = 0, rent_ = 0, car_ = 0, home_ = 0, vehicle_ = 0, anna_ = 0, ben_ = 0;
+    uint32_t card_ = 0, salary_ = 0, food_ = 0, groceries_ = 0, rent_ = 0, car_ = 0, home_ = 0, vehicle_ = 0, anna_ = 0,
+             ben_ = 0;
 };
 
 using Rows = std::vector<AnsiString>;
@@ -132,13 +133,16 @@ TEST_F(PrintListTest, RowsFollowTheAccountTheIntervalAndTheFilters)
              o.End = Day(2024, 3, 1);
          },
          {}},
-        {"expenses", [](TPrintListOptions& o) { o.Kind = TPrintKind::Expense; },
+        {"expenses",
+         [](TPrintListOptions& o) { o.Kind = TPrintKind::Expense; },
          {"Bread", "apples", "Rent March", "Fuel", "Dinner"}},
         {"incomes", [](TPrintListOptions& o) { o.Kind = TPrintKind::Income; }, {"Salary March"}},
         {"transfers", [](TPrintListOptions& o) { o.Kind = TPrintKind::Transfer; }, {"To card"}},
-        {"a category with its sub-category", [&](TPrintListOptions& o) { o.CategoryId = food_; },
+        {"a category with its sub-category",
+         [&](TPrintListOptions& o) { o.CategoryId = food_; },
          {"Bread", "apples", "Dinner"}},
-        {"a category without sub-categories", [&](TPrintListOptions& o) { o.CategoryId = groceries_; },
+        {"a category without sub-categories",
+         [&](TPrintListOptions& o) { o.CategoryId = groceries_; },
          {"Bread", "apples"}},
         {"a section", [&](TPrintListOptions& o) { o.SectionId = home_; }, {"Bread", "Rent March"}},
         {"a family member", [&](TPrintListOptions& o) { o.MemberId = anna_; }, {"Salary March", "Fuel", "Dinner"}},
@@ -150,7 +154,8 @@ TEST_F(PrintListTest, RowsFollowTheAccountTheIntervalAndTheFilters)
              o.CategoryId = food_;
          },
          {"Bread", "apples"}},
-        {"filters that exclude each other", [&](TPrintListOptions& o) {
+        {"filters that exclude each other",
+         [&](TPrintListOptions& o) {
              o.MemberId = anna_;
              o.CategoryId = groceries_;
          },
@@ -193,8 +198,8 @@ TEST_F(PrintListTest, SortedByTheChosenFieldWithTiesInDateOrder)
 TEST_F(PrintListTest, CellsReadAsTheMainWindowShowsThem)
 {
     const auto allFields = [](TPrintListOptions& o) {
-        o.Fields = {TPrintField::Description, TPrintField::Date,     TPrintField::Quantity, TPrintField::Sum,
-                    TPrintField::Price,       TPrintField::Notes,    TPrintField::Category, TPrintField::Member,
+        o.Fields = {TPrintField::Description, TPrintField::Date,   TPrintField::Quantity, TPrintField::Sum,
+                    TPrintField::Price,       TPrintField::Notes,  TPrintField::Category, TPrintField::Member,
                     TPrintField::Section,     TPrintField::Account};
     };
     const TPrintList cash = List([&](TPrintListOptions& o) {
@@ -204,8 +209,8 @@ TEST_F(PrintListTest, CellsReadAsTheMainWindowShowsThem)
     std::vector<AnsiString> captions;
     for (const TPrintColumn& column : cash.Columns)
         captions.push_back(column.Caption);
-    EXPECT_EQ(captions, (Rows{"Description", "Date", "Quantity", "Sum", "Price", "Notes", "Category",
-                              "Family member", "Section", "Account"}));
+    EXPECT_EQ(captions, (Rows{"Description", "Date", "Quantity", "Sum", "Price", "Notes", "Category", "Family member",
+                              "Section", "Account"}));
     EXPECT_FALSE(cash.Columns[0].Numeric);
     EXPECT_TRUE(cash.Columns[1].Numeric);
     EXPECT_TRUE(cash.Columns[3].Numeric);

@@ -143,8 +143,14 @@ protected:
     void Add(TDateTime date, uint32_t from, uint32_t to, int64_t cents, const AnsiString& description,
              uint32_t category, uint32_t member, uint32_t section)
     {
-        base_.AddTransaction({.Date = date, .From = from, .To = to, .Amount = Cents(cents), .Description = description,
-                             .Category = category, .Member = member, .Section = section});
+        base_.AddTransaction({.Date = date,
+                              .From = from,
+                              .To = to,
+                              .Amount = Cents(cents),
+                              .Description = description,
+                              .Category = category,
+                              .Member = member,
+                              .Section = section});
     }
 
     // Shows the wizard on March for the account; `act` works it and the form is closed afterwards.
@@ -249,39 +255,42 @@ TEST_F(PrintingTest, FilterControlsChooseTheirValues)
             Click(chooser.BtEmpty);
         });
     };
-    Run(0, [&](TPrintWizardForm& f) {
-        EXPECT_EQ(f.CBAccounts->Text(), "All accounts");
-        EXPECT_EQ(f.Options().SectionId, std::nullopt);
+    Run(
+        0,
+        [&](TPrintWizardForm& f) {
+            EXPECT_EQ(f.CBAccounts->Text(), "All accounts");
+            EXPECT_EQ(f.Options().SectionId, std::nullopt);
 
-        // Ticking a filter takes the first entry of its list; picking an entry ticks the filter.
-        EXPECT_EQ(f.CBSectionsList->count(), 2);
-        EXPECT_EQ(f.CBSectionsList->ItemText(0), "Garden");
-        EXPECT_EQ(f.CBSectionsList->ItemText(1), "Home");
-        Click(f.CDSectionsFilter);
-        EXPECT_EQ(f.Options().SectionId, garden_);
-        Pick(f.CBFamilyList, 1);
-        EXPECT_TRUE(f.CBFamilyFilter->Checked());
-        EXPECT_EQ(f.Options().MemberId, ben_);
-        Click(f.CBFamilyFilter);
-        EXPECT_EQ(f.Options().MemberId, std::nullopt);
+            // Ticking a filter takes the first entry of its list; picking an entry ticks the filter.
+            EXPECT_EQ(f.CBSectionsList->count(), 2);
+            EXPECT_EQ(f.CBSectionsList->ItemText(0), "Garden");
+            EXPECT_EQ(f.CBSectionsList->ItemText(1), "Home");
+            Click(f.CDSectionsFilter);
+            EXPECT_EQ(f.Options().SectionId, garden_);
+            Pick(f.CBFamilyList, 1);
+            EXPECT_TRUE(f.CBFamilyFilter->Checked());
+            EXPECT_EQ(f.Options().MemberId, ben_);
+            Click(f.CBFamilyFilter);
+            EXPECT_EQ(f.Options().MemberId, std::nullopt);
 
-        Click(f.BtSelCategory);
-        EXPECT_TRUE(f.CBCategoriesFilter->Checked());
-        EXPECT_EQ(f.LbCategoryName->Caption(), "Groceries");
-        EXPECT_EQ(f.Options().CategoryId, groceries_);
+            Click(f.BtSelCategory);
+            EXPECT_TRUE(f.CBCategoriesFilter->Checked());
+            EXPECT_EQ(f.LbCategoryName->Caption(), "Groceries");
+            EXPECT_EQ(f.Options().CategoryId, groceries_);
 
-        // Incomes have no groceries: the category goes with the change of kind.
-        Pick(f.CBTransactionsKind, 1);
-        EXPECT_TRUE(f.CBTransactionsFilter->Checked());
-        EXPECT_EQ(f.Options().Kind, TPrintKind::Income);
-        EXPECT_EQ(f.Options().CategoryId, std::nullopt);
-        EXPECT_FALSE(f.CBCategoriesFilter->Checked());
-        EXPECT_EQ(f.LbCategoryName->Caption(), "");
+            // Incomes have no groceries: the category goes with the change of kind.
+            Pick(f.CBTransactionsKind, 1);
+            EXPECT_TRUE(f.CBTransactionsFilter->Checked());
+            EXPECT_EQ(f.Options().Kind, TPrintKind::Income);
+            EXPECT_EQ(f.Options().CategoryId, std::nullopt);
+            EXPECT_FALSE(f.CBCategoriesFilter->Checked());
+            EXPECT_EQ(f.LbCategoryName->Caption(), "");
 
-        // Ticking the category tree without a category asks for one; "None" leaves it unticked.
-        Click(f.CBCategoriesFilter);
-        EXPECT_FALSE(f.CBCategoriesFilter->Checked());
-    }, chooserSteps);
+            // Ticking the category tree without a category asks for one; "None" leaves it unticked.
+            Click(f.CBCategoriesFilter);
+            EXPECT_FALSE(f.CBCategoriesFilter->Checked());
+        },
+        chooserSteps);
 }
 
 // The chooser's directory can delete any section or family member: a filter never keeps one.
@@ -445,33 +454,36 @@ TEST_F(PrintingTest, PageSetupAndPrinterSetupShapeThePrintedPage)
     const std::string letter = Pdf("letter.pdf");
     const auto steps = [&] {
         script_.OnPrintDialogAnswer(ToPdf(a4))
-        .OnPrintDialogAnswer([](QPrinter& printer) {
-            EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
-            EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(25, 25, 25, 25));
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
-                                              QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter));
-            return true;
-        })
-        .OnPrintDialogAnswer(ToPdf(letter))
-        .OnPrintDialogAnswer([](QPrinter& printer) {
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
-                                              QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
-            return true;
-        });
+            .OnPrintDialogAnswer([](QPrinter& printer) {
+                EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+                EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(25, 25, 25, 25));
+                printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                                  QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter));
+                return true;
+            })
+            .OnPrintDialogAnswer(ToPdf(letter))
+            .OnPrintDialogAnswer([](QPrinter& printer) {
+                printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                                  QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+                return true;
+            });
     };
-    Run(kCash, [](TPrintWizardForm& f) {
-        Click(f.BtPrint);
-        Click(f.BtPageSetup);
-        EXPECT_EQ(f.PageSetupDialog1.PageWidth, 27940);
-        EXPECT_EQ(f.PageSetupDialog1.PageHeight, 21590);
-        EXPECT_EQ(f.PageSetupDialog1.MarginLeft, 1000);
-        EXPECT_EQ(f.PageSetupDialog1.MarginTop, 1500);
-        Click(f.BtPrint);
-        // The printer's own dialog may choose other paper; the page setup then shows it.
-        Click(f.BtPrinterSetup);
-        EXPECT_EQ(f.PageSetupDialog1.PageWidth, 14800);
-        EXPECT_EQ(f.PageSetupDialog1.MarginRight, 500);
-    }, steps);
+    Run(
+        kCash,
+        [](TPrintWizardForm& f) {
+            Click(f.BtPrint);
+            Click(f.BtPageSetup);
+            EXPECT_EQ(f.PageSetupDialog1.PageWidth, 27940);
+            EXPECT_EQ(f.PageSetupDialog1.PageHeight, 21590);
+            EXPECT_EQ(f.PageSetupDialog1.MarginLeft, 1000);
+            EXPECT_EQ(f.PageSetupDialog1.MarginTop, 1500);
+            Click(f.BtPrint);
+            // The printer's own dialog may choose other paper; the page setup then shows it.
+            Click(f.BtPrinterSetup);
+            EXPECT_EQ(f.PageSetupDialog1.PageWidth, 14800);
+            EXPECT_EQ(f.PageSetupDialog1.MarginRight, 500);
+        },
+        steps);
     EXPECT_EQ(script_.PrintDialogs(),
               (std::vector<TPrintDialogKind>{TPrintDialogKind::Print, TPrintDialogKind::PageSetup,
                                              TPrintDialogKind::Print, TPrintDialogKind::PrinterSetup}));
@@ -506,8 +518,7 @@ TEST_F(PrintingTest, NothingIsPrintedOrPreviewedWithoutSomethingToPrint)
         AnsiString message;
     };
     const Case cases[] = {
-        {"the end before the begin",
-         [](TPrintWizardForm& f) { f.DTIntervalEnd->SetDate(Day(2024, 2, 29)); },
+        {"the end before the begin", [](TPrintWizardForm& f) { f.DTIntervalEnd->SetDate(Day(2024, 2, 29)); },
          "The end of the interval lies before its beginning."},
         {"no field",
          [](TPrintWizardForm& f) {
@@ -524,11 +535,12 @@ TEST_F(PrintingTest, NothingIsPrintedOrPreviewedWithoutSomethingToPrint)
     for (const Case& c : cases)
         for (const bool preview : {false, true}) {
             UiScript local;  // any print dialog would fail the test
-            local.OnForm<TPrintWizardForm>([&](TPrintWizardForm& f) {
-                     c.setUp(f);
-                     Click(preview ? f.BtPreview : f.BtPrint);
-                     Click(f.BtClose);
-                 })
+            local
+                .OnForm<TPrintWizardForm>([&](TPrintWizardForm& f) {
+                    c.setUp(f);
+                    Click(preview ? f.BtPreview : f.BtPrint);
+                    Click(f.BtClose);
+                })
                 .OnMessage(mrOk);
             TPrintWizardForm form;
             form.Execute(&base_.Base(), &skin_, Day(2024, 3, 1), Day(2024, 3, 31), kCash, false);
@@ -575,8 +587,9 @@ TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
         [&] { script_.OnPrintDialogAnswer(ToPdf(Pdf("no such folder/list.pdf"))).OnMessage(mrOk); });
     ASSERT_EQ(script_.Messages().size(), 1u);
     EXPECT_EQ(script_.Messages()[0].Type, TMsgDlgType::Error);
-    EXPECT_EQ(script_.Messages()[0].Text, "The list could not be printed.\nThe file \"" + Pdf("no such folder/list.pdf") +
-                                             "\" cannot be written.\nNo such file or directory");
+    EXPECT_EQ(script_.Messages()[0].Text, "The list could not be printed.\nThe file \"" +
+                                              Pdf("no such folder/list.pdf") +
+                                              "\" cannot be written.\nNo such file or directory");
 }
 
 // A printed list holds a household's figures: a new file is its owner's alone, a file printed over
@@ -588,7 +601,7 @@ TEST_F(PrintingTest, APrintedPdfIsItsOwnersAlone)
     ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
     const mode_t previous = ::umask(022);
     // Printed, or printed from the preview.
-    const std::pair<std::string, TButton* TPrintWizardForm::*> prints[] = {
+    const std::pair<std::string, TButton * TPrintWizardForm::*> prints[] = {
         {Pdf("new.pdf"), &TPrintWizardForm::BtPrint},
         {kept, &TPrintWizardForm::BtPrint},
         {Pdf("previewed.pdf"), &TPrintWizardForm::BtPreview},
@@ -626,9 +639,9 @@ TEST_F(PrintingTest, TheOpenBaseIsNeverPrintedOver)
     Run(
         kCash, [](TPrintWizardForm& f) { Click(f.BtPrint); },
         [&] { script_.OnPrintDialogAnswer(ToPdf(base_.Path())).OnMessage(mrOk); });
-    EXPECT_EQ(script_.MessageTexts(), std::vector<AnsiString>{"The list could not be printed.\nThe file \"" +
-                                                             base_.Path() + "\" cannot be written.\n" +
-                                                             "The file is a base that is open."});
+    EXPECT_EQ(script_.MessageTexts(),
+              std::vector<AnsiString>{"The list could not be printed.\nThe file \"" + base_.Path() +
+                                      "\" cannot be written.\n" + "The file is a base that is open."});
     EXPECT_EQ(testing_support::ReadFileBytes(base_.Path()), before);
     EXPECT_TRUE(base_->CheckOpened("probe"));
 }

@@ -35,8 +35,8 @@ const std::string kUnwritable = "Can't initialize file stream.\nFile is corrupte
 
 // What the files of the bases opened meanwhile do.
 struct TFileState {
-    bool Full = false;         // the file is as large as a base file can be: nothing can be appended
-    bool FailWrites = false;   // nothing reaches the file
+    bool Full = false;        // the file is as large as a base file can be: nothing can be appended
+    bool FailWrites = false;  // nothing reaches the file
 };
 
 // A base file that can be made full, or stop taking writes, while it is open.
@@ -165,7 +165,8 @@ TEST_F(RefusedChangesTest, EditorKeepsWhatWasTypedUntilTheBaseTakesIt)
             EXPECT_EQ(id, c.Id);
         }
         const bool plain = c.Kind == RecordType::Transaction;
-        const CTransactionRecord body = plain ? base_->GetTransaction(id).Body : base_->GetPlnTransaction(id).Body.Template;
+        const CTransactionRecord body =
+            plain ? base_->GetTransaction(id).Body : base_->GetPlnTransaction(id).Body.Template;
         EXPECT_EQ(plain ? base_->GetTransaction(id).Description : base_->GetPlnTransaction(id).Description, "Bread");
         EXPECT_EQ(body.FromAmount, Cents(450));
     }
@@ -229,9 +230,9 @@ TEST_F(RefusedChangesTest, DirectoryEditorsKeepWhatWasTypedUntilTheBaseTakesIt)
         const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
         UiScript script;
         script
-            .OnForm<TFormEditType>(RefusedThenSaved<TFormEditType>(
-                [](TFormEditType& f) { Retype(f.EdName, QStringLiteral("Groceries")); },
-                [](TFormEditType& f) { EXPECT_EQ(f.EdName->Text(), "Groceries"); }))
+            .OnForm<TFormEditType>(
+                RefusedThenSaved<TFormEditType>([](TFormEditType& f) { Retype(f.EdName, QStringLiteral("Groceries")); },
+                                                [](TFormEditType& f) { EXPECT_EQ(f.EdName->Text(), "Groceries"); }))
             .OnMessage(mrOk);
         EXPECT_EQ(TFormEditType().Execute(&base_.Base(), SubTypeRoot::Expense, food), food);
         EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"The entry was not saved.\n" + kFull});

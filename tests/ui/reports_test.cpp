@@ -18,8 +18,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,10 +72,10 @@ public:
         Book(Day(2025, 3, 1), 0, card, 250000, 250000, salary);
         Book(Day(2025, 3, 3), card, 0, 12000, 12000, groceries);
         Book(Day(2025, 3, 5), card, 0, 80000, 80000, rent);
-        Book(Day(2025, 3, 10), travel, 0, 4000, 4000, food);       // 50.00 $
-        Book(Day(2025, 3, 12), kCash, 0, 3000, 3000, 0);             // no category
-        Book(Day(2025, 3, 15), card, travel, 10000, 8000, food);    // a transfer: no expense
-        Book(Day(2025, 4, 2), card, 0, 99900, 99900, rent);         // after March
+        Book(Day(2025, 3, 10), travel, 0, 4000, 4000, food);      // 50.00 $
+        Book(Day(2025, 3, 12), kCash, 0, 3000, 3000, 0);          // no category
+        Book(Day(2025, 3, 15), card, travel, 10000, 8000, food);  // a transfer: no expense
+        Book(Day(2025, 4, 2), card, 0, 99900, 99900, rent);       // after March
     }
 
     void Book(TDateTime date, uint32_t from, uint32_t to, int64_t fromCents, int64_t toCents, uint32_t category)
@@ -148,24 +148,44 @@ TEST_F(ReportsTest, EachReportHoldsItsFiguresAsRowsWithAmountsAndShares)
         TRows Rows;
     };
     const std::vector<TCase> cases = {
-        {"expenses", TReportKind::Expenses, Day(2025, 3, 1), All(), kDollar,
+        {"expenses",
+         TReportKind::Expenses,
+         Day(2025, 3, 1),
+         All(),
+         kDollar,
          {{"Rent", "800.00 $", "80.0%"},
           {"Food", "170.00 $", "17.0%"},
           {"Food", "50.00 $", "5.0%"},
           {"Groceries", "120.00 $", "12.0%"},
           {"No category", "30.00 $", "3.0%"},
           {"Total", "1,000.00 $", ""}}},
-        {"expenses in euros", TReportKind::Expenses, Day(2025, 3, 1), {travel, kCash}, kEuro,
+        {"expenses in euros",
+         TReportKind::Expenses,
+         Day(2025, 3, 1),
+         {travel, kCash},
+         kEuro,
          {{"Food", "40.00 €", "62.5%"}, {"No category", "24.00 €", "37.5%"}, {"Total", "64.00 €", ""}}},
-        {"incomes", TReportKind::Incomes, Day(2025, 2, 1), All(), kDollar,
+        {"incomes",
+         TReportKind::Incomes,
+         Day(2025, 2, 1),
+         All(),
+         kDollar,
          {{"Salary", "5,000.00 $", "100.0%"}, {"Total", "5,000.00 $", ""}}},
-        {"months", TReportKind::Months, Day(2025, 2, 1), All(), kDollar,
+        {"months",
+         TReportKind::Months,
+         Day(2025, 2, 1),
+         All(),
+         kDollar,
          {{"February 2025", "2,500.00 $", "800.00 $", "1,700.00 $"},
           {"March 2025", "2,500.00 $", "1,000.00 $", "1,500.00 $"},
           {"Total", "5,000.00 $", "1,800.00 $", "3,200.00 $"}}},
         // Each account in its own currency; the total converted. The transfer moves 100 dollars
         // out of the card and 80 euros into the travel account.
-        {"balance", TReportKind::Balance, Day(2025, 3, 1), All(), kDollar,
+        {"balance",
+         TReportKind::Balance,
+         Day(2025, 3, 1),
+         All(),
+         kDollar,
          {{"Card", "1,700.00 $", "2,500.00 $", "1,020.00 $", "3,180.00 $"},
           {"Cash", "0.00 $", "0.00 $", "30.00 $", "-30.00 $"},
           {"Travel", "0.00 €", "80.00 €", "40.00 €", "40.00 €"},
@@ -374,8 +394,8 @@ TEST_F(ReportsTest, TheIntervalMovesByMonthsOrAsPicked)
          Day(2025, 2, 28), "15/02/2025 - 28/02/2025"},
         {"whole months stay whole", Day(2025, 1, 1), Day(2025, 3, 31), next, Day(2025, 2, 1), Day(2025, 4, 30),
          "01/02/2025 - 30/04/2025"},
-        {"a picked part of a month", Day(2025, 3, 1), Day(2025, 3, 31), pick(QDate(2025, 3, 3), QDate(2025, 3, 9), true),
-         Day(2025, 3, 3), Day(2025, 3, 9), "03/03/2025 - 09/03/2025"},
+        {"a picked part of a month", Day(2025, 3, 1), Day(2025, 3, 31),
+         pick(QDate(2025, 3, 3), QDate(2025, 3, 9), true), Day(2025, 3, 3), Day(2025, 3, 9), "03/03/2025 - 09/03/2025"},
         {"a picked whole month", Day(2025, 1, 10), Day(2025, 1, 20), pick(QDate(2025, 2, 1), QDate(2025, 2, 28), true),
          Day(2025, 2, 1), Day(2025, 2, 28), "February, 2025"},
         {"a cancelled pick", Day(2025, 3, 1), Day(2025, 3, 31), pick(QDate(2025, 1, 1), QDate(2025, 1, 2), false),
@@ -448,9 +468,9 @@ TEST_F(ReportsTest, CardsShowTheBalanceAndTheFlowsOfTheReportsInterval)
         EXPECT_NE(first->TextOf("3,180.00 $"), nullptr);
         EXPECT_NE(first->TextOf("Paid off every month"), nullptr);
         EXPECT_NE(first->TextOf("Interval"), nullptr);
-        EXPECT_NE(first->TextOf("2,500.00 $"), nullptr);  // in
-        EXPECT_NE(first->TextOf("1,020.00 $"), nullptr);  // out
-        EXPECT_NE(first->TextOf("1,480.00 $"), nullptr);  // the net
+        EXPECT_NE(first->TextOf("2,500.00 $"), nullptr);      // in
+        EXPECT_NE(first->TextOf("1,020.00 $"), nullptr);      // out
+        EXPECT_NE(first->TextOf("1,480.00 $"), nullptr);      // the net
         EXPECT_EQ(first->TextOf("Card")->Colour, Qt::black);  // not ticked
 
         const auto travelCard = paint(2);
@@ -580,8 +600,8 @@ TEST_F(ReportsTest, SavingAsksBeforeReplacingACompletedNameAndTellsAFailure)
             script.OnMenu("PNG image...").OnFileDialog(dir.File("kept")).OnMessage(mrNo);
             Click(f.BtSave);
             ASSERT_TRUE(script.Done());
-            EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{dir.File("kept.png") +
-                                                                     " already exists. Replace it?"});
+            EXPECT_EQ(script.MessageTexts(),
+                      std::vector<AnsiString>{dir.File("kept.png") + " already exists. Replace it?"});
         }
         EXPECT_EQ(testing_support::ReadFileBytes(dir.File("kept.png")), "old");
         {
@@ -601,7 +621,8 @@ TEST_F(ReportsTest, SavingAsksBeforeReplacingACompletedNameAndTellsAFailure)
             script.OnMenu("PDF document...").OnFileDialog(path).OnMessage(mrOk);
             Click(f.BtSave);
             ASSERT_TRUE(script.Done());
-            EXPECT_EQ(script.MessageTexts(), std::vector<AnsiString>{"Can't save the report to " + path + "\n" + cause});
+            EXPECT_EQ(script.MessageTexts(),
+                      std::vector<AnsiString>{"Can't save the report to " + path + "\n" + cause});
         }
         EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("folder.pdf"))).isDir());
         EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{"kept.png"});

@@ -101,7 +101,8 @@ TEST(MemoTest, TabMovesTheFocusOnAndCtrlTabTypesATab)
 // the program gave them, until the user changes the text.
 TEST(KeptBytesTest, ControlsGiveBackTheBytesTheyWereGiven)
 {
-    const std::string latin1 = "/home/me/caf\xE9/b\xFC" "dget.qbk";
+    const std::string latin1 = "/home/me/caf\xE9/b\xFC"
+                               "dget.qbk";
     const std::string utf8 = "/home/me/caf\xC3\xA9/budget.qbk";
     for (const std::string& text : {latin1, utf8}) {
         SCOPED_TRACE(text);

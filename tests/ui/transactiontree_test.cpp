@@ -121,18 +121,34 @@ TEST_F(TransactionTreeTest, LevelsNestSectionMemberCategoryPathAndDescriptionGro
     const uint32_t ann = base_.AddCategory(SubTypeRoot::Member, "Ann");
     const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food", true);
     const uint32_t bakery = base_.AddCategory(food, "Bakery");
-    const TransactionEntry bread{.Date = Day(2024, 3, 10), .From = kCash, .Amount = Cents(2000), .Description = "Bread",
-                                 .Category = bakery, .Member = ann, .Section = home, .Quantity = 2.5};
+    const TransactionEntry bread{.Date = Day(2024, 3, 10),
+                                 .From = kCash,
+                                 .Amount = Cents(2000),
+                                 .Description = "Bread",
+                                 .Category = bakery,
+                                 .Member = ann,
+                                 .Section = home,
+                                 .Quantity = 2.5};
     const uint32_t first = Add(bread);
-    const uint32_t second = Add({.Date = Day(2024, 3, 12), .From = kCash, .Amount = Cents(1500),
-                                 .Description = "Bread", .Category = bakery, .Member = ann, .Section = home});
-    const uint32_t third = Add({.Date = Day(2024, 3, 14), .From = kCash, .Amount = Cents(500), .Description = "Bread",
-                                .Category = bakery, .Member = ann, .Section = home});
+    const uint32_t second = Add({.Date = Day(2024, 3, 12),
+                                 .From = kCash,
+                                 .Amount = Cents(1500),
+                                 .Description = "Bread",
+                                 .Category = bakery,
+                                 .Member = ann,
+                                 .Section = home});
+    const uint32_t third = Add({.Date = Day(2024, 3, 14),
+                                .From = kCash,
+                                .Amount = Cents(500),
+                                .Description = "Bread",
+                                .Category = bakery,
+                                .Member = ann,
+                                .Section = home});
 
     Fill(kCash);
 
     EXPECT_EQ(Shape(tree_), "Incomings 0.00, Expenses 40.00 {Home 40.00 {Ann 40.00 {Food 40.00 {Bakery 40.00 "
-                           "{Bread 40.00 {Bread 20.00, Bread 15.00, Bread 5.00}}}}}}");
+                            "{Bread 40.00 {Bread 20.00, Bread 15.00, Bread 5.00}}}}}}");
     CTransactionNode& section = Node(*tree_.Expenses(), home);
     CTransactionNode& member = Node(section, ann);
     CTransactionNode& category = Node(member, food);
@@ -185,9 +201,17 @@ TEST_F(TransactionTreeTest, DeletedCategoryLeavesTheTransactionOnTheEnclosingLev
     const uint32_t home = base_.AddCategory(SubTypeRoot::Section, "Home");
     const uint32_t gone = base_.AddCategory(SubTypeRoot::Expense, "Gone");
     const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
-    Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(300), .Description = "Milk", .Category = food,
+    Add({.Date = Day(2024, 3, 2),
+         .From = kCash,
+         .Amount = Cents(300),
+         .Description = "Milk",
+         .Category = food,
          .Section = home});
-    Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(700), .Description = "Lost", .Category = gone,
+    Add({.Date = Day(2024, 3, 3),
+         .From = kCash,
+         .Amount = Cents(700),
+         .Description = "Lost",
+         .Category = gone,
          .Section = home});
     ASSERT_TRUE(base_->DelSubType(gone, false));
 
@@ -223,7 +247,7 @@ TEST_F(TransactionTreeTest, EmptyCategoriesAreShownWithTheirWholeSubtrees)
     Fill(kCash, true, true);
 
     EXPECT_EQ(Shape(tree_), "Incomings 0.00 {Salary 0.00}, Expenses 0.00 {Car 0.00 {Fuel 0.00, Repairs 0.00}, "
-                           "Rent 0.00}");
+                            "Rent 0.00}");
     EXPECT_EQ(Node(Node(*tree_.Expenses(), car), car + 1).Depth, 2u);
     ExpectViewMirrors(tree_, nullptr, view_);
 }
@@ -301,7 +325,8 @@ TEST_F(TransactionTreeTest, AllAccountsConvertAtTheRoundedRateAndLeaveTransfersO
     ASSERT_TRUE(base_->SetExchangeRate(kEuro, kDollar, 1.23456));  // taken as 1.2346
     const uint32_t groceries =
         Add({.From = euros, .Amount = Cents(1001), .Description = "Groceries"});  // 10.01 x 1.2346 = 12.358346
-    const uint32_t fortune = Add({.To = euros, .Amount = Currency::FromUnits(100'000'000'000), .Description = "Fortune"});
+    const uint32_t fortune =
+        Add({.To = euros, .Amount = Currency::FromUnits(100'000'000'000), .Description = "Fortune"});
     Add({.From = kCash, .Amount = Cents(250), .Description = "Coffee"});
     Add({.From = kCash, .To = euros, .Amount = Cents(999), .Description = "Exchange"});
 
@@ -357,8 +382,8 @@ TEST(TransactionNodeTest, PercentagesRoundHalfUpAndSaturate)
         int percent;
     };
     const Case cases[] = {
-        {1, 3, 33},   {2, 3, 67},      {1, 8, 13},     {-1, 2, -49},  {300, 200, 127}, {-300, 200, -128},
-        {255, 200, 127}, {5, 0, 0},    {0, 0, 0},      {-5, -10, 50}, {INT64_MAX, 1, 127},
+        {1, 3, 33},      {2, 3, 67}, {1, 8, 13}, {-1, 2, -49},  {300, 200, 127},     {-300, 200, -128},
+        {255, 200, 127}, {5, 0, 0},  {0, 0, 0},  {-5, -10, 50}, {INT64_MAX, 1, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.child << " of " << c.total);
@@ -422,12 +447,12 @@ TEST_F(TransactionTreeTest, ZeroTotalsGiveZeroPercentagesAndMixedSignsSaturate)
 TEST_F(TransactionTreeTest, InPlaceRefillKeepsNodesItemsAndDescriptionGroups)
 {
     const uint32_t food = base_.AddCategory(SubTypeRoot::Expense, "Food");
-    const uint32_t first = Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(100), .Description = "Tea",
-                                .Category = food});
-    const uint32_t second = Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(200), .Description = "Tea",
-                                 .Category = food});
-    const uint32_t third = Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(400), .Description = "Tea",
-                                .Category = food});
+    const uint32_t first =
+        Add({.Date = Day(2024, 3, 1), .From = kCash, .Amount = Cents(100), .Description = "Tea", .Category = food});
+    const uint32_t second =
+        Add({.Date = Day(2024, 3, 2), .From = kCash, .Amount = Cents(200), .Description = "Tea", .Category = food});
+    const uint32_t third =
+        Add({.Date = Day(2024, 3, 3), .From = kCash, .Amount = Cents(400), .Description = "Tea", .Category = food});
     Fill(kCash);
     CTransactionNode& category = Node(*tree_.Expenses(), food);
     CTransactionNode& group = Node(category, first);
@@ -570,12 +595,18 @@ TEST(TransactionNodeStyleTest, ByKindAndDepth)
         bool bold;
     };
     const Case cases[] = {
-        {NodeKind::Incomings, 0, 2, 0xFFFFFF, 10, true}, {NodeKind::Expenses, 0, 1, 0xFFFFFF, 10, true},
-        {NodeKind::Transfers, 0, 10, 0xFFFFFF, 10, true}, {NodeKind::Member, 1, 3, 0, 10, true},
-        {NodeKind::Section, 2, 4, 0, 10, true},           {NodeKind::Category, 3, 5, 0, 9, false},
-        {NodeKind::Category, 4, 6, 0, 9, false},          {NodeKind::Category, 5, 7, 0, 9, false},
-        {NodeKind::Section, 9, 7, 0, 9, true},            {NodeKind::Group, 0, 8, 0, 8, false},
-        {NodeKind::Leaf, 0, 8, 0, 8, false},              {2, 0, 0, 0, 8, false},
+        {NodeKind::Incomings, 0, 2, 0xFFFFFF, 10, true},
+        {NodeKind::Expenses, 0, 1, 0xFFFFFF, 10, true},
+        {NodeKind::Transfers, 0, 10, 0xFFFFFF, 10, true},
+        {NodeKind::Member, 1, 3, 0, 10, true},
+        {NodeKind::Section, 2, 4, 0, 10, true},
+        {NodeKind::Category, 3, 5, 0, 9, false},
+        {NodeKind::Category, 4, 6, 0, 9, false},
+        {NodeKind::Category, 5, 7, 0, 9, false},
+        {NodeKind::Section, 9, 7, 0, 9, true},
+        {NodeKind::Group, 0, 8, 0, 8, false},
+        {NodeKind::Leaf, 0, 8, 0, 8, false},
+        {2, 0, 0, 0, 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", depth " << c.depth);

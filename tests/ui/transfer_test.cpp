@@ -575,11 +575,12 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglish
     {
         TFormTransfer editor;
         UiScript script;
-        script.OnForm<TFormTransfer>([](TFormTransfer& f) {
-                  Click(f.BtSheduler);
-                  EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every week: Monday, Friday");
-                  Click(f.BtOk);
-              })
+        script
+            .OnForm<TFormTransfer>([](TFormTransfer& f) {
+                Click(f.BtSheduler);
+                EXPECT_EQ(f.LbSheduleStatus->Caption(), "Every week: Monday, Friday");
+                Click(f.BtOk);
+            })
             .OnForm<TFormEditSheduler>(chooseMondayAndFriday);
         const uint8_t kind = editor.New(kCash, &base_.Base(), 0, kPlanned, &skin_);
         ASSERT_EQ(kind, kPlanned);
@@ -590,11 +591,12 @@ TEST_F(TransferTest, ScheduleSummaryUsesTheWeekdayNamesOfTheLanguageOrTheEnglish
     const LanguageScope language({{200, "Montag"}, {204, "Freitag"}, {2045, "Jede Woche:"}});
     TFormTransfer editor;
     UiScript script;
-    script.OnForm<TFormTransfer>([](TFormTransfer& f) {
-              Click(f.BtSheduler);
-              EXPECT_EQ(f.LbSheduleStatus->Caption(), "Jede Woche: Montag, Freitag");
-              Click(f.BtCancel);
-          })
+    script
+        .OnForm<TFormTransfer>([](TFormTransfer& f) {
+            Click(f.BtSheduler);
+            EXPECT_EQ(f.LbSheduleStatus->Caption(), "Jede Woche: Montag, Freitag");
+            Click(f.BtCancel);
+        })
         .OnForm<TFormEditSheduler>(chooseMondayAndFriday);
     EXPECT_EQ(editor.New(kCash, &base_.Base(), 0, kPlanned, &skin_), 0);
 }

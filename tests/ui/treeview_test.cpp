@@ -98,9 +98,9 @@ TEST_F(TreeViewTest, CustomSortAppliesTheComparatorAtEveryLevel)
     EXPECT_EQ(TopKeys(), "30 20 10");
     EXPECT_EQ(Keys(top_), "10 {50 40} 20 10");  // not recursive: children keep their order
 
-    tree_.CustomSort([](TTreeNode* n1, TTreeNode* n2, intptr_t ascending) {
-        return Descending(ascending ? n2 : n1, ascending ? n1 : n2, 0);
-    }, 1);
+    tree_.CustomSort([](TTreeNode* n1, TTreeNode* n2,
+                        intptr_t ascending) { return Descending(ascending ? n2 : n1, ascending ? n1 : n2, 0); },
+                     1);
     EXPECT_EQ(TopKeys(), "10 20 30");
     EXPECT_EQ(Keys(tree_.Top(2)), "10 {40 50} 10 20");  // the two 10s keep their order
     EXPECT_EQ(tree_.Top(2)->Child(0), childA_);

@@ -70,8 +70,7 @@ UiScript::~UiScript()
     SetPopupMenuResponder(std::move(previousMenu_));
     SetUrlOpener(std::move(previousUrl_));
     for (const TStep& step : steps_)
-        ADD_FAILURE() << "the expected " << KindName(step.Kind) << " " << step.What
-                      << " never came";
+        ADD_FAILURE() << "the expected " << KindName(step.Kind) << " " << step.What << " never came";
 }
 
 UiScript::TStep& UiScript::Add(TKind kind, std::string what)
@@ -218,9 +217,7 @@ QAction* UiScript::AnswerMenu(QMenu& menu)
 
 StrictDesktop::StrictDesktop()
 {
-    SetModalResponder([](TForm& form) {
-        ADD_FAILURE() << "unexpected modal form " << form.metaObject()->className();
-    });
+    SetModalResponder([](TForm& form) { ADD_FAILURE() << "unexpected modal form " << form.metaObject()->className(); });
     SetMessageHandler([](const TMessageRequest& request) {
         ADD_FAILURE() << "unexpected message box \"" << request.Text << "\"";
         return DefaultAnswer(request.Buttons);

@@ -245,21 +245,30 @@ private:
     void Expense(TDateTime date, uint32_t account, Currency amount, uint32_t category, const char* description,
                  uint32_t member = 0, uint32_t section = 0, const char* comment = "")
     {
-        Add(date, {.From = account, .FromAmount = amount, .Category = category, .Member = member, .Section = section,
-                   .Description = description, .Comment = comment});
+        Add(date, {.From = account,
+                   .FromAmount = amount,
+                   .Category = category,
+                   .Member = member,
+                   .Section = section,
+                   .Description = description,
+                   .Comment = comment});
     }
 
     void Income(TDateTime date, uint32_t account, Currency amount, uint32_t category, const char* description,
                 uint32_t member = 0)
     {
-        Add(date, {.To = account, .ToAmount = amount, .Category = category, .Member = member,
-                   .Description = description});
+        Add(date,
+            {.To = account, .ToAmount = amount, .Category = category, .Member = member, .Description = description});
     }
 
     void Transfer(TDateTime date, uint32_t from, uint32_t to, Currency amount, Currency received, uint32_t category,
                   const char* description)
     {
-        Add(date, {.From = from, .To = to, .FromAmount = amount, .ToAmount = received, .Category = category,
+        Add(date, {.From = from,
+                   .To = to,
+                   .FromAmount = amount,
+                   .ToAmount = received,
+                   .Category = category,
                    .Description = description});
     }
 
@@ -365,8 +374,12 @@ private:
     {
         const double litres = std::round(random_.Between(30, 48));
         const double pricePerLitre = random_.Between(1.45, 1.65);
-        Add(date, {.From = card_, .FromAmount = Money(litres * pricePerLitre), .Category = fuel_, .Section = car_,
-                   .Description = t_.FuelText, .Quantity = litres});
+        Add(date, {.From = card_,
+                   .FromAmount = Money(litres * pricePerLitre),
+                   .Category = fuel_,
+                   .Section = car_,
+                   .Description = t_.FuelText,
+                   .Quantity = litres});
     }
 
     // A summer trip abroad: money changed beforehand, then a week paid in the other currency.
@@ -412,33 +425,52 @@ private:
     {
         CPlnSchedule rent = Rule(PeriodKind::DayOfMonth);
         rent.PeriodCode = MonthlyPeriodCode(1, 1);
-        AddPlanned(rent, {.From = checking_, .FromAmount = Money(1450), .Category = rent_, .Section = household_,
+        AddPlanned(rent, {.From = checking_,
+                          .FromAmount = Money(1450),
+                          .Category = rent_,
+                          .Section = household_,
                           .Description = t_.RentText});
 
         CPlnSchedule salary = Rule(PeriodKind::DayOfMonth);
         salary.PeriodCode = MonthlyPeriodCode(1, 25);
-        AddPlanned(salary, {.To = checking_, .ToAmount = Money(2100), .Category = salary_, .Member = Parent(0),
+        AddPlanned(salary, {.To = checking_,
+                            .ToAmount = Money(2100),
+                            .Category = salary_,
+                            .Member = Parent(0),
                             .Description = t_.SalaryText});
 
         CPlnSchedule water = Rule(PeriodKind::DayOfMonth);
         water.PeriodCode = MonthlyPeriodCode(3, 15);
-        AddPlanned(water, {.From = checking_, .FromAmount = Money(105), .Category = water_, .Section = household_,
+        AddPlanned(water, {.From = checking_,
+                           .FromAmount = Money(105),
+                           .Category = water_,
+                           .Section = household_,
                            .Description = t_.WaterText});
 
         CPlnSchedule swimming = Rule(PeriodKind::Weekdays);
         swimming.Weekdays[2] = 1;  // Wednesdays
-        AddPlanned(swimming, {.From = cash_, .FromAmount = Money(12), .Category = sports_, .Member = Child(),
+        AddPlanned(swimming, {.From = cash_,
+                              .FromAmount = Money(12),
+                              .Category = sports_,
+                              .Member = Child(),
                               .Description = t_.SwimmingText});
 
         CPlnSchedule cleaning = Rule(PeriodKind::EveryNDays);
         cleaning.PeriodCode = 14;
-        AddPlanned(cleaning, {.From = checking_, .FromAmount = Money(60), .Category = home_, .Section = household_,
+        AddPlanned(cleaning, {.From = checking_,
+                              .FromAmount = Money(60),
+                              .Category = home_,
+                              .Section = household_,
                               .Description = t_.CleaningText});
 
         CPlnSchedule insurance = Rule(PeriodKind::Once);
         insurance.OnceDate = today_ + 40;
-        AddPlanned(insurance, {.From = checking_, .FromAmount = Money(480), .Category = carService_, .Section = car_,
-                               .Description = t_.CarInsuranceText, .Comment = t_.PaidInAdvanceComment});
+        AddPlanned(insurance, {.From = checking_,
+                               .FromAmount = Money(480),
+                               .Category = carService_,
+                               .Section = car_,
+                               .Description = t_.CarInsuranceText,
+                               .Comment = t_.PaidInAdvanceComment});
     }
 
     bool SetCurrentMonth()
@@ -488,8 +520,8 @@ bool WriteDemoBase(const AnsiString& path, const THouseholdTexts& texts, TDateTi
         base.NewBase(partial);
         if (base.GetFileName() == partial) {
             CDataBase::CWriteBatch batch(base);
-            written = CHouseholdWriter(base, texts, static_cast<TDateTime>(DayOf(today)), SeedOf(texts.FileName))
-                          .Write();
+            written =
+                CHouseholdWriter(base, texts, static_cast<TDateTime>(DayOf(today)), SeedOf(texts.FileName)).Write();
             written = batch.End() && written;
         }
     }

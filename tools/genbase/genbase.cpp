@@ -47,16 +47,17 @@ constexpr std::string_view kExpensePaths[] = {
 };
 // clang-format on
 constexpr std::string_view kIncomePaths[] = {
-    "Salary/Main job", "Salary/Second job", "Bonus", "Interest", "Dividends", "Rental income", "Refunds",
-    "Gifts received", "Sales", "Child benefit", "Tax refund", "Side jobs", "Pension", "Freelance",
+    "Salary/Main job", "Salary/Second job", "Bonus",          "Interest",  "Dividends",
+    "Rental income",   "Refunds",           "Gifts received", "Sales",     "Child benefit",
+    "Tax refund",      "Side jobs",         "Pension",        "Freelance",
 };
 constexpr std::string_view kTransferPaths[] = {
-    "Savings", "Cash withdrawal", "Currency exchange", "Card payment", "Investments", "Loan repayment",
-    "Between family", "Pocket money",
+    "Savings",     "Cash withdrawal", "Currency exchange", "Card payment",
+    "Investments", "Loan repayment",  "Between family",    "Pocket money",
 };
 constexpr std::string_view kMembers[] = {"Anna", "Ben", "Clara", "David", "Emma", "Family"};
-constexpr std::string_view kSections[] = {"Household", "Car", "Holiday", "Work", "Hobby", "Garden", "Health",
-                                          "Renovation"};
+constexpr std::string_view kSections[] = {"Household", "Car",    "Holiday", "Work",
+                                          "Hobby",     "Garden", "Health",  "Renovation"};
 
 struct CUsualText {
     std::string_view Text;
@@ -343,8 +344,8 @@ void CHousehold::MakeDescriptions()
         return static_cast<size_t>(found - std::begin(kExpensePaths));
     };
     for (const CUsualText& usual : kEverydayTexts)
-        descriptions_.push_back({AnsiString(usual.Text), expenseCategories_[categoryOf(usual.Category)],
-                                usual.TypicalAmount});
+        descriptions_.push_back(
+            {AnsiString(usual.Text), expenseCategories_[categoryOf(usual.Category)], usual.TypicalAmount});
     std::vector<uint32_t> shops(std::size(kPlaceWords) * std::size(kShopKinds));
     std::iota(shops.begin(), shops.end(), 0u);
     for (size_t i = shops.size() - 1; i > 0; --i)
@@ -353,7 +354,7 @@ void CHousehold::MakeDescriptions()
         const CShopKind& kind = kShopKinds[shops[i] % std::size(kShopKinds)];
         const std::string_view place = kPlaceWords[shops[i] / std::size(kShopKinds)];
         descriptions_.push_back({AnsiString(place) + " " + AnsiString(kind.Name),
-                                expenseCategories_[categoryOf(kind.Category)], kind.TypicalAmount});
+                                 expenseCategories_[categoryOf(kind.Category)], kind.TypicalAmount});
     }
 }
 
@@ -421,7 +422,8 @@ void CHousehold::FillExpense(CTransactionItem& item)
     item.Body.ToAmount = item.Body.FromAmount;
     item.Body.CategoryId = description.CategoryId;
     if (rand_.Chance(0.15))
-        item.Body.Quantity = rand_.Chance(0.5) ? 2.0 + rand_.Below(5) : std::round(rand_.Unit() * 3000.0) / 1000.0 + 0.1;
+        item.Body.Quantity =
+            rand_.Chance(0.5) ? 2.0 + rand_.Below(5) : std::round(rand_.Unit() * 3000.0) / 1000.0 + 0.1;
     if (rand_.Chance(0.7))
         item.Body.MemberId = members_[rand_.Below(static_cast<uint32_t>(members_.size()))];
     if (rand_.Chance(0.4))
@@ -449,12 +451,12 @@ void CHousehold::FillTransfer(CTransactionItem& item)
     const CUsualText& transfer = kTransferTexts[rand_.Below(std::size(kTransferTexts))];
     const CAccount& from = PayingAccount();
     const bool abroad = rand_.Chance(0.3);
-    const uint32_t toCurrency = abroad ? currencyIds_[rand_.Below(static_cast<uint32_t>(currencyIds_.size()))]
-                                       : from.CurrencyId;
+    const uint32_t toCurrency =
+        abroad ? currencyIds_[rand_.Below(static_cast<uint32_t>(currencyIds_.size()))] : from.CurrencyId;
     const CAccount& to = AccountInCurrency(toCurrency, from.Id);
     const auto rateOf = [&](uint32_t currencyId) {
         return rates_[static_cast<size_t>(std::find(currencyIds_.begin(), currencyIds_.end(), currencyId) -
-                                         currencyIds_.begin())];
+                                          currencyIds_.begin())];
     };
     const double rate = rateOf(to.CurrencyId) / rateOf(from.CurrencyId);
     item.Description = AnsiString(transfer.Text);
@@ -532,7 +534,9 @@ bool CHousehold::AddPlannedTransactions(CDataBase& base)
             rule.PeriodKind = kind;
             rule.ReferenceDate = todayDay_;
             switch (kind) {
-            case PeriodKind::Once: rule.OnceDate = static_cast<TDateTime>(today + 5 + rand_.Below(300)); break;
+            case PeriodKind::Once:
+                rule.OnceDate = static_cast<TDateTime>(today + 5 + rand_.Below(300));
+                break;
             case PeriodKind::EveryNDays: {
                 static constexpr uint16_t kPeriods[] = {1, 7, 14, 30, 90};
                 rule.PeriodCode = kPeriods[rand_.Below(std::size(kPeriods))];
@@ -550,7 +554,8 @@ bool CHousehold::AddPlannedTransactions(CDataBase& base)
                 rule.PeriodCode = MonthlyPeriodCode(kMonths[rand_.Below(std::size(kMonths))], dayOfMonth);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             if (base.AddPlnTransaction(planned) == 0)
                 return false;

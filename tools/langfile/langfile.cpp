@@ -19,10 +19,20 @@ namespace {
 // Texts that the windows ask for with a placeholder default, or word differently; the English
 // file names them once.
 const std::pair<uint32_t, const char*> kEnglishTexts[] = {
-    {400, "Date"},  {401, "Name"},  {402, "Quantity"},      {403, "Sum"},     {404, "Price"},   {405, "Notes"},
-    {406, "Category"}, {407, "Family member"}, {408, "Section"}, {409, "Account"}, {410, "%"},
+    {400, "Date"},
+    {401, "Name"},
+    {402, "Quantity"},
+    {403, "Sum"},
+    {404, "Price"},
+    {405, "Notes"},
+    {406, "Category"},
+    {407, "Family member"},
+    {408, "Section"},
+    {409, "Account"},
+    {410, "%"},
     // Shared words that windows word differently: the File menu's commands open a dialog.
-    {3, "New..."}, {11, "Open..."},
+    {3, "New..."},
+    {11, "Open..."},
     // The about box's translator line: the form's own default only stands for the name.
     {10003, "Tallybrook team"},
 };
@@ -78,7 +88,7 @@ int main(int argc, char** argv)
 
     // The scratch folder holds no language file: every text keeps its default, and is recorded.
     TFormMain formMain(nullptr, scratch.Path());
-    formMain.OpenBase("");  // what the window shows without a base
+    formMain.OpenBase("");                                 // what the window shows without a base
     for (const TProgramDialog& dialog : ProgramDialogs())  // their texts reach the file
         dialog.Make(&formMain);
     for (const auto& [id, text] : kEnglishTexts)

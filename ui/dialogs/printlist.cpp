@@ -127,8 +127,7 @@ bool TListBuilder::CollectTransactions(int64_t firstDay, int64_t lastDay)
         entries_.push_back(std::move(*entry));
     }
     // Taken in id order; the day comes first, the id within a day.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const TEntry& a, const TEntry& b) { return a.Day < b.Day; });
+    std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry& a, const TEntry& b) { return a.Day < b.Day; });
     return true;
 }
 
@@ -277,9 +276,8 @@ void TListBuilder::Sort()
     case TPrintField::Date:
         return;  // already so
     case TPrintField::Quantity:
-        std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry& a, const TEntry& b) {
-            return a.Body.Quantity < b.Body.Quantity;
-        });
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const TEntry& a, const TEntry& b) { return a.Body.Quantity < b.Body.Quantity; });
         return;
     case TPrintField::Sum:
         std::stable_sort(entries_.begin(), entries_.end(),
@@ -453,8 +451,7 @@ std::vector<AnsiString> TListBuilder::Totals()
         size_t Count = 0;
         TSums Sums;
     };
-    TKindSums kinds[] = {{TPrintKind::Income, 0, {}}, {TPrintKind::Expense, 0, {}},
-                         {TPrintKind::Transfer, 0, {}}};
+    TKindSums kinds[] = {{TPrintKind::Income, 0, {}}, {TPrintKind::Expense, 0, {}}, {TPrintKind::Transfer, 0, {}}};
     size_t counted = 0;
     TSums total;
     for (const TEntry& entry : entries_) {

@@ -26,8 +26,8 @@ enum class TPrintKind { Expense, Income, Transfer };
 struct TPrintListOptions {
     TDateTime Begin = 0.0;  // whole days, both included
     TDateTime End = 0.0;
-    uint32_t AccountId = 0;  // 0: every account
-    bool Planned = false;    // the planned transactions' coming occurrences
+    uint32_t AccountId = 0;             // 0: every account
+    bool Planned = false;               // the planned transactions' coming occurrences
     std::vector<TPrintField> Fields;    // the columns, in this order
     std::optional<TPrintField> SortBy;  // none: by date
     // Filters. A section, family member or category takes the entries below it too.
@@ -43,12 +43,12 @@ struct TPrintColumn {
 };
 
 struct TPrintList {
-    AnsiString Title;                    // "Transactions" or "Scheduler"
-    std::vector<AnsiString> Heading;     // the account, the interval, the filters and the order
+    AnsiString Title;                 // "Transactions" or "Scheduler"
+    std::vector<AnsiString> Heading;  // the account, the interval, the filters and the order
     std::vector<TPrintColumn> Columns;
     std::vector<std::vector<AnsiString>> Rows;  // one text per column
-    std::vector<AnsiString> Totals;      // lines below the table
-    bool TooLong = false;                // more than kMaxPrintRows rows: none are listed
+    std::vector<AnsiString> Totals;             // lines below the table
+    bool TooLong = false;                       // more than kMaxPrintRows rows: none are listed
 };
 
 // A list longer than this is refused rather than laid out (about 2,000 pages).

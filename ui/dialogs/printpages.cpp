@@ -397,10 +397,7 @@ private:
         p_.drawText(QRectF(0, m_.Area.height() - height, m_.Area.width(), height), kOneLineRight, text);
     }
 
-    double TableWidth() const
-    {
-        return std::accumulate(layout_.ColumnWidths.begin(), layout_.ColumnWidths.end(), 0.0);
-    }
+    double TableWidth() const { return std::accumulate(layout_.ColumnWidths.begin(), layout_.ColumnWidths.end(), 0.0); }
 
     QPainter& p_;
     const TPrintList& list_;
@@ -447,7 +444,8 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
     TPrintPage page;
     double y = firstTop;
     for (size_t row = 0; row < list.Rows.size(); ++row) {
-        const double height = std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m, heights));
+        const double height =
+            std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m, heights));
         layout.RowHeights.push_back(height);
         if (y + height > bottom && row > page.FirstRow) {
             page.EndRow = row;

@@ -270,8 +270,7 @@ void LayOut(QChart& chart, const QSizeF& size)
         layout->activate();
 }
 
-void RenderChart(QPainter& painter, const TReport& report, TReportForm form, const QSizeF& size,
-                 const QRectF& target)
+void RenderChart(QPainter& painter, const TReport& report, TReportForm form, const QSizeF& size, const QRectF& target)
 {
     QGraphicsScene scene;
     QChart* chart = CreateReportChart(report, form);
@@ -293,8 +292,8 @@ QFont PdfFont(double points, bool bold)
 class CTableWriter {
 public:
     CTableWriter(QPdfWriter& writer, QPainter& painter, double top)
-        : writer_(writer), painter_(painter), width_(painter.device()->width()),
-          height_(painter.device()->height()), y_(top)
+        : writer_(writer), painter_(painter), width_(painter.device()->width()), height_(painter.device()->height()),
+          y_(top)
     {
     }
 

@@ -48,10 +48,10 @@ TReportValue Share(const TReport& report, const AnsiString& label, Currency amou
 void AddCategoryRows(TReport& report, const Reports::CCategorySum& sum, Currency whole, int depth)
 {
     const auto row = [&](const AnsiString& name, Currency amount, int level) {
-        report.Table.push_back({{name, ReportAmount(amount, report.CurrencyName),
-                                 ReportPercent(Reports::Percent(amount, whole))},
-                                level,
-                                false});
+        report.Table.push_back(
+            {{name, ReportAmount(amount, report.CurrencyName), ReportPercent(Reports::Percent(amount, whole))},
+             level,
+             false});
     };
     row(CategoryName(sum), sum.Total, depth);
     // What was booked on a category that has sub-categories shows beside them, under its own name.
@@ -103,21 +103,21 @@ void FillMonths(CDataBase& base, const TReportRequest& request, TReport& report)
                                  ReportAmount(difference, report.CurrencyName), ""});
         incomes.Values.push_back(month.Incomes.ToDouble());
         expenses.Values.push_back(month.Expenses.ToDouble());
-        report.Table.push_back({{label, ReportAmount(month.Incomes, report.CurrencyName),
-                                 ReportAmount(month.Expenses, report.CurrencyName),
-                                 ReportAmount(difference, report.CurrencyName)},
-                                0,
-                                false});
+        report.Table.push_back(
+            {{label, ReportAmount(month.Incomes, report.CurrencyName),
+              ReportAmount(month.Expenses, report.CurrencyName), ReportAmount(difference, report.CurrencyName)},
+             0,
+             false});
         totalIncomes = SaturatingAdd(totalIncomes, month.Incomes);
         totalExpenses = SaturatingAdd(totalExpenses, month.Expenses);
         any = any || month.Incomes != Currency() || month.Expenses != Currency();
     }
     report.MonthSeries = {incomes, expenses};
-    report.Table.push_back({{"Total", ReportAmount(totalIncomes, report.CurrencyName),
-                             ReportAmount(totalExpenses, report.CurrencyName),
-                             ReportAmount(SaturatingSub(totalIncomes, totalExpenses), report.CurrencyName)},
-                            0,
-                            true});
+    report.Table.push_back(
+        {{"Total", ReportAmount(totalIncomes, report.CurrencyName), ReportAmount(totalExpenses, report.CurrencyName),
+          ReportAmount(SaturatingSub(totalIncomes, totalExpenses), report.CurrencyName)},
+         0,
+         true});
     if (!any)
         report.Empty = "No incomes or expenses in this interval";
 }

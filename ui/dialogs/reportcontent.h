@@ -31,9 +31,9 @@ struct TReportRequest {
     TReportKind Kind = TReportKind::Expenses;
     TDateTime Begin = 0.0;
     TDateTime End = 0.0;
-    std::vector<uint32_t> Accounts;  // the ticked accounts
-    uint32_t CurrencyId = 0;         // every amount in this currency
-    AnsiString IntervalLabel;        // as the form shows the interval
+    std::vector<uint32_t> Accounts;         // the ticked accounts
+    uint32_t CurrencyId = 0;                // every amount in this currency
+    AnsiString IntervalLabel;               // as the form shows the interval
     std::array<AnsiString, 12> MonthNames;  // January first
 };
 
@@ -45,7 +45,7 @@ AnsiString ReportFormCaption(TReportForm form);
 
 // One value of a chart: a slice, a bar, a month.
 struct TReportValue {
-    AnsiString Label;  // what the value stands for ("Food", "March 2024")
+    AnsiString Label;       // what the value stands for ("Food", "March 2024")
     AnsiString ShortLabel;  // where room is short ("Mar 24"); the label elsewhere
     double Value = 0.0;
     AnsiString Amount;   // the amount with the currency: "1,234.50 $"
@@ -66,9 +66,9 @@ struct TReportTableRow {
 
 struct TReport {
     TReportKind Kind = TReportKind::Expenses;
-    AnsiString Title;     // "Expenses by category"
-    AnsiString Subtitle;  // the interval and the currency
-    AnsiString Empty;     // why there is nothing to draw; empty when there is
+    AnsiString Title;         // "Expenses by category"
+    AnsiString Subtitle;      // the interval and the currency
+    AnsiString Empty;         // why there is nothing to draw; empty when there is
     AnsiString CurrencyName;  // short name of the report's currency
 
     // Expenses and incomes: the top categories, largest first.

@@ -38,8 +38,10 @@ QPixmap AboutPicture(const QSize& size)
     sky.setColorAt(1, QColor(0xDF, 0xEB, 0xF4));
     painter.fillRect(picture.rect(), sky);
     const QSizeF area(size);
-    Wave(painter, area, area.height() * 0.80, area.height() * 0.84, area.height() * 0.76, QColor(0xC8, 0xDC, 0xEA, 150));
-    Wave(painter, area, area.height() * 0.90, area.height() * 0.88, area.height() * 0.86, QColor(0xB3, 0xCE, 0xE1, 150));
+    Wave(painter, area, area.height() * 0.80, area.height() * 0.84, area.height() * 0.76,
+         QColor(0xC8, 0xDC, 0xEA, 150));
+    Wave(painter, area, area.height() * 0.90, area.height() * 0.88, area.height() * 0.86,
+         QColor(0xB3, 0xCE, 0xE1, 150));
     DrawEmblem(painter, QRectF(24, 34, 76, 76));
     return picture;
 }

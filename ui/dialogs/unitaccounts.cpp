@@ -100,8 +100,8 @@ void TFormAccounts::LBAccountsDrawItem(QPainter& painter, int index, const QRect
     const int right = rect.left() + rect.width();
     ElidedTextOut(painter, rect.left() + 52, rect.top() + 8, right - 8, account.Name);
 
-    const AnsiString balance = CurrToStrF(account.Balance, TFloatFormat::Number, 2) + " " +
-                               base_->GetCurrency(account.Body.CurrencyId).Name;
+    const AnsiString balance =
+        CurrToStrF(account.Balance, TFloatFormat::Number, 2) + " " + base_->GetCurrency(account.Body.CurrencyId).Name;
     const bool negative = account.Balance < Currency();
     painter.setPen(WinColor(negative ? kNegativeBalance : selected ? kBalanceSelected : kBalance));
     TextOut(painter, right - 8 - TextWidth(painter, balance), rect.top() + 26, balance);

@@ -24,7 +24,7 @@ public:
     // The languages offered are the ".txt" files of languageFolder.
     explicit TFormApplicationSettings(QWidget* owner = nullptr,
                                       const AnsiString& languageFolder = AppFolders::ResourceFolder(ProgramFolder()) +
-                                                                                 Settings::LanguageFolder);
+                                                                         Settings::LanguageFolder);
 
     // Fills the dialog from the settings and shows it; true when it closed with OK (and stored).
     bool Execute();

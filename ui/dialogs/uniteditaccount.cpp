@@ -106,7 +106,7 @@ void TFormEditAccount::TranslateTexts()
     budgetRefusal_ = Translate(6060, "The budget ends before it begins. Choose a To date on or after the From date.");
     currencyQuestion_ = Translate(6061, "Change the currency of");
     currencyWarning_ = Translate(6062, "The amounts of its transactions and planned transactions are not converted: "
-                                      "they keep their figures in the new currency.");
+                                       "they keep their figures in the new currency.");
 }
 
 uint32_t TFormEditAccount::Execute(CDataBase* base, const TImageList* icons, uint32_t id)
@@ -211,8 +211,9 @@ void TFormEditAccount::ShowCurrencies(const TCurrencyItems& currencies, uint32_t
         CBCurrency->AddItem(currency.FullName);
     if (currencies.empty())
         return;
-    const auto current = std::find_if(currencies.begin(), currencies.end(),
-                                      [currencyId](const CCurrencyItem& currency) { return currency.Id == currencyId; });
+    const auto current =
+        std::find_if(currencies.begin(), currencies.end(),
+                     [currencyId](const CCurrencyItem& currency) { return currency.Id == currencyId; });
     CBCurrency->SetItemIndex(current == currencies.end() ? 0 : static_cast<int>(current - currencies.begin()));
 }
 

@@ -65,10 +65,10 @@ private:
 
     const TImageList* icons_ = nullptr;
     CDataBase* base_ = nullptr;
-    CAccountItem item_;           // as read, then as typed
-    TCurrencyItems currencies_;   // row i of the currency list
-    uint32_t savedId_ = 0;        // once OK saved it
-    bool undoingSum_ = false;     // the sum field is given back its last text
+    CAccountItem item_;          // as read, then as typed
+    TCurrencyItems currencies_;  // row i of the currency list
+    uint32_t savedId_ = 0;       // once OK saved it
+    bool undoingSum_ = false;    // the sum field is given back its last text
     AnsiString notSaved_;
     AnsiString budgetRefusal_;
     AnsiString currencyQuestion_;

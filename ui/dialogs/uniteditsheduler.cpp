@@ -39,12 +39,13 @@ TFormEditSheduler::TFormEditSheduler(QWidget* owner)
       RBNotSet(new QRadioButton(GBNotSet)), GBOnce(new QGroupBox(TabControl1)), RBOnce(new QRadioButton(GBOnce)),
       OnceDate(new TDateTimePicker(GBOnce)), GBEveryDay(new QGroupBox(TabControl1)),
       RBEveryDay(new QRadioButton(GBEveryDay)), EdEveryDay(new TEdit(GBEveryDay)), LbFirstDay(new TLabel(GBEveryDay)),
-      EdFirstDate(new TDateTimePicker(GBEveryDay)), GBWeek(new QGroupBox(TabControl1)), RBWeek(new QRadioButton(GBWeek)),
-      CBMonday(new TCheckBox(GBWeek)), CBTuesday(new TCheckBox(GBWeek)), CBWednesday(new TCheckBox(GBWeek)),
-      CBThursday(new TCheckBox(GBWeek)), CBFriday(new TCheckBox(GBWeek)), CBSaturday(new TCheckBox(GBWeek)),
-      CBSunday(new TCheckBox(GBWeek)), GBMonth(new QGroupBox(TabControl1)), RBMonth(new QRadioButton(GBMonth)),
-      LbMonth(new TLabel(GBMonth)), EdMonthMonth(new TEdit(GBMonth)), LbDay(new TLabel(GBMonth)),
-      EdMonthDay(new TEdit(GBMonth)), BtOK(new TButton(this)), BtCancel(new TButton(this)), kinds_(new QButtonGroup(this))
+      EdFirstDate(new TDateTimePicker(GBEveryDay)), GBWeek(new QGroupBox(TabControl1)),
+      RBWeek(new QRadioButton(GBWeek)), CBMonday(new TCheckBox(GBWeek)), CBTuesday(new TCheckBox(GBWeek)),
+      CBWednesday(new TCheckBox(GBWeek)), CBThursday(new TCheckBox(GBWeek)), CBFriday(new TCheckBox(GBWeek)),
+      CBSaturday(new TCheckBox(GBWeek)), CBSunday(new TCheckBox(GBWeek)), GBMonth(new QGroupBox(TabControl1)),
+      RBMonth(new QRadioButton(GBMonth)), LbMonth(new TLabel(GBMonth)), EdMonthMonth(new TEdit(GBMonth)),
+      LbDay(new TLabel(GBMonth)), EdMonthDay(new TEdit(GBMonth)), BtOK(new TButton(this)), BtCancel(new TButton(this)),
+      kinds_(new QButtonGroup(this))
 {
     PlaceControls();
     OnceDate->SetDateFormat(TDateTimePicker::dfLong);

@@ -19,9 +19,9 @@ constexpr int kRateDigits = 4;
 }  // namespace
 
 TFormExchangeRate::TFormExchangeRate(QWidget* owner)
-    : TForm(owner), LbCurrency1(new TLabel(this)), LbCurrency2(new TLabel(this)),
-      CurrenciesList1(new TListBox(this)), CurrenciesList2(new TListBox(this)), Label1(new TLabel(this)),
-      EdRateValue(new TEdit(this)), Label2(new TLabel(this)), BtExit(new TButton(this))
+    : TForm(owner), LbCurrency1(new TLabel(this)), LbCurrency2(new TLabel(this)), CurrenciesList1(new TListBox(this)),
+      CurrenciesList2(new TListBox(this)), Label1(new TLabel(this)), EdRateValue(new TEdit(this)),
+      Label2(new TLabel(this)), BtExit(new TButton(this))
 {
     setFixedSize(546, 245);
     LbCurrency1->setGeometry(8, 6, 192, 16);

@@ -42,8 +42,9 @@ struct TCategoryRoot {
     const char* Caption;
     uint32_t Root;
 };
-constexpr TCategoryRoot kCategoryRoots[] = {
-    {"Income", SubTypeRoot::Income}, {"Expense", SubTypeRoot::Expense}, {"Transfer", SubTypeRoot::Transfer}};
+constexpr TCategoryRoot kCategoryRoots[] = {{"Income", SubTypeRoot::Income},
+                                            {"Expense", SubTypeRoot::Expense},
+                                            {"Transfer", SubTypeRoot::Transfer}};
 
 }  // namespace
 
@@ -61,8 +62,9 @@ TFormExport::TFormExport(QWidget* owner)
       GBTransactions(new QGroupBox(TransactionsTab)), RbExpenses(new QRadioButton(GBTransactions)),
       RbIncomes(new QRadioButton(GBTransactions)), RbAll(new QRadioButton(GBTransactions)),
       GBCategory(new QGroupBox(TransactionsTab)), EdType(new TEdit(GBCategory)), BtSelCategory(new TButton(GBCategory)),
-      BtClrCategory(new TButton(GBCategory)), CBSubTypes(new TCheckBox(GBCategory)), GBSelFields(new QGroupBox(FieldsTab)),
-      LBFields(new TCheckListBox(GBSelFields)), BtExport(new TButton(this)), BtCancel(new TButton(this))
+      BtClrCategory(new TButton(GBCategory)), CBSubTypes(new TCheckBox(GBCategory)),
+      GBSelFields(new QGroupBox(FieldsTab)), LBFields(new TCheckListBox(GBSelFields)), BtExport(new TButton(this)),
+      BtCancel(new TButton(this))
 {
     PlaceControls();
     SetTexts();
@@ -354,8 +356,8 @@ void TFormExport::BtExportClick()
     const TransactionCsv::TExportText text = TransactionCsv::ExportTransactions(*db_, options);
 
     if (FileExists(path) && path != FullFileName(confirmedFileName_) &&
-        MessageDlg("The file \"" + path + "\" exists already. Replace it?", TMsgDlgType::Confirmation,
-                   mbYes | mbNo) != mrYes)
+        MessageDlg("The file \"" + path + "\" exists already. Replace it?", TMsgDlgType::Confirmation, mbYes | mbNo) !=
+            mrYes)
         return;
     AnsiString error;
     if (!WriteFileReplacing(path, text.Text, error)) {

@@ -32,8 +32,8 @@ public:
 
     TDateTime IntervalBegin = 0;
     TDateTime IntervalEnd = 0;
-    uint32_t CategoryId = 0;   // 0: no category
-    AnsiString NoCategoryText;  // what EdType shows without a category
+    uint32_t CategoryId = 0;                // 0: no category
+    AnsiString NoCategoryText;              // what EdType shows without a category
     std::array<AnsiString, 12> MonthNames;  // January first, as the main window names them
 
     TPageControl* PageControl1;

@@ -19,8 +19,8 @@ namespace {
 
 using TransactionCsv::TColumnType;
 
-constexpr const char* kColumnTypes[] = {"<none>",   "Date",  "Description", "Quantity",      "Sum",
-                                        "Price",    "Notes", "Category",    "Family member", "Section"};
+constexpr const char* kColumnTypes[] = {"<none>", "Date",  "Description", "Quantity",      "Sum",
+                                        "Price",  "Notes", "Category",    "Family member", "Section"};
 
 // The types the form lists are the ones the import knows, in the same order.
 constexpr bool SameColumnTypes()
@@ -48,13 +48,13 @@ TFormImport::TFormImport(QWidget* owner)
       RbSeparator1(new QRadioButton(GBSeparators)), RbSeparator2(new QRadioButton(GBSeparators)),
       RbSeparator3(new QRadioButton(GBSeparators)), RbSeparatorCustom(new QRadioButton(GBSeparators)),
       EdSeparator(new TEdit(GBSeparators)), GBType(new QGroupBox(ColumnsTab)), CBType(new TComboBox(GBType)),
-      LbInstructions(new TLabel(ColumnsTab)), GBAccount(new QGroupBox(AccountTab)), CBAccounts(new TComboBox(GBAccount)),
-      GBTransactions(new QGroupBox(AccountTab)), RbExpense(new QRadioButton(GBTransactions)),
-      RbIncome(new QRadioButton(GBTransactions)), RbAuto(new QRadioButton(GBTransactions)),
-      GBCategories(new QGroupBox(AdvancedTab)), CbCreateTypes(new TCheckBox(GBCategories)),
-      LbFirstRow(new TLabel(AdvancedTab)), EdRowNum(new TEdit(AdvancedTab)), RowUpDown(new TUpDown(AdvancedTab)),
-      GBPreview(new QGroupBox(this)), PreviewGrid(new QTableWidget(GBPreview)), BtImport(new TButton(this)),
-      BtCancel(new TButton(this)), BtRefresh(new TButton(this))
+      LbInstructions(new TLabel(ColumnsTab)), GBAccount(new QGroupBox(AccountTab)),
+      CBAccounts(new TComboBox(GBAccount)), GBTransactions(new QGroupBox(AccountTab)),
+      RbExpense(new QRadioButton(GBTransactions)), RbIncome(new QRadioButton(GBTransactions)),
+      RbAuto(new QRadioButton(GBTransactions)), GBCategories(new QGroupBox(AdvancedTab)),
+      CbCreateTypes(new TCheckBox(GBCategories)), LbFirstRow(new TLabel(AdvancedTab)), EdRowNum(new TEdit(AdvancedTab)),
+      RowUpDown(new TUpDown(AdvancedTab)), GBPreview(new QGroupBox(this)), PreviewGrid(new QTableWidget(GBPreview)),
+      BtImport(new TButton(this)), BtCancel(new TButton(this)), BtRefresh(new TButton(this))
 {
     PlaceControls();
     SetTexts();
@@ -386,8 +386,7 @@ void TFormImport::RefreshPreview()
         return;
     }
     const size_t first = FirstRow();
-    Csv::TParsedRows parsed =
-        Csv::ParseRows(Csv::DecodeText(bytes, !complete), separator, first - 1 + kPreviewRows);
+    Csv::TParsedRows parsed = Csv::ParseRows(Csv::DecodeText(bytes, !complete), separator, first - 1 + kPreviewRows);
     if (parsed.Rows.size() < first)
         return;
     parsed.Rows.erase(parsed.Rows.begin(), parsed.Rows.begin() + static_cast<std::ptrdiff_t>(first - 1));
@@ -417,8 +416,8 @@ void TFormImport::RefreshPreview()
     // Wide enough to read a date or a sum, never wider than a short description.
     PreviewGrid->resizeColumnsToContents();
     for (int column = 0; column < PreviewGrid->columnCount(); ++column)
-        PreviewGrid->setColumnWidth(
-            column, std::clamp(std::max(PreviewGrid->columnWidth(column),
-                                        PreviewGrid->horizontalHeader()->sectionSizeHint(column)),
-                               kNarrowestColumn, kWidestColumn));
+        PreviewGrid->setColumnWidth(column,
+                                    std::clamp(std::max(PreviewGrid->columnWidth(column),
+                                                        PreviewGrid->horizontalHeader()->sectionSizeHint(column)),
+                                               kNarrowestColumn, kWidestColumn));
 }

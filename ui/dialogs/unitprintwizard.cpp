@@ -8,8 +8,8 @@
 
 #include "database/plinqdb.h"
 #include "platform/dialogs.h"
-#include "platform/formatsettings.h"
 #include "platform/files.h"
+#include "platform/formatsettings.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/rows.h"
 #include "services/include.h"
@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr TPrintKind kKinds[] = {TPrintKind::Expense, TPrintKind::Income,
-                                       TPrintKind::Transfer};
+constexpr TPrintKind kKinds[] = {TPrintKind::Expense, TPrintKind::Income, TPrintKind::Transfer};
 
 // The fields checked when the form opens: enough for a readable list.
 constexpr TPrintField kFirstFields[] = {TPrintField::Date, TPrintField::Description, TPrintField::Category,
@@ -61,15 +60,15 @@ TPrintWizardForm::TPrintWizardForm(QWidget* owner)
       DTIntervalBegin(new TDateTimePicker(GBTimeInterval)), LbTo(new TLabel(GBTimeInterval)),
       DTIntervalEnd(new TDateTimePicker(GBTimeInterval)), GBAccounts(new QGroupBox(this)),
       CBAccounts(new TComboBox(GBAccounts)), RBPrintTransactions(new QRadioButton(GBAccounts)),
-      RBPrintScheduler(new QRadioButton(GBAccounts)), GBFields(new QGroupBox(this)), LBFields(new TCheckListBox(GBFields)),
-      LbSortBy(new TLabel(GBFields)), CBSort(new TComboBox(GBFields)), GBFilters(new QGroupBox(this)),
-      CDSectionsFilter(new TCheckBox(GBFilters)), CBSectionsList(new TComboBox(GBFilters)),
-      CBFamilyFilter(new TCheckBox(GBFilters)), CBFamilyList(new TComboBox(GBFilters)),
-      CBCategoriesFilter(new TCheckBox(GBFilters)), LbCategoryName(new TLabel(GBFilters)),
-      CBTransactionsFilter(new TCheckBox(GBFilters)), CBTransactionsKind(new TComboBox(GBFilters)),
-      LbSelectCategory(new TLabel(GBFilters)), BtSelCategory(new TButton(GBFilters)), BtPrint(new TButton(this)),
-      BtPreview(new TButton(this)), BtPageSetup(new TButton(this)), BtPrinterSetup(new TButton(this)),
-      BtClose(new TButton(this))
+      RBPrintScheduler(new QRadioButton(GBAccounts)), GBFields(new QGroupBox(this)),
+      LBFields(new TCheckListBox(GBFields)), LbSortBy(new TLabel(GBFields)), CBSort(new TComboBox(GBFields)),
+      GBFilters(new QGroupBox(this)), CDSectionsFilter(new TCheckBox(GBFilters)),
+      CBSectionsList(new TComboBox(GBFilters)), CBFamilyFilter(new TCheckBox(GBFilters)),
+      CBFamilyList(new TComboBox(GBFilters)), CBCategoriesFilter(new TCheckBox(GBFilters)),
+      LbCategoryName(new TLabel(GBFilters)), CBTransactionsFilter(new TCheckBox(GBFilters)),
+      CBTransactionsKind(new TComboBox(GBFilters)), LbSelectCategory(new TLabel(GBFilters)),
+      BtSelCategory(new TButton(GBFilters)), BtPrint(new TButton(this)), BtPreview(new TButton(this)),
+      BtPageSetup(new TButton(this)), BtPrinterSetup(new TButton(this)), BtClose(new TButton(this))
 {
     PlaceControls();
     SetTexts();

@@ -47,9 +47,10 @@ TFormReports::TFormReports(QWidget* owner)
       BtCalendar(new TButton(DatePanel)), BtNextMonth(new TButton(DatePanel)), DateFrame(new QFrame(DatePanel)),
       LbCurrentDate(new TLabel(DateFrame)), PageControl1(new TPageControl(this)),
       ReportsTab(PageControl1->AddPage(QStringLiteral("Reports"))), AccountsList(new TListBox(ReportsTab)),
-      TabControl1(new TTabControl(this)), TabControl2(new TTabControl(TabControl1)), ReportBox(new QWidget(TabControl1)),
-      ReportChart(new QChartView(ReportBox)), LbNothing(new TLabel(ReportBox)), BtSave(new TButton(TabControl1)),
-      SaveMenu(new QMenu(this)), SavePng(SaveMenu->addAction(QStringLiteral("PNG image..."))),
+      TabControl1(new TTabControl(this)), TabControl2(new TTabControl(TabControl1)),
+      ReportBox(new QWidget(TabControl1)), ReportChart(new QChartView(ReportBox)), LbNothing(new TLabel(ReportBox)),
+      BtSave(new TButton(TabControl1)), SaveMenu(new QMenu(this)),
+      SavePng(SaveMenu->addAction(QStringLiteral("PNG image..."))),
       SavePdf(SaveMenu->addAction(QStringLiteral("PDF document...")))
 {
     for (size_t month = 0; month < MonthNames.size(); ++month)
@@ -409,6 +410,5 @@ void TFormReports::Save(bool pdf)
     const bool saved = pdf ? SaveReportPdf(report_, Form(), path, error)
                            : SaveReportImage(report_, Form(), ReportBox->size(), path, error);
     if (!saved)
-        MessageDlg("Can't save the report to " + path + (error.empty() ? "" : "\n" + error), TMsgDlgType::Error,
-                   mbOK);
+        MessageDlg("Can't save the report to " + path + (error.empty() ? "" : "\n" + error), TMsgDlgType::Error, mbOK);
 }

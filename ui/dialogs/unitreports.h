@@ -48,8 +48,8 @@ public:
     TTabControl* TabControl1;  // the report
     TTabControl* TabControl2;  // its form
     QWidget* ReportBox;
-    QChartView* ReportChart;   // fills ReportBox
-    TLabel* LbNothing;         // over the chart when there is nothing to draw
+    QChartView* ReportChart;  // fills ReportBox
+    TLabel* LbNothing;        // over the chart when there is nothing to draw
     TButton* BtSave;
     QMenu* SaveMenu;
     QAction* SavePng;

@@ -210,8 +210,9 @@ void TFormTransfer::TranslateTexts()
     texts_.AccountGone = Translate(2051, "The account of this record no longer exists. Choose an account.");
     BtSheduler->setToolTip(ToQString(Translate(2039, "Edit Schedule")));
     LbShedule->setText(ToQString(Translate(2040, "Schedule")));
-    const char* const phrases[SchedulePhraseCount] = {
-        "Not set", "Once:", "Every", "Day(s)", "Every week:", "Every day of month(s).", "Month:", "day:"};
+    const char* const phrases[SchedulePhraseCount] = {"Not set", "Once:",       "Every",
+                                                      "Day(s)",  "Every week:", "Every day of month(s).",
+                                                      "Month:",  "day:"};
     for (size_t i = 0; i < texts_.Phrases.size(); ++i)
         texts_.Phrases[i] = Translate(2041 + static_cast<uint32_t>(i), phrases[i]);
     texts_.Weekdays = TranslatedWeekdayNames();
@@ -277,7 +278,7 @@ uint8_t TFormTransfer::Open(CDataBase* db, uint32_t id, bool copy, uint8_t kind,
         return 0;
 
     const CTransactionRecord& body = WorkingRecord.Body;
-    TransactionKind = body.ToAccountId <= kLastReservedId    ? kExpense
+    TransactionKind = body.ToAccountId <= kLastReservedId     ? kExpense
                       : body.FromAccountId <= kLastReservedId ? kIncome
                                                               : kTransfer;
     LbTransactionName->SetCaption(texts_.Kinds[TransactionKind]);
@@ -535,8 +536,8 @@ void TFormTransfer::SetFullEdit(bool full)
 {
     FullEdit = full;
     BtMore->setText(ToQString(full ? texts_.HideFields : texts_.MoreFields));
-    for (QWidget* panel : std::initializer_list<QWidget*>{Bevel2, LbComment, MComment, LbMember, LbSection,
-                                                          BtSelMember, BtSelSection})
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{Bevel2, LbComment, MComment, LbMember, LbSection, BtSelMember, BtSelSection})
         panel->setVisible(full);
     setFixedSize(kFormWidth, full ? kFullHeight : kShortHeight);
 }
@@ -677,8 +678,8 @@ void TFormTransfer::Recalculate(EFieldType edited)
     case ftSum: {
         const Currency quantity = ReadMoney(EdQuantity, status, kRateDigits);
         const Currency price = ReadMoney(EdPrice, status, kMoneyDigits);
-        ShowMoney(ftSum, status == 0 ? Currency::FromRaw(MulDivTrunc(price.Raw, quantity.Raw, Currency::Scale))
-                                     : Currency());
+        ShowMoney(ftSum,
+                  status == 0 ? Currency::FromRaw(MulDivTrunc(price.Raw, quantity.Raw, Currency::Scale)) : Currency());
         break;
     }
     }

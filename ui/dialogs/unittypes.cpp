@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::array<uint32_t, 5> kTabRoots = {SubTypeRoot::Income, SubTypeRoot::Expense, SubTypeRoot::Transfer,
-                                              SubTypeRoot::Member, SubTypeRoot::Section};
+                                               SubTypeRoot::Member, SubTypeRoot::Section};
 constexpr int kTabImageSize = 16;
 
 // Tabs with less room around their picture and caption, so that all five fit the form's width.
@@ -130,9 +130,9 @@ TFormTypes::TFormTypes(QWidget* owner)
     SubTypeTree->SetOnDrawNode([this](QPainter& painter, TTreeNode& item, const QRect& row, unsigned state) {
         SubTypeTreeCustomDrawItem(painter, item, row, state);
     });
-    SubTypeTree->SetNodeDragging(
-        [this](TTreeNode* source, TTreeNode* target) { return SubTypeTreeDragOver(source, target); },
-        [this](TTreeNode* source, TTreeNode* target) { SubTypeTreeEndDrag(source, target); });
+    SubTypeTree->SetNodeDragging([this](TTreeNode* source,
+                                        TTreeNode* target) { return SubTypeTreeDragOver(source, target); },
+                                 [this](TTreeNode* source, TTreeNode* target) { SubTypeTreeEndDrag(source, target); });
     BtExit->setDefault(true);
     BtExit->SetModalResult(mrOk);
     SubTypeTreeGetSelectedIndex();

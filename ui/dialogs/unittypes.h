@@ -74,5 +74,5 @@ private:
     AnsiString deleteOnlyItem_;      // an entry with sub-entries: the entry alone...
     AnsiString deleteWithSubItems_;  // ...or with everything below it
     AnsiString notMoved_;
-    AnsiString notDeleted_;          // an entry the base did not delete
+    AnsiString notDeleted_;  // an entry the base did not delete
 };

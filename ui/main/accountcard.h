@@ -20,8 +20,8 @@ enum TAccountRow : intptr_t {
 
 // The head over rect: the card's skin, the icon, the name and the balance with the currency's
 // short name (currency; "" for a currency that is gone). Selected cards are dark.
-void PaintAccountCardHead(QPainter& painter, const QRect& rect, const CAccountItem& account,
-                          const AnsiString& currency, bool selected, const QPixmap& skin, const TImageList& icons);
+void PaintAccountCardHead(QPainter& painter, const QRect& rect, const CAccountItem& account, const AnsiString& currency,
+                          bool selected, const QPixmap& skin, const TImageList& icons);
 
 // A row of kind `row` over rect, on the skin of a row that closes the card when last. The budget
 // row draws the account's budget with `bar`; the scheduled row its planned incoming and outgoing

@@ -48,8 +48,7 @@ bool IsWholeMonth(TDateTime begin, TDateTime end)
     int endYear = 0, endMonth = 0, endDay = 0;
     if (!DecodeDate(begin, beginYear, beginMonth, beginDay) || !DecodeDate(end, endYear, endMonth, endDay))
         return false;
-    return beginYear == endYear && beginMonth == endMonth && beginDay == 1 &&
-           endDay == DaysInAMonth(endYear, endMonth);
+    return beginYear == endYear && beginMonth == endMonth && beginDay == 1 && endDay == DaysInAMonth(endYear, endMonth);
 }
 
 AnsiString IntervalLabel(TDateTime begin, TDateTime end, const std::array<AnsiString, 12>& monthNames)

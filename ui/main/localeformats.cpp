@@ -77,7 +77,8 @@ TFormatSettings FormatSettingsOf(const QLocale& locale)
     // Money is written and read with a decimal separator of one character, which a keyboard types
     // as it stands; a locale whose separator is none (the Arabic one) writes a point instead.
     const AnsiString decimal = ToAnsi(locale.decimalPoint());
-    settings.DecimalSeparator = decimal.size() == 1 ? decimal : AnsiString(settings.ThousandSeparator == "." ? "," : ".");
+    settings.DecimalSeparator =
+        decimal.size() == 1 ? decimal : AnsiString(settings.ThousandSeparator == "." ? "," : ".");
     settings.ShortDateFormat = ShortDatePattern(locale.dateFormat(QLocale::ShortFormat));
     for (int month = 1; month <= 12; ++month)
         settings.LongMonthNames[static_cast<size_t>(month - 1)] =

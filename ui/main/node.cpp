@@ -245,10 +245,10 @@ CTransactionNode* CTransactionsTree::Top(uint32_t key) const
 
 CTransactionNode* CTransactionsTree::TopNode(int8_t kind)
 {
-    const uint32_t key = kind == NodeKind::Incomings ? kIncomingsKey
+    const uint32_t key = kind == NodeKind::Incomings  ? kIncomingsKey
                          : kind == NodeKind::Expenses ? kExpensesKey
                                                       : kTransfersKey;
-    const AnsiString& caption = kind == NodeKind::Incomings ? IncomingsCaption
+    const AnsiString& caption = kind == NodeKind::Incomings  ? IncomingsCaption
                                 : kind == NodeKind::Expenses ? ExpensesCaption
                                                              : TransfersCaption;
     CTransactionNode* node = GetChild(key).first;
@@ -280,8 +280,8 @@ void CTransactionsTree::AddAccountTransaction(const CTransactionRecord& body, ui
     if (IsRecordId(from) && IsRecordId(to) && ShowTransfersOn()) {
         // A transfer of the account to itself keeps the second placement.
         if (from == AccountId)
-            PlaceLeaf(NodeKind::Transfers, body, id, SaturatingSub(Currency(), body.FromAmount), to)
-                .ShowPercent = false;
+            PlaceLeaf(NodeKind::Transfers, body, id, SaturatingSub(Currency(), body.FromAmount), to).ShowPercent =
+                false;
         if (to == AccountId)
             PlaceLeaf(NodeKind::Transfers, body, id, body.ToAmount, from).ShowPercent = false;
         return;
@@ -318,8 +318,8 @@ void CTransactionsTree::AddTransaction(const CTransactionRecord& body, uint32_t 
 CTransactionNode& CTransactionsTree::PlaceLeaf(int8_t topKind, const CTransactionRecord& body, uint32_t id,
                                                Currency total, uint32_t accountId)
 {
-    CTransactionNode& leaf = *PlaceTransaction(TopNode(topKind), body.MemberId, body.SectionId, body.CategoryId,
-                                               body.DescriptionId, id);
+    CTransactionNode& leaf =
+        *PlaceTransaction(TopNode(topKind), body.MemberId, body.SectionId, body.CategoryId, body.DescriptionId, id);
     leaf.Total = total;
     leaf.AccountText = AccountName(accountId);
     leaf.Quantity = Currency::FromDoubleSaturated(body.Quantity).Raw;
@@ -408,7 +408,8 @@ void CTransactionsTree::MoveGroupAside(CTransactionNode& level, uint32_t id)
     if (found == level.Children.end() || found->second->Kind != NodeKind::Group || !found->second->Used)
         return;
     const TChildren& members = found->second->Children;
-    const auto other = std::find_if(members.begin(), members.end(), [id](const auto& entry) { return entry.first != id; });
+    const auto other =
+        std::find_if(members.begin(), members.end(), [id](const auto& entry) { return entry.first != id; });
     if (other == members.end() || level.Children.count(other->first) != 0)
         return;
     const uint32_t newKey = other->first;

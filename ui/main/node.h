@@ -50,16 +50,16 @@ public:
     // the top nodes.
     TChildren Children;
     int8_t Kind = NodeKind::Incomings;
-    uint32_t Depth = 0;          // levels below the top node; leaves and groups keep 0
-    TTreeNode* Item = nullptr;   // the tree-view item that shows this node
-    AnsiString Text;             // the display name, always the text of TextId (a top node: its caption)
-    AnsiString AccountText;      // leaves: the account shown in the Account column
-    uint32_t TextId = 0;         // the name of a member, section or category; a leaf's description
-    uint32_t RecordId = 0;       // the member, section or category record of this level
-    Currency Total;              // leaves: the amount as placed; others: the sum of the children
-    int8_t Percent = 0;          // share of the parent's total, whole percent, saturated
-    int64_t Quantity = 0;        // value x 10000; others: the sum of the children
-    TDateTime Date = 0.0;        // leaves: the transaction's date
+    uint32_t Depth = 0;         // levels below the top node; leaves and groups keep 0
+    TTreeNode* Item = nullptr;  // the tree-view item that shows this node
+    AnsiString Text;            // the display name, always the text of TextId (a top node: its caption)
+    AnsiString AccountText;     // leaves: the account shown in the Account column
+    uint32_t TextId = 0;        // the name of a member, section or category; a leaf's description
+    uint32_t RecordId = 0;      // the member, section or category record of this level
+    Currency Total;             // leaves: the amount as placed; others: the sum of the children
+    int8_t Percent = 0;         // share of the parent's total, whole percent, saturated
+    int64_t Quantity = 0;       // value x 10000; others: the sum of the children
+    TDateTime Date = 0.0;       // leaves: the transaction's date
     bool ShowQuantity = false;
     bool ShowPercent = true;
     uint32_t TransactionId = 0;  // leaves: the transaction or planned transaction; 0 elsewhere
@@ -177,8 +177,8 @@ private:
 
 // How the view paints a node's row.
 struct TTransactionNodeStyle {
-    int Band = 0;             // the 20-pixel band of the skin picture behind the row
-    uint32_t Color = 0;       // text colour, 0x00BBGGRR
+    int Band = 0;        // the 20-pixel band of the skin picture behind the row
+    uint32_t Color = 0;  // text colour, 0x00BBGGRR
     int FontSize = 8;
     bool Bold = false;
 };

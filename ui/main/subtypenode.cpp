@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBandGap = 7;  // between the indentation and the row's band
+constexpr int kBandGap = 7;   // between the indentation and the row's band
 constexpr int kTextLeft = 8;  // within the band
 constexpr int kTextTop = 2;
 constexpr uint32_t kSelectedTextColor = 0xFFFFFF;
@@ -160,8 +160,8 @@ void CSubTypeTree::Refresh(CDataBase& db, uint32_t rootId)
     Root.RemoveUnused();
 }
 
-void CSubTypeTree::FillTree(CDataBase& db, CSubTypeNode& node, uint32_t parentId, uint32_t depth,
-                            uint32_t selectId, std::set<uint32_t>& met)
+void CSubTypeTree::FillTree(CDataBase& db, CSubTypeNode& node, uint32_t parentId, uint32_t depth, uint32_t selectId,
+                            std::set<uint32_t>& met)
 {
     const TSubTypeItems items = db.GetSubTypeItems(parentId);  // a copy: the recursion refills the base's list
     for (const CSubTypeItem& item : items) {

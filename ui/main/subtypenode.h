@@ -42,10 +42,10 @@ public:
     void RemoveUnused();
 
     std::map<uint32_t, std::unique_ptr<CSubTypeNode>> Children;  // by category id
-    uint32_t Depth = 0;   // 0 for the root
+    uint32_t Depth = 0;                                          // 0 for the root
     AnsiString Name;
-    uint32_t Id = 0;      // the category id; the root id for the root
-    bool Used = true;     // met by the last fill
+    uint32_t Id = 0;                // the category id; the root id for the root
+    bool Used = true;               // met by the last fill
     TTreeNode* TreeNode = nullptr;  // none for the root
     CSubTypeNode* Parent = nullptr;
     uint32_t ImageIndex = 0;  // skin band behind the row when not selected

@@ -225,10 +225,10 @@ TFormMain::TFormMain(QWidget* owner, const AnsiString& programFolder)
 
     DataBase = baseContainer_->GetBase("");
     EnableControls(false);
-    TransactionsTree = std::make_unique<CTransactionsTree>(FundsTree, DataBase, Texts.Incomings, Texts.Expenses,
-                                                           Texts.Transfers);
-    PlannedTree = std::make_unique<CTransactionsTree>(ShedulerTree, DataBase, Texts.Incomings, Texts.Expenses,
-                                                      Texts.Transfers);
+    TransactionsTree =
+        std::make_unique<CTransactionsTree>(FundsTree, DataBase, Texts.Incomings, Texts.Expenses, Texts.Transfers);
+    PlannedTree =
+        std::make_unique<CTransactionsTree>(ShedulerTree, DataBase, Texts.Incomings, Texts.Expenses, Texts.Transfers);
     LocalizeForm();
     for (const bool planned : {false, true}) {
         CTransactionsTree& tree = planned ? *PlannedTree : *TransactionsTree;
@@ -521,9 +521,8 @@ void TFormMain::ConnectHandlers()
     connect(FundsHeader, &THeaderControl::SectionClick, this, &TFormMain::FundsHeaderSectionClick);
     connect(FundsHeader, &THeaderControl::SectionResize, this, &TFormMain::FundsHeaderSectionResize);
     connect(FundsNameHeader, &THeaderControl::SectionClick, this, &TFormMain::FundsHeaderSectionClick);
-    connect(FundsNameHeader, &THeaderControl::SectionResize, this, [this] {
-        FundsHeader->SetSectionWidth(0, FundsNameHeader->SectionWidth(0));
-    });
+    connect(FundsNameHeader, &THeaderControl::SectionResize, this,
+            [this] { FundsHeader->SetSectionWidth(0, FundsNameHeader->SectionWidth(0)); });
 
     // Transaction commands, interval, grouping, tabs and directories
     onButtons({BtNew}, &TFormMain::BtNewClick);
@@ -670,7 +669,7 @@ void TFormMain::OpenBase(const AnsiString& path)
         struct stat info {};
         const AnsiString cause = ::stat(fullPath.c_str(), &info) != 0
                                      ? (errno == ENOENT ? FileFailureText(TFileFailure::Gone) : AnsiString())
-                                 : S_ISDIR(info.st_mode) ? AnsiString("It is a folder.")
+                                 : S_ISDIR(info.st_mode)  ? AnsiString("It is a folder.")
                                  : !S_ISREG(info.st_mode) ? AnsiString("It is not a plain file.")
                                                           : AnsiString();
         if (!passwordRefused)
@@ -895,24 +894,23 @@ void TFormMain::ApplyMinimumSize()
     for (const AnsiString& month : MonthNames)
         widestLabel = std::max(widestLabel, label.horizontalAdvance(ToQString(month + ", 2088")));
     const int calendarMargin = client->width() - (BtCalendar->x() + BtCalendar->width());
-    const int intervalRow =
-        LbCurrentDate->x() - paneLeft + widestLabel + kIntervalGap + BtCalendar->width() + calendarMargin - paneRightMargin;
+    const int intervalRow = LbCurrentDate->x() - paneLeft + widestLabel + kIntervalGap + BtCalendar->width() +
+                            calendarMargin - paneRightMargin;
 
     // Inside the transactions pane.
     const int tabRow = TransactionsTab->TabBar()->sizeHint().width() + kToolBarGap + ToolBar2->sizeHint().width() +
                        (TransactionsTab->width() - (ToolBar2->x() + ToolBar2->width()));
-    const int commandRow = BtFastExpence->x() + BtFastExpence->width() + kCommandGap +
-                           (TransactionsTab->width() - BtNew->x());
+    const int commandRow =
+        BtFastExpence->x() + BtFastExpence->width() + kCommandGap + (TransactionsTab->width() - BtNew->x());
     const int paneWidth = std::max({intervalRow, tabRow, commandRow});
     const int paneHeight = FundsTree->y() + kSmallestTreeRows * kFundsRowHeight +
                            (TransactionsTab->height() - (FundsTree->y() + FundsTree->height()));
 
     const QSize smallest(paneLeft + paneWidth + paneRightMargin,
-                         std::max(TransactionsTab->y() + paneHeight + (client->height() - TransactionsTab->y() -
-                                                                       TransactionsTab->height()),
+                         std::max(TransactionsTab->y() + paneHeight +
+                                      (client->height() - TransactionsTab->y() - TransactionsTab->height()),
                                   AccountsPageControl->y() + AccountsPageControl->minimumSizeHint().height() +
-                                      (client->height() - AccountsPageControl->y() -
-                                       AccountsPageControl->height())));
+                                      (client->height() - AccountsPageControl->y() - AccountsPageControl->height())));
     client->setMinimumSize(smallest);
 }
 

@@ -54,16 +54,16 @@ struct TMainTexts {
     AnsiString OpenFailure = "Can't open file";        // 1052
     AnsiString WrongPassword = "Invalid password!";    // 1058
     AnsiString UpdateQuestion = "Check for New Version? (Internet connection required)";  // 1061
-    AnsiString Balance = "Balance";                    // 1076
-    AnsiString Scheduled = "Scheduled";                // never translated
-    AnsiString Budget = "Budget";                      // 1081
-    AnsiString ReplaceFile = "Replace file";           // 1092, before "New..." or "Save as..." replaces a file
-    AnsiString CreateFailure = "Can't create file";    // 1093, a new base or a copy that failed
+    AnsiString Balance = "Balance";                                                       // 1076
+    AnsiString Scheduled = "Scheduled";                                                   // never translated
+    AnsiString Budget = "Budget";                                                         // 1081
+    AnsiString ReplaceFile = "Replace file";         // 1092, before "New..." or "Save as..." replaces a file
+    AnsiString CreateFailure = "Can't create file";  // 1093, a new base or a copy that failed
     AnsiString ReplaceOpenBase = "Can't replace the open base";  // 1094, "New..." onto the open base
     // Changes the base did not make (the reason it gave follows on a line of its own).
-    AnsiString NotDeleted = "The transaction was not deleted.";                  // 1150
-    AnsiString PlannedNotDeleted = "The planned transaction was not deleted.";   // 1151
-    AnsiString NotBooked = "The planned transaction was not booked.";            // 1152
+    AnsiString NotDeleted = "The transaction was not deleted.";                      // 1150
+    AnsiString PlannedNotDeleted = "The planned transaction was not deleted.";       // 1151
+    AnsiString NotBooked = "The planned transaction was not booked.";                // 1152
     AnsiString DueNotBooked = "Planned transactions that are due were not booked.";  // 1153
 };
 
@@ -182,25 +182,25 @@ public:
     TSaveDialog SaveDialog1;
 
     // ---- Pictures ------------------------------------------------------------------------------
-    QPixmap ImgLines;         // the skin of the rows of every list and tree
-    QPixmap GradientLine;     // the budget bar
-    TImageList AccountIcons;  // 32 x 32, by an account's icon index
-    TImageList SmallIconsSet; // 16 x 16, by TSmallIcon
+    QPixmap ImgLines;          // the skin of the rows of every list and tree
+    QPixmap GradientLine;      // the budget bar
+    TImageList AccountIcons;   // 32 x 32, by an account's icon index
+    TImageList SmallIconsSet;  // 16 x 16, by TSmallIcon
 
     // ---- State ---------------------------------------------------------------------------------
     std::array<AnsiString, 12> MonthNames;  // January to December
     TMainTexts Texts;
     // The column kind of each header section after the name column (section i + 1 shows kind i).
     Settings::TColumnKinds ColumnKinds;
-    bool PlannedView = false;      // the Scheduler tab is shown
-    uint32_t SortColumn = 0;       // header section to sort by; 0 is the name column
-    int32_t SelectedAccountRow = -1;   // row of AccountList whose transactions are shown
-    TAccountItems AccountList;         // the accounts of AccountsTree
-    int32_t SelectedCurrencyRow = 0;   // row of CurrencyList of the all-accounts view
-    TCurrencyItems CurrencyList;       // the currencies of CurrenciesList
+    bool PlannedView = false;                             // the Scheduler tab is shown
+    uint32_t SortColumn = 0;                              // header section to sort by; 0 is the name column
+    int32_t SelectedAccountRow = -1;                      // row of AccountList whose transactions are shown
+    TAccountItems AccountList;                            // the accounts of AccountsTree
+    int32_t SelectedCurrencyRow = 0;                      // row of CurrencyList of the all-accounts view
+    TCurrencyItems CurrencyList;                          // the currencies of CurrenciesList
     std::unique_ptr<CTransactionsTree> TransactionsTree;  // behind FundsTree
     std::unique_ptr<CTransactionsTree> PlannedTree;       // behind ShedulerTree
-    CDataBase* DataBase = nullptr;  // owned by the base container
+    CDataBase* DataBase = nullptr;                        // owned by the base container
 
     // The sort order of the transactions table: set is ascending. The comparators read it, and
     // whether they compare planned transactions, here.

@@ -170,8 +170,7 @@ void PaintBudget(const TCardRow& row, const QPixmap& bar, const AnsiString& capt
     const Currency sum = row.Account.Body.BudgetSum;
     const Currency remaining = SaturatingSub(sum, row.Account.BudgetSpent);
     const double left = BudgetLeft(row.Account);
-    const AnsiString percent =
-        CurrToStrF(Currency::FromDoubleSaturated(left * 100.0), TFloatFormat::Number, 0) + "%";
+    const AnsiString percent = CurrToStrF(Currency::FromDoubleSaturated(left * 100.0), TFloatFormat::Number, 0) + "%";
 
     TextOut(row.Painter, 8, 4, caption);
     row.UseFont(10, true, remaining < Currency() ? kNegative : kBlack);
@@ -314,8 +313,8 @@ void TFormMain::AccountsTreeCustomDrawItem(QPainter& painter, TTreeNode& node, c
     }
 }
 
-void PaintAccountCardHead(QPainter& painter, const QRect& rect, const CAccountItem& account,
-                          const AnsiString& currency, bool selected, const QPixmap& skin, const TImageList& icons)
+void PaintAccountCardHead(QPainter& painter, const QRect& rect, const CAccountItem& account, const AnsiString& currency,
+                          bool selected, const QPixmap& skin, const TImageList& icons)
 {
     painter.save();
     painter.translate(rect.topLeft());
@@ -332,8 +331,8 @@ void PaintAccountCardRow(QPainter& painter, const QRect& rect, TAccountRow row, 
     painter.translate(rect.topLeft());
     painter.setBrush(Qt::NoBrush);
     const TCardRow paint{painter, rect.width(), rect.height(), selected, account, currency};
-    const QRect area = selected ? (last ? kCardLastChildSelected : kCardChildSelected)
-                                : (last ? kCardChild : kCardMiddleChild);
+    const QRect area =
+        selected ? (last ? kCardLastChildSelected : kCardChildSelected) : (last ? kCardChild : kCardMiddleChild);
     painter.drawPixmap(QRect(0, 0, rect.width(), rect.height()), skin, area);
     paint.UseFont(10, false, kBlack);
     switch (row) {

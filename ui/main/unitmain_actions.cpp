@@ -12,9 +12,9 @@
 #include "ui/dialogs/unitaccounts.h"
 #include "ui/dialogs/unitcalendar.h"
 #include "ui/dialogs/unitcurrences.h"
-#include "ui/dialogs/unitreports.h"
 #include "ui/dialogs/unitexport.h"
 #include "ui/dialogs/unitimport.h"
+#include "ui/dialogs/unitreports.h"
 #include "ui/dialogs/unittransfer.h"
 #include "ui/dialogs/unittypes.h"
 #include "ui/main/commitbase.h"
@@ -104,8 +104,7 @@ void MoveInterval(TFormMain& window, int months)
 using TGroupingSetter = void (Settings::CSettingsStorage::*)(bool planned, bool visible);
 
 // The toggle's new state belongs to the shown tab: its setting and its tree.
-void ApplyGrouping(TFormMain& window, const QToolButton* toggle, TGroupingSetter store,
-                   bool CTransactionsTree::*flag)
+void ApplyGrouping(TFormMain& window, const QToolButton* toggle, TGroupingSetter store, bool CTransactionsTree::*flag)
 {
     const bool grouped = toggle->isChecked();
     (GetSettings()->*store)(window.PlannedView, grouped);
@@ -235,10 +234,9 @@ void TFormMain::New_CopyClick()
         return;
     TFormTransfer editor(this);
     const uint8_t recordKind = ShownRecordKind(*this);
-    const uint8_t kind = node->IsLeaf()
-                             ? editor.Open(DataBase, node->TransactionId, true, recordKind, &ImgLines)
-                             : editor.New(SelectedAccountId(*this), DataBase, node->RecordId, recordKind, &ImgLines,
-                                          BranchKind(VisibleTree(*this)->Selected()));
+    const uint8_t kind = node->IsLeaf() ? editor.Open(DataBase, node->TransactionId, true, recordKind, &ImgLines)
+                                        : editor.New(SelectedAccountId(*this), DataBase, node->RecordId, recordKind,
+                                                     &ImgLines, BranchKind(VisibleTree(*this)->Selected()));
     ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
@@ -358,8 +356,7 @@ void TFormMain::ExpenceMenuItemClick(QAction* item)
     if (!TryStrToInt(ToAnsi(item->statusTip()), id) || id <= 0 || !CommitBase(DataBase))
         return;
     TFormTransfer editor(this);
-    const uint8_t kind =
-        editor.Open(DataBase, static_cast<uint32_t>(id), true, RecordType::Transaction, &ImgLines);
+    const uint8_t kind = editor.Open(DataBase, static_cast<uint32_t>(id), true, RecordType::Transaction, &ImgLines);
     ShowStoredRecord(kind, editor.WorkingRecord.Id);
 }
 
@@ -389,8 +386,7 @@ void TFormMain::BtSectionsClick()
 
 void TFormMain::BtMembersClick()
 {
-    ApplyGrouping(*this, BtMembers, &Settings::CSettingsStorage::SetMembersVisible,
-                  &CTransactionsTree::GroupByMembers);
+    ApplyGrouping(*this, BtMembers, &Settings::CSettingsStorage::SetMembersVisible, &CTransactionsTree::GroupByMembers);
 }
 
 void TFormMain::BtTypesClick()

@@ -64,8 +64,8 @@ void TFormMain::BtNewBaseClick()
         return;
     }
     if (FileInUse(name)) {
-        MessageDlg(Texts.CreateFailure + ": " + name + "\n" + FileFailureText(TFileFailure::InUse),
-                   TMsgDlgType::Error, mbOK);
+        MessageDlg(Texts.CreateFailure + ": " + name + "\n" + FileFailureText(TFileFailure::InUse), TMsgDlgType::Error,
+                   mbOK);
         return;
     }
     if (!MayReplace(SaveDialog1.FileName, name, Texts.ReplaceFile))
@@ -75,8 +75,7 @@ void TFormMain::BtNewBaseClick()
     DataBase->NewBase(name);
     const AnsiString cause = DataBase->LastRefusal().Reason;  // the open check below has its own
     if (!CommitBase(DataBase)) {
-        MessageDlg(Texts.CreateFailure + ": " + name + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
-                   mbOK);
+        MessageDlg(Texts.CreateFailure + ": " + name + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error, mbOK);
         return;
     }
     DataBase->Close();
@@ -105,8 +104,7 @@ void TFormMain::BtSaveBaseClick()
     if (!CopyFile(source, target, false, &failure, &systemCause)) {
         const AnsiString cause = FileFailureText(failure).empty() ? systemCause : FileFailureText(failure);
         LogError("[SaveAs] Can't copy " + source + " to " + target + (cause.empty() ? "" : ". " + cause));
-        MessageDlg(Texts.CreateFailure + ": " + target + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error,
-                   mbOK);
+        MessageDlg(Texts.CreateFailure + ": " + target + (cause.empty() ? "" : "\n" + cause), TMsgDlgType::Error, mbOK);
     }
 }
 
@@ -215,8 +213,9 @@ void TFormMain::BtPrintWizardClick()
     if (!CommitBase(DataBase))
         return;
     const bool summary = AccountsPageControl->currentWidget() == SummaryTab;
-    const uint32_t accountId =
-        !summary && HasRow(AccountList, SelectedAccountRow) ? AccountList[static_cast<size_t>(SelectedAccountRow)].Id : 0;
+    const uint32_t accountId = !summary && HasRow(AccountList, SelectedAccountRow)
+                                   ? AccountList[static_cast<size_t>(SelectedAccountRow)].Id
+                                   : 0;
     TPrintWizardForm wizard(this);
     wizard.Execute(DataBase, &ImgLines, DataBase->GetIntervalBegin(), DataBase->GetIntervalEnd(), accountId,
                    PlannedView);

@@ -37,7 +37,7 @@ constexpr int kSummaryPage = 1;  // of AccountsPageControl: every account in one
 constexpr int kNameMinWidth = 150;
 constexpr int kColumnWidth = 100;  // a column the user never resized
 constexpr int kWidestColumn = 4000;
-constexpr int kRowOffset = 7;      // a row's picture starts this far right of its indentation
+constexpr int kRowOffset = 7;  // a row's picture starts this far right of its indentation
 constexpr int kCellPadding = 4;
 constexpr int kTextTop = 2;
 
@@ -139,8 +139,7 @@ Currency TotalBalance(const TAccountItems& accounts, uint32_t currencyId, const 
 {
     Currency total;
     for (const CAccountItem& account : accounts) {
-        const Currency rate =
-            Currency::FromDoubleSaturated(base.GetExchangeRate(account.Body.CurrencyId, currencyId));
+        const Currency rate = Currency::FromDoubleSaturated(base.GetExchangeRate(account.Body.CurrencyId, currencyId));
         total = SaturatingAdd(total, Currency::FromRaw(MulDivTrunc(account.Balance.Raw, rate.Raw, Currency::Scale)));
     }
     return total;
@@ -208,8 +207,7 @@ int CompareLeafTexts(TTreeNode* item1, TTreeNode* item2, intptr_t dataBase, TLea
 
 // Sorts a tree by the column of a header section: 0 is the name column, a section beyond the
 // columns sorts nothing.
-void SortTree(TTreeView& tree, bool planned, uint32_t section, const Settings::TColumnKinds& kinds,
-              CDataBase* dataBase)
+void SortTree(TTreeView& tree, bool planned, uint32_t section, const Settings::TColumnKinds& kinds, CDataBase* dataBase)
 {
     if (section == 0) {
         tree.CustomSort(&TFormMain::CompareByKind, Column::Name);
@@ -404,9 +402,7 @@ void TFormMain::FundsTreeCustomDrawItem(QPainter& painter, TTreeNode& item, cons
     std::optional<CTransactionItem> record;
     if (node->IsLeaf()) {
         record = LeafRecord(*DataBase, node->TransactionId, planned);
-        const TSmallIcon icon = planned                            ? siPlanned
-                                : record->Body.BookedFromPlanned ? siBooked
-                                                                   : siTransaction;
+        const TSmallIcon icon = planned ? siPlanned : record->Body.BookedFromPlanned ? siBooked : siTransaction;
         SmallIconsSet.Draw(painter, 2, 2, icon);
     }
 
