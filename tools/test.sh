@@ -23,8 +23,9 @@ build_and_test() {
   (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
-echo "== Every source is in a CMakeLists.txt"
+echo "== Every source is in a CMakeLists.txt and formatted"
 tools/check-sources.sh
+tools/format.sh --check
 
 echo "== The tests"
 build_and_test build
