@@ -650,6 +650,9 @@ TImportReport ImportTransactions(CDataBase& base, const std::vector<TImportRow>&
 
 AnsiString TImportReport::Message() const
 {
+    // A file of nothing but a header and empty rows (or a first row past its end) is no success.
+    if (Booked == 0 && Skipped.empty() && !WriteFailed && Refused.empty())
+        return "No row was booked: from the first row to import on, the file holds no rows of transactions.";
     AnsiString text = Booked == 1 ? "1 row was booked." : IntToStr(Booked) + " rows were booked.";
     if (WriteFailed)
         text += "\nThe base could not be written: the import stopped, and what was booked last may be lost.";

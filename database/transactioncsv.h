@@ -95,7 +95,7 @@ struct TImportReport {
     AnsiString Refused;  // why the base took no more rows, when it refused one (not a failed write)
 
     // One text for the user: how many rows were booked, which were skipped and why, and the notes
-    // (the lists cut short after a screenful).
+    // (the lists cut short after a screenful); or that the file held no rows to book.
     AnsiString Message() const;
 };
 

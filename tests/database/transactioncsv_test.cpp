@@ -592,6 +592,18 @@ TEST_F(TransactionCsvTest, TheMessageSaysWhatWasBookedAndWhatWasNot)
     EXPECT_NE(many.find("25 rows were not booked:"), AnsiString::npos);
     EXPECT_NE(many.find("row 20: no date\nand 5 more."), AnsiString::npos);
     EXPECT_EQ(many.find("row 21:"), AnsiString::npos);
+
+    // Nothing to book is not told as a success of 0 rows.
+    TImportOptions options;
+    options.AccountId = card_;
+    options.Columns = {C::Date, C::Sum};
+    for (const std::string file : {"", "\r\n\r\n", "Date;Sum\r\n", "Date;Sum\r\n;\r\n"})
+        EXPECT_EQ(ImportTransactions(base_, ReadImportRows(file, ";", 1), options).Message(),
+                  "No row was booked: from the first row to import on, the file holds no rows of transactions.")
+            << file;
+    EXPECT_EQ(ImportTransactions(base_, ReadImportRows("2024-03-01;1\r\n", ";", 2), options).Message(),
+              "No row was booked: from the first row to import on, the file holds no rows of transactions.");
+    EXPECT_TRUE(Seen(card_).empty());
 }
 
 TEST_F(TransactionCsvTest, ColumnsAreCheckedBeforeAnythingIsBooked)

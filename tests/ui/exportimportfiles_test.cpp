@@ -673,6 +673,51 @@ TEST_F(ExportImportFilesTest, ImportRefusesColumnsItCannotUse)
     EXPECT_TRUE(Booked(empty_).empty());
 }
 
+// An empty file, one of a header alone, or a first row past the end books nothing, and the
+// message says so as a warning, not as a success of 0 rows; the form stays open.
+TEST_F(ExportImportFilesTest, AFileWithoutRowsToBookIsToldAsSuch)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* firstRow;
+    };
+    const Case cases[] = {
+        {"empty", "", "1"},
+        {"a header alone", "Date;Sum\r\n", "1"},
+        {"empty rows", "\r\n \r\n;\r\n", "1"},
+        {"a first row past the end", "2024-03-05;-1.00\r\n", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files_.File("nothing.csv");
+        WriteFileBytes(path, c.bytes);
+        const std::string before = files_.File("before.csv");
+        WriteFileBytes(before, "2024-03-05;-1.00\r\n");
+        TFormImport form;
+        UiScript script;
+        script.OnForm<TFormImport>([&](TFormImport& f) {
+            // The columns keep the types given for the file looked at before.
+            f.EdFileName->SetText(before);
+            Click(f.RbSeparator2);
+            SetColumnType(f, 0, TColumnType::Date);
+            SetColumnType(f, 1, TColumnType::Sum);
+            f.EdFileName->SetText(path);
+            Retype(f.EdRowNum, QString::fromLatin1(c.firstRow));
+            Click(f.BtImport);
+            EXPECT_EQ(f.ModalResult(), mrNone);
+            Click(f.BtCancel);
+        });
+        script.OnMessage(mrOk);
+        EXPECT_FALSE(form.Execute(&base_.Base(), empty_));
+        ASSERT_EQ(script.Messages().size(), 1u);
+        EXPECT_EQ(script.Messages()[0].Type, TMsgDlgType::Warning);
+        EXPECT_EQ(script.Messages()[0].Text,
+                  "No row was booked: from the first row to import on, the file holds no rows of transactions.");
+        EXPECT_TRUE(Booked(empty_).empty());
+    }
+}
+
 // What the export writes, the import books again the same.
 TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {

@@ -336,7 +336,7 @@ void TFormImport::BtImportClick()
     const TransactionCsv::TImportReport report =
         TransactionCsv::ImportTransactions(*db_, TransactionCsv::ReadImportRows(bytes, separator, FirstRow()), options);
     booked_ = booked_ || report.Booked > 0;
-    const bool clean = report.Skipped.empty() && report.Notes.empty() && !report.WriteFailed;
+    const bool clean = report.Booked > 0 && report.Skipped.empty() && report.Notes.empty() && !report.WriteFailed;
     MessageDlg(report.Message(), clean ? TMsgDlgType::Information : TMsgDlgType::Warning, mbOK);
     if (report.Booked > 0)
         SetModalResult(mrOk);
