@@ -575,9 +575,15 @@ TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
     EXPECT_TRUE(text.contains(QStringLiteral("<b>Fish & chips</b>"))) << text.left(3000).toStdString();
     EXPECT_EQ(LinesWith(text, {"first line"}), 1);
     EXPECT_EQ(LinesWith(text, {"second line"}), 1);
-    // A note longer than a page is cut at the page's end; the rows after it still follow.
+    // A note longer than a page runs on over the next pages, each of its lines printed once; the
+    // rows after it still follow.
+    qsizetype printedX = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (word.count(QLatin1Char('x')) == word.size())
+            printedX += word.size();
+    EXPECT_EQ(printedX, 30000);
+    EXPECT_TRUE(text.contains(QStringLiteral("the end")));
     EXPECT_TRUE(text.contains(QStringLiteral("Rent March")));
-    EXPECT_LE(PdfInfo(pdf, QStringLiteral("Pages")).toInt(), 3);
 }
 
 TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "platform/gui/convert.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 constexpr int kOneLineRight = Qt::AlignRight | Qt::AlignTop;
 constexpr int kOneLineLeft = Qt::AlignLeft | Qt::AlignTop;
+// Heights closer than this are the same, whatever rounding made of them.
+constexpr double kSameHeight = 0.01;
 
 // Fonts and distances on one device.
 class TPageMetrics {
@@ -73,11 +77,17 @@ public:
         return std::max(LineHeight(font), LayOut(layout, width));
     }
     // Paints text wrapped to the width of the box, within the box.
-    void DrawWrapped(QPainter& painter, const QFont& font, const QString& text, const QRectF& box) const
+    // Of a text that runs over pages, only the lines whose tops lie from `from` to before `to`
+    // (measured from the box's top) are painted, so that each is printed once.
+    void DrawWrapped(QPainter& painter, const QFont& font, const QString& text, const QRectF& box, double from = 0,
+                     double to = std::numeric_limits<double>::infinity()) const
     {
         if (text.isEmpty())
             return;
+        const auto shown = [&](double top) { return top >= from - kSameHeight && top < to - kSameHeight; };
         if (FitsOneLine(font, text, box.width())) {
+            if (!shown(0))
+                return;
             painter.setFont(font);
             painter.drawText(box, kOneLineLeft, text);
             return;
@@ -86,8 +96,18 @@ public:
         LayOut(layout, box.width());
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
-        layout.draw(&painter, box.topLeft());
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (shown(line.position().y()))
+                line.draw(&painter, box.topLeft());
+        }
         painter.restore();
+    }
+    // The distance from one wrapped line to the next.
+    double LinePitch(const QFont& font) const
+    {
+        QTextLayout layout(QStringLiteral("x"), font, &device_);
+        return LayOut(layout, Area.width());
     }
 
     double PadX() const { return Mm(1.2); }
@@ -303,8 +323,11 @@ public:
         const TPrintPage& page = layout_.Pages[index];
         double y = index == 0 ? Heading() : RunningHead();
         y = Header(y);
-        for (size_t row = page.FirstRow; row < page.EndRow; ++row)
-            y = Row(row, y);
+        for (size_t row = page.FirstRow; row < page.EndRow; ++row) {
+            const double from = row == page.FirstRow ? page.FirstRowFrom : 0;
+            const double to = row + 1 == page.EndRow && page.LastRowTo > 0 ? page.LastRowTo : layout_.RowHeights[row];
+            y = Row(row, y, from, to);
+        }
         if (page.HasTotals)
             Totals(y);
         Footer(index);
@@ -352,16 +375,29 @@ private:
         return y + height;
     }
 
-    double Row(size_t row, double y)
+    // The part of the row from `from` down to `to`, at y.
+    double Row(size_t row, double y, double from, double to)
     {
         const double height = layout_.RowHeights[row];
-        Cells(list_.Rows[row], m_.Body, y, height);
-        p_.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), m_.Mm(0.15)));
-        p_.drawLine(QPointF(0, y + height), QPointF(TableWidth(), y + height));
-        return y + height;
+        const bool whole = from <= 0 && to >= height;
+        if (!whole) {
+            p_.save();
+            p_.setClipRect(QRectF(0, y, TableWidth(), to - from), Qt::IntersectClip);
+        }
+        Cells(list_.Rows[row], m_.Body, y - from, height, from, whole ? height + 1 : to);
+        if (!whole)
+            p_.restore();
+        if (to >= height) {
+            p_.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), m_.Mm(0.15)));
+            p_.drawLine(QPointF(0, y + to - from), QPointF(TableWidth(), y + to - from));
+        }
+        return y + to - from;
     }
 
-    void Cells(const std::vector<AnsiString>& texts, const QFont& font, double y, double height)
+    // The cells of a row whose top is at y; of a row that runs over pages, the part from `from`
+    // to `to` below its top.
+    void Cells(const std::vector<AnsiString>& texts, const QFont& font, double y, double height, double from = 0,
+               double to = std::numeric_limits<double>::infinity())
     {
         p_.setPen(Qt::black);
         p_.setFont(font);
@@ -369,10 +405,12 @@ private:
         for (size_t c = 0; c < texts.size() && c < layout_.ColumnWidths.size(); ++c) {
             const double width = layout_.ColumnWidths[c];
             const QRectF cell(x + m_.PadX(), y + m_.PadY(), width - 2 * m_.PadX(), height - 2 * m_.PadY());
-            if (list_.Columns[c].Numeric)
-                p_.drawText(cell, kOneLineRight, Q(texts[c]));
-            else
-                m_.DrawWrapped(p_, font, Q(texts[c]), cell);
+            if (list_.Columns[c].Numeric) {
+                if (from <= kSameHeight)
+                    p_.drawText(cell, kOneLineRight, Q(texts[c]));
+            } else {
+                m_.DrawWrapped(p_, font, Q(texts[c]), cell, from - m_.PadY(), to - m_.PadY());
+            }
             x += width;
         }
     }
@@ -436,16 +474,14 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
     const double bottom = m.Area.height() - m.FooterHeight();
     const double firstTop = FirstHeadingHeight(list, m) + layout.HeaderHeight;
     const double laterTop = m.RunningHeadHeight() + layout.HeaderHeight;
-    // A row taller than a page's room is cut to it, so that every row fits on a page of its own.
-    const double tallest = std::max(m.LineHeight(m.Body), bottom - std::max(firstTop, laterTop));
+    const double line = m.LinePitch(m.Body);
 
     layout.RowHeights.reserve(list.Rows.size());
     THeights heights;
     TPrintPage page;
     double y = firstTop;
     for (size_t row = 0; row < list.Rows.size(); ++row) {
-        const double height =
-            std::min(tallest, CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m, heights));
+        const double height = CellsHeight(list.Rows[row], list, layout.ColumnWidths, m.Body, m, heights);
         layout.RowHeights.push_back(height);
         if (y + height > bottom && row > page.FirstRow) {
             page.EndRow = row;
@@ -453,7 +489,22 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
             page = TPrintPage{row, row, false};
             y = laterTop;
         }
-        y += height;
+        // A row that does not fit even at the top of a page runs on, cut between two of its lines.
+        double from = 0;
+        while (y + height - from > bottom) {
+            const double room = bottom - y;
+            double to = m.PadY() + std::floor((from + room - m.PadY()) / line) * line;
+            if (to <= from + line / 2)
+                to = from + room;  // no room for a line: cut where the page ends
+            page.EndRow = row + 1;
+            page.LastRowTo = to;
+            layout.Pages.push_back(page);
+            page = TPrintPage{row, row, false};
+            page.FirstRowFrom = to;
+            from = to;
+            y = laterTop;
+        }
+        y += height - from;
     }
     page.EndRow = list.Rows.size();
     if (y + TotalsHeight(list, m) > bottom && page.EndRow > page.FirstRow) {

@@ -1,8 +1,9 @@
 #pragma once
 // A print list laid out on pages: the first page opens with the title and the heading, every
 // later one with a line naming the list, the account and the interval; every page repeats the
-// table's column captions and ends with its number. Rows are never split between pages; texts
-// wrap within their columns, amounts and dates stay on one line.
+// table's column captions and ends with its number. A row goes whole onto one page; only a row
+// taller than a page's room runs on over the next pages, cut between its lines. Texts wrap within
+// their columns, amounts and dates stay on one line.
 #include <QRectF>
 #include <functional>
 #include <vector>
@@ -16,14 +17,18 @@ struct TPrintPage {
     size_t FirstRow = 0;  // the rows [FirstRow, EndRow) of the list
     size_t EndRow = 0;
     bool HasTotals = false;
+    // A row taller than a page: how far down the first row begins here (what earlier pages
+    // showed), and where the last row is cut (0: at its end).
+    double FirstRowFrom = 0;
+    double LastRowTo = 0;
 };
 
 // Where everything goes, in the units of the device the layout was made for.
 struct TPrintLayout {
     double TablePoints = 9;  // the size of the table's type: smaller for a table of many columns
     std::vector<double> ColumnWidths;
-    std::vector<double> RowHeights;
-    double HeaderHeight = 0;  // of the row of column captions
+    std::vector<double> RowHeights;  // whole rows, also those that run over pages
+    double HeaderHeight = 0;         // of the row of column captions
     std::vector<TPrintPage> Pages;
 };
 
