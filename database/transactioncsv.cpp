@@ -430,10 +430,15 @@ TExportText ExportTransactions(CDataBase& base, const TExportOptions& options)
 
 // ---- Import ----------------------------------------------------------------------------------------
 
-std::vector<TImportRow> ReadImportRows(std::string_view bytes, const AnsiString& separator, size_t firstRow)
+std::vector<TImportRow> ReadImportRows(std::string_view bytes, const AnsiString& separator, size_t firstRow,
+                                       bool* tooMany)
 {
-    Csv::TParsedRows parsed = Csv::ParseRows(Csv::DecodeText(bytes), separator);
+    Csv::TParsedRows parsed = Csv::ParseRows(Csv::DecodeText(bytes), separator, kMaxImportRows);
+    if (tooMany)
+        *tooMany = parsed.Truncated;
     std::vector<TImportRow> rows;
+    if (parsed.Truncated)
+        return rows;
     for (size_t number = std::max<size_t>(firstRow, 1); number <= parsed.Rows.size(); ++number)
         rows.push_back({number, std::move(parsed.Rows[number - 1])});
     return rows;

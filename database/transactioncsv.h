@@ -99,8 +99,14 @@ struct TImportReport {
     AnsiString Message() const;
 };
 
+// More rows than a household's list of transactions can hold: a file of them is not read, since
+// each row, however short, takes far more memory than its bytes.
+inline constexpr size_t kMaxImportRows = 1000000;
+
 // The rows of a file's bytes (Csv::DecodeText, Csv::ParseRows) from row firstRow (from 1) on.
-std::vector<TImportRow> ReadImportRows(std::string_view bytes, const AnsiString& separator, size_t firstRow);
+// A file of more than kMaxImportRows rows gives none, and tooMany (when given) is set.
+std::vector<TImportRow> ReadImportRows(std::string_view bytes, const AnsiString& separator, size_t firstRow,
+                                       bool* tooMany = nullptr);
 
 // The column types that a header row names with this program's field titles (any case); nothing
 // when the row is not such a header. A title of no import column ("Account") gives None.

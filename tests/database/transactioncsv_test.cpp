@@ -634,6 +634,23 @@ TEST_F(TransactionCsvTest, ColumnsAreCheckedBeforeAnythingIsBooked)
     }
 }
 
+// Each row, however short, takes far more memory than its bytes: a file of a few megabytes of
+// line ends must not take gigabytes. Such a file is refused whole.
+TEST(TransactionCsvRowsTest, AFileOfMoreRowsThanAnyListOfTransactionsIsNotRead)
+{
+    for (const size_t count : {kMaxImportRows, kMaxImportRows + 1}) {
+        const std::string bytes = "Date;Sum\n" + std::string(count - 2, '\n') + "2024-03-05;1\n";
+        bool tooMany = count <= kMaxImportRows;
+        const std::vector<TImportRow> rows = ReadImportRows(bytes, ";", 1, &tooMany);
+        EXPECT_EQ(tooMany, count > kMaxImportRows) << count;
+        EXPECT_EQ(rows.size(), count > kMaxImportRows ? 0u : count) << count;
+        if (!rows.empty()) {
+            EXPECT_EQ(rows.back().Number, count);
+            EXPECT_EQ(rows.back().Fields, (Csv::TRow{"2024-03-05", "1"}));
+        }
+    }
+}
+
 TEST_F(TransactionCsvTest, HeaderRowsOfThisProgramsTitles)
 {
     EXPECT_EQ(HeaderColumnTypes({"Date", "Description", "Quantity", "Sum", "Price", "Notes", "Category",

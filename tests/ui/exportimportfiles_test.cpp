@@ -718,6 +718,30 @@ TEST_F(ExportImportFilesTest, AFileWithoutRowsToBookIsToldAsSuch)
     }
 }
 
+// A file of more rows than a list of transactions can hold (a few megabytes of line ends would
+// take gigabytes) is refused whole with a message; nothing is booked.
+TEST_F(ExportImportFilesTest, AFileOfTooManyRowsIsRefusedWhole)
+{
+    const std::string path = files_.File("lines.csv");
+    WriteFileBytes(path, "2024-03-05;-1.00\r\n" + std::string(TransactionCsv::kMaxImportRows, '\n'));
+    EXPECT_FALSE(RunImport(
+        empty_,
+        [&](TFormImport& f) {
+            f.EdFileName->SetText(path);
+            Click(f.RbSeparator2);
+            SetColumnType(f, 0, TColumnType::Date);
+            SetColumnType(f, 1, TColumnType::Sum);
+            Click(f.BtImport);
+            EXPECT_EQ(f.ModalResult(), mrNone);
+            Click(f.BtCancel);
+        },
+        [](UiScript& script) { script.OnMessage(mrOk); }));
+    EXPECT_EQ(messages_, std::vector<AnsiString>{"The file \"" + path +
+                                                 "\" holds more than 1,000,000 rows, more "
+                                                 "than a list of transactions can be. Nothing was imported."});
+    EXPECT_TRUE(Booked(empty_).empty());
+}
+
 // What the export writes, the import books again the same.
 TEST_F(ExportImportFilesTest, AnExportImportedIntoAnEmptyAccountGivesTheSameTransactions)
 {

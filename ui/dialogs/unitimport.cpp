@@ -6,6 +6,7 @@
 
 #include "database/plinqdb.h"
 #include "platform/files.h"
+#include "platform/formatsettings.h"
 #include "platform/gui/anchors.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/rows.h"
@@ -333,8 +334,17 @@ void TFormImport::BtImportClick()
     options.Columns = columnTypes_;
     options.LocaleDateOrder = LocaleDateOrder();
     options.LocaleDecimalMark = LocaleDecimalMark();
-    const TransactionCsv::TImportReport report =
-        TransactionCsv::ImportTransactions(*db_, TransactionCsv::ReadImportRows(bytes, separator, FirstRow()), options);
+    bool tooMany = false;
+    const std::vector<TransactionCsv::TImportRow> rows =
+        TransactionCsv::ReadImportRows(bytes, separator, FirstRow(), &tooMany);
+    if (tooMany) {
+        MessageDlg("The file \"" + path + "\" holds more than " +
+                       CurrToStrF(Currency::FromUnits(TransactionCsv::kMaxImportRows), TFloatFormat::Number, 0) +
+                       " rows, more than a list of transactions can be. Nothing was imported.",
+                   TMsgDlgType::Error, mbOK);
+        return;
+    }
+    const TransactionCsv::TImportReport report = TransactionCsv::ImportTransactions(*db_, rows, options);
     booked_ = booked_ || report.Booked > 0;
     const bool clean = report.Booked > 0 && report.Skipped.empty() && report.Notes.empty() && !report.WriteFailed;
     MessageDlg(report.Message(), clean ? TMsgDlgType::Information : TMsgDlgType::Warning, mbOK);
