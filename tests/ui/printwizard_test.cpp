@@ -586,6 +586,55 @@ TEST_F(PrintingTest, UserTextsArePrintedAsTheyStandHoweverLong)
     EXPECT_TRUE(text.contains(QStringLiteral("Rent March")));
 }
 
+// Every part of every row is laid out exactly once, in order, on pages of any size: a row
+// taller than the page runs on, and a page too small for even a line still makes progress.
+TEST(PrintPagesTest, RowsTallerThanAPageRunOnWithoutGapsOrRepeats)
+{
+    TPrintList list;
+    list.Title = "Transactions";
+    list.Heading = {"Account: Cash", "Interval: 01/03/2024 - 31/03/2024"};
+    list.Columns = {{"Date", true}, {"Notes", false}};
+    list.Rows = {{"01/03/2024", "short"},
+                 {"02/03/2024", QString(QStringLiteral("word ")).repeated(3000).toStdString()},
+                 {"03/03/2024", "after"}};
+    list.Totals = {"Total (3): 0.00"};
+    struct Case {
+        const char* name;
+        QSizeF millimetres;
+    };
+    const Case cases[] = {{"A4", {210, 297}}, {"a label", {40, 12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(c.millimetres, QPageSize::Millimeter));
+        printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+        const TPrintLayout layout = LayOutPrintList(list, printer);
+        ASSERT_EQ(layout.RowHeights.size(), list.Rows.size());
+        // Where each row has been laid out down to, page after page.
+        std::vector<double> reached(list.Rows.size(), 0.0);
+        size_t next = 0;  // the first row not yet begun
+        for (const TPrintPage& page : layout.Pages) {
+            for (size_t row = page.FirstRow; row < page.EndRow; ++row) {
+                const double from = row == page.FirstRow ? page.FirstRowFrom : 0;
+                const double to =
+                    row + 1 == page.EndRow && page.LastRowTo > 0 ? page.LastRowTo : layout.RowHeights[row];
+                if (from == 0) {
+                    EXPECT_EQ(row, next);
+                    next = row + 1;
+                }
+                EXPECT_DOUBLE_EQ(from, reached[row]) << "row " << row;
+                EXPECT_GT(to, from) << "row " << row;
+                reached[row] = to;
+            }
+        }
+        for (size_t row = 0; row < list.Rows.size(); ++row)
+            EXPECT_DOUBLE_EQ(reached[row], layout.RowHeights[row]) << "row " << row;
+        EXPECT_TRUE(layout.Pages.back().HasTotals);
+        EXPECT_GT(layout.Pages.size(), 2u);
+    }
+}
+
 TEST_F(PrintingTest, AFileThatCannotBeWrittenIsReported)
 {
     Run(

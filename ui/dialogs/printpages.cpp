@@ -495,7 +495,9 @@ TPrintLayout LayOutPrintList(const TPrintList& list, QPagedPaintDevice& device)
             const double room = bottom - y;
             double to = m.PadY() + std::floor((from + room - m.PadY()) / line) * line;
             if (to <= from + line / 2)
-                to = from + room;  // no room for a line: cut where the page ends
+                to = from + std::max({room, line, 1.0});  // a page too small for a line takes one all the same
+            if (to >= height)
+                break;  // the rest goes here whole, on a page too small for it
             page.EndRow = row + 1;
             page.LastRowTo = to;
             layout.Pages.push_back(page);
