@@ -130,6 +130,27 @@ struct CLargeFile {
     }
 };
 
+// The transactions the engine hands out from fromDate to toDate are every one of the file's, by day
+// and then by id.
+void ExpectDayOrder(CTestEngine& engine, const CLargeFile& file, double fromDate, double toDate)
+{
+    std::vector<std::pair<int64_t, uint32_t>> byDay;
+    for (const auto& [id, kept] : file.Transactions)
+        byDay.emplace_back(kept.Day, id);
+    std::sort(byDay.begin(), byDay.end());
+    CTransactionIndex from(0, CTransactionRecord{});
+    CTransactionIndex to(0, CTransactionRecord{});
+    from.Body.Date = fromDate;
+    to.Body.Date = toDate;
+    TTransactionRefs::const_iterator first;
+    TTransactionRefs::const_iterator last;
+    ASSERT_TRUE(engine.GetItemsInterval(first, last, {0, &from}, {0, &to}));
+    std::vector<std::pair<int64_t, uint32_t>> shown;
+    for (auto ref = first; ref != last; ++ref)
+        shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
+    EXPECT_TRUE(shown == byDay);
+}
+
 CLargeFile LargeFile(bool withDuplicate)
 {
     constexpr uint32_t kGroups = 70000;
@@ -459,20 +480,7 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         EXPECT_EQ(loaded.size(), file.Transactions.size());
         EXPECT_TRUE(loaded == file.Transactions);
 
-        std::vector<std::pair<int64_t, uint32_t>> byDay;
-        for (const auto& [id, kept] : file.Transactions)
-            byDay.emplace_back(kept.Day, id);
-        std::sort(byDay.begin(), byDay.end());
-        CTransactionIndex from(0, CTransactionRecord{});
-        CTransactionIndex to(0, CTransactionRecord{});
-        to.Body.Date = 50000;
-        TTransactionRefs::const_iterator first;
-        TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(engine_.GetItemsInterval(first, last, {0, &from}, {0, &to}));
-        std::vector<std::pair<int64_t, uint32_t>> shown;
-        for (auto ref = first; ref != last; ++ref)
-            shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
-        EXPECT_TRUE(shown == byDay);
+        ExpectDayOrder(engine_, file, 0, 50000);
 
         for (const uint32_t account : {101u, 102u, 103u, 104u, 999u})
             for (const int64_t day : {int64_t{44999}, int64_t{45000}, int64_t{45777}, int64_t{46499}})
@@ -548,21 +556,7 @@ TEST_F(LoadScanTest, AFileInAnyOrderLoadsAsIfEveryRecordWereLoadedInTurn)
         testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
         ASSERT_TRUE(engine_.Open(path_));
 
-        std::vector<std::pair<int64_t, uint32_t>> byDay;
-        for (const auto& [id, kept] : file.Transactions)
-            byDay.emplace_back(kept.Day, id);
-        std::sort(byDay.begin(), byDay.end());
-        CTransactionIndex from(0, CTransactionRecord{});
-        CTransactionIndex to(0, CTransactionRecord{});
-        from.Body.Date = -1e300;
-        to.Body.Date = 1e300;
-        TTransactionRefs::const_iterator first;
-        TTransactionRefs::const_iterator last;
-        ASSERT_TRUE(engine_.GetItemsInterval(first, last, {0, &from}, {0, &to}));
-        std::vector<std::pair<int64_t, uint32_t>> shown;
-        for (auto ref = first; ref != last; ++ref)
-            shown.emplace_back(DayOf(ref->Index->Body.Date), ref->Id);
-        EXPECT_TRUE(shown == byDay);
+        ExpectDayOrder(engine_, file, -1e300, 1e300);
 
         for (uint32_t account = 100; account <= 141; ++account) {
             for (const int64_t day : {std::numeric_limits<int64_t>::min(), int64_t{-4}, int64_t{0}, int64_t{40000},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -300,36 +301,29 @@ TEST_F(PrintingTest, ASectionOrMemberDeletedThroughTheChoosersDirectoryLeavesIts
         Pick(f.CBSectionsList, 1);  // Home
         Pick(f.CBFamilyList, 1);    // Ben
         ASSERT_EQ(f.Options().SectionId, home_);
-        script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
-            script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
-                for (const int tab : {4, 3}) {  // sections, then family members: delete the first entry
-                    ClickTab(*directory.CategoryTab, tab);
-                    directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
-                    script_.OnMessage(mrOk);
-                    Click(directory.BtDelete);
-                }
-                Click(directory.BtExit);
+        // Through the category chooser's directory: the first entry of each tab.
+        const auto deleteFirstEntries = [&](std::initializer_list<int> tabs) {
+            script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
+                script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
+                    for (const int tab : tabs) {
+                        ClickTab(*directory.CategoryTab, tab);
+                        directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
+                        script_.OnMessage(mrOk);
+                        Click(directory.BtDelete);
+                    }
+                    Click(directory.BtExit);
+                });
+                Click(chooser.BtEdit);
+                Click(chooser.BtEmpty);
             });
-            Click(chooser.BtEdit);
-            Click(chooser.BtEmpty);
-        });
-        Click(f.BtSelCategory);
+            Click(f.BtSelCategory);
+        };
+        deleteFirstEntries({4, 3});  // sections, then family members
         // Garden and Anna went; Home and Ben stay chosen. Then Home goes too.
         EXPECT_EQ(f.CBSectionsList->count(), 1);
         EXPECT_EQ(f.Options().SectionId, home_);
         EXPECT_EQ(f.Options().MemberId, ben_);
-        script_.OnForm<TFormSelectType>([&](TFormSelectType& chooser) {
-            script_.OnForm<TFormTypes>([&](TFormTypes& directory) {
-                ClickTab(*directory.CategoryTab, 4);
-                directory.SubTypeTree->Select(directory.SubTypeTree->Top(0));
-                script_.OnMessage(mrOk);
-                Click(directory.BtDelete);
-                Click(directory.BtExit);
-            });
-            Click(chooser.BtEdit);
-            Click(chooser.BtEmpty);
-        });
-        Click(f.BtSelCategory);
+        deleteFirstEntries({4});
         EXPECT_EQ(f.CBSectionsList->count(), 0);
         EXPECT_FALSE(f.CDSectionsFilter->Checked());
         EXPECT_FALSE(f.CDSectionsFilter->isEnabled());
