@@ -236,6 +236,21 @@ public:
     }
     // While loading: the entries in the order they were loaded.
     std::span<const value_type> LoadingEntries() const { return entries_; }
+    // While loading: puts the entries in id order at once when that drops none of them (no id is
+    // there twice), so that what is made from them can follow id order, and gives where each
+    // went: places[i] is the place of the entry loaded i-th. False, and nothing moved, when they
+    // are in order already or FinishLoading has more to do than sort them.
+    bool SortLoaded(std::vector<uint32_t>& places, unsigned parts = 1, const TRunParts& run = {})
+    {
+        if (!unsorted_)
+            return false;
+        parts = PartsFor(parts);
+        const auto [base, span] = IdSpan(parts, run);
+        if (uint64_t{span} >= 64 * uint64_t{entries_.size()} || !SortByMarks(base, span, places, parts, run))
+            return false;
+        unsorted_ = false;
+        return true;
+    }
 
     enum class EKeep { First, Last };
     template <typename TDropped>
@@ -331,18 +346,17 @@ private:
             entries_.begin());
     }
 
-    // Puts the entries in id order, in time linear in the entries however they were ordered; equal
-    // ids keep the order they were loaded in. Each part of the entries is counted and moved on its
-    // own. Returns false when no id is there twice.
-    //
-    // The ids of a file mostly lie close together and differ: a bit for each id of their span
-    // marks them, and an id's place is the count of marks below it. Ids met twice, or too far
-    // apart, are put in order by a stable radix sort, 11 bits a pass.
-    bool SortById(unsigned parts, const TRunParts& run)
+    static unsigned PartsFor(unsigned parts, size_t count)
     {
         constexpr size_t kLeastPerPart = 65536;
+        return static_cast<unsigned>(std::clamp<size_t>(count / kLeastPerPart, 1, std::max(parts, 1u)));
+    }
+    unsigned PartsFor(unsigned parts) const { return PartsFor(parts, entries_.size()); }
+
+    // The lowest id and the distance from it to the highest.
+    std::pair<uint32_t, uint32_t> IdSpan(unsigned parts, const TRunParts& run) const
+    {
         const size_t count = entries_.size();
-        parts = static_cast<unsigned>(std::clamp<size_t>(count / kLeastPerPart, 1, std::max(parts, 1u)));
         const auto first = [&](unsigned part) { return count * part / parts; };
         std::vector<std::pair<uint32_t, uint32_t>> bounds(parts, {UINT32_MAX, 0});  // lowest and highest id
         RunParts(parts, run, [&](unsigned part) {
@@ -357,8 +371,26 @@ private:
             base = std::min(base, low);
             highest = std::max(highest, high);
         }
-        const uint32_t span = count > 0 ? highest - base : 0;
-        if (uint64_t{span} < 64 * uint64_t{count} && SortByMarks(base, span, parts, run))
+        return {base, count > 0 ? highest - base : 0};
+    }
+
+    // Puts the entries in id order, in time linear in the entries however they were ordered; equal
+    // ids keep the order they were loaded in. Each part of the entries is counted and moved on its
+    // own. Returns false when no id is there twice.
+    //
+    // The ids of a file mostly lie close together and differ: a bit for each id of their span
+    // marks them, and an id's place is the count of marks below it. Ids met twice, or too far
+    // apart, are put in order by a stable radix sort, 11 bits a pass.
+    bool SortById(unsigned parts, const TRunParts& run)
+    {
+        const size_t count = entries_.size();
+        parts = PartsFor(parts);
+        const auto first = [&](unsigned part) { return count * part / parts; };
+        const std::pair<uint32_t, uint32_t> ids = IdSpan(parts, run);
+        const uint32_t base = ids.first;
+        const uint32_t span = ids.second;
+        std::vector<uint32_t> places;
+        if (uint64_t{span} < 64 * uint64_t{count} && SortByMarks(base, span, places, parts, run))
             return false;
         constexpr unsigned kBits = 11;
         constexpr uint32_t kMask = (uint32_t{1} << kBits) - 1;
@@ -386,7 +418,7 @@ private:
     }
 
     // False, and nothing moved, when an id is there twice.
-    bool SortByMarks(uint32_t base, uint32_t span, unsigned parts, const TRunParts& run)
+    bool SortByMarks(uint32_t base, uint32_t span, std::vector<uint32_t>& places, unsigned parts, const TRunParts& run)
     {
         const size_t count = entries_.size();
         const auto first = [&](unsigned part) { return count * part / parts; };
@@ -414,39 +446,43 @@ private:
                    static_cast<uint32_t>(std::popcount(marks[at / 64] & ((uint64_t{1} << at % 64) - 1)));
         };
 
-        // A file in id order but for slots reused under new ids: the entries after such a slot move
-        // towards the front, those of the new ids towards the end. The ones that move to the front
-        // go straight to their places, one after the other, as each place has been left by then;
-        // the others wait aside and go to the places left over.
+        // Every entry's place, worked out on the threads: the moves below, one after the other,
+        // then cost no more than the moves themselves.
+        places.resize(count);
         std::vector<size_t> back(parts, 0);  // entries that move towards the end
         RunParts(parts, run, [&](unsigned part) {
-            for (size_t i = first(part); i < first(part + 1); ++i)
-                back[part] += place(entries_[i].first) > i ? 1 : 0;
+            for (size_t i = first(part); i < first(part + 1); ++i) {
+                places[i] = place(entries_[i].first);
+                back[part] += places[i] > i ? 1 : 0;
+            }
         });
         size_t aside = 0;
         for (const size_t moving : back)
             aside += moving;
+
+        // A file in id order but for slots reused under new ids: the entries after such a slot move
+        // towards the front, those of the new ids towards the end. The ones that move to the front
+        // go straight to their places, one after the other, as each place has been left by then;
+        // the others wait aside and go to the places left over.
         if (aside <= count / 8) {
-            std::vector<value_type> waiting;
+            std::vector<std::pair<uint32_t, value_type>> waiting;
             waiting.reserve(aside);
             for (size_t i = 0; i < count; ++i) {
-                const uint32_t to = place(entries_[i].first);
+                const uint32_t to = places[i];
                 if (to > i)
-                    waiting.push_back(std::move(entries_[i]));
+                    waiting.emplace_back(to, std::move(entries_[i]));
                 else if (to < i)
                     entries_[to] = std::move(entries_[i]);
             }
-            for (value_type& entry : waiting) {
-                const uint32_t to = place(entry.first);
+            for (auto& [to, entry] : waiting)
                 entries_[to] = std::move(entry);
-            }
             return true;
         }
 
         decltype(entries_) sorted(count);
         RunParts(parts, run, [&](unsigned part) {
             for (size_t i = first(part); i < first(part + 1); ++i)
-                sorted[place(entries_[i].first)] = std::move(entries_[i]);
+                sorted[places[i]] = std::move(entries_[i]);
         });
         entries_.swap(sorted);
         return true;

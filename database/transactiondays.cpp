@@ -214,10 +214,34 @@ void CTransactionDays::Adopt(CLoadPart& part)
     part.Clear();
 }
 
+namespace {
+
+constexpr size_t kLeastPerPart = 16384;  // a part costs a few small tables
+
+unsigned PartsFor(size_t count, unsigned parts)
+{
+    return static_cast<unsigned>(std::clamp<size_t>(count / kLeastPerPart, 1, std::max(parts, 1u)));
+}
+
+}  // namespace
+
+void CTransactionDays::FollowLoadedOrder(const std::vector<uint32_t>& places, unsigned parts, const TRunParts& run)
+{
+    const size_t count = loadedDays_.size();
+    if (places.size() != count)
+        throw std::logic_error("The days were not loaded in step with the transactions");
+    parts = PartsFor(count, parts);
+    std::vector<uint32_t> days(count);
+    RunParts(parts, run, [&](unsigned part) {
+        for (size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
+            days[places[i]] = loadedDays_[i];
+    });
+    loadedDays_.swap(days);
+}
+
 void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 {
-    constexpr size_t kLeastPerPart = 16384;  // a part costs a few small tables
-    parts = static_cast<unsigned>(std::clamp<size_t>(loadedDays_.size() / kLeastPerPart, 1, std::max(parts, 1u)));
+    parts = PartsFor(loadedDays_.size(), parts);
     const std::vector<int64_t>& days = loadingDays_.KeysByNumber();
     std::vector<uint32_t> byDay(days.size());  // day numbers in order of their days
     for (uint32_t number = 0; number < byDay.size(); ++number)
@@ -308,16 +332,21 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
     for (size_t number = 0; number < lists.size(); ++number)
         if (aside[number] != nullptr)
             unsorted.emplace_back(lists[number], aside[number]);
+    // Each id with its place in the day makes one integer: sorting those is sorting plain numbers,
+    // and the places then say where each object comes from.
     runParts([&](unsigned part) {
-        std::vector<std::pair<uint32_t, CTransactionIndex*>> byId;
+        std::vector<uint64_t> keys;
+        std::vector<CTransactionIndex*> objects;
         for (size_t i = unsorted.size() * part / parts; i < unsorted.size() * (part + 1) / parts; ++i) {
             TDay& day = *unsorted[i].first;
-            byId.clear();
+            const uint32_t* const ids = unsorted[i].second;
+            keys.resize(day.size());
             for (size_t at = 0; at < day.size(); ++at)
-                byId.emplace_back(unsorted[i].second[at], day[at]);
-            std::sort(byId.begin(), byId.end());
+                keys[at] = uint64_t{ids[at]} << 32 | at;
+            std::sort(keys.begin(), keys.end());
+            objects.assign(day.begin(), day.end());
             for (size_t at = 0; at < day.size(); ++at)
-                day[at] = byId[at].second;
+                day[at] = objects[static_cast<uint32_t>(keys[at])];
         }
     });
 }

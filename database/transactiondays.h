@@ -105,6 +105,10 @@ public:
     // transactions come in.
     void Reserve(size_t count);
     void Adopt(CLoadPart& part);
+    // Follows the map when it has put the transactions loaded so far in id order before
+    // FinishLoading (TFlatIdMap::SortLoaded gives the places), so that each day's list is filled
+    // in id order and needs no sorting.
+    void FollowLoadedOrder(const std::vector<uint32_t>& places, unsigned parts = 1, const TRunParts& run = {});
     // Makes the days' lists and the accounts' sums, in parts that run may hand to threads.
     void FinishLoading(unsigned parts = 1, const TRunParts& run = {});
 

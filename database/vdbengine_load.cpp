@@ -60,10 +60,14 @@ public:
         // What is left to do needs room of its own, and the chunks no more.
         current_.reset();
         spareChunks_ = decltype(spareChunks_)();
-        engine_.TransactionDays.FinishLoading(decoders_->Count(),
-                                              [this](unsigned count, const std::function<void(unsigned)>& work) {
-                                                  decoders_->RunAll(count, work);
-                                              });
+        const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
+            decoders_->RunAll(count, work);
+        };
+        // Transactions that came out of id order are put in it first, unless some are left out:
+        // each day's list is then filled in id order, with nothing to sort.
+        if (std::vector<uint32_t> places; engine_.TransactionIndexes.SortLoaded(places, decoders_->Count(), run))
+            engine_.TransactionDays.FollowLoadedOrder(places, decoders_->Count(), run);
+        engine_.TransactionDays.FinishLoading(decoders_->Count(), run);
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();

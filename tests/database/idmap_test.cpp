@@ -341,3 +341,63 @@ TEST(FlatIdMapTest, ALoadOfDifferentIdsInAnyOrderEndsInOrder)
             ASSERT_EQ(map.at(id).Number, static_cast<int>(id) * 2);
     }
 }
+
+// Sorting a load early, so that what is made from it can follow id order, happens only when it
+// drops nothing and says where each entry went; otherwise nothing moves and FinishLoading does
+// what it always did.
+TEST(FlatIdMapTest, ALoadSortedEarlySaysWhereEachEntryWentOrLeavesItAll)
+{
+    std::vector<uint32_t> shuffled;
+    for (uint32_t id = 100; id < 90100; ++id)
+        if (id % 5 != 0)
+            shuffled.push_back(id);
+    std::mt19937 random(5);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<uint32_t> rising = shuffled;
+    std::sort(rising.begin(), rising.end());
+    std::vector<uint32_t> twice = shuffled;
+    twice.push_back(shuffled[17]);
+    const std::vector<uint32_t> farApart{5, 4000000000u, 7, 3000000000u, 6};
+    const struct {
+        const char* Name;
+        const std::vector<uint32_t>& Ids;
+        bool Sorted;
+    } cases[] = {
+        {"shuffled", shuffled, true},
+        {"already rising", rising, false},
+        {"an id twice", twice, false},
+        {"ids far apart", farApart, false},
+    };
+    const TRunParts backwards = [](unsigned count, const std::function<void(unsigned)>& work) {
+        for (unsigned part = count; part-- > 0;)
+            work(part);
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TFlatIdMap<CValue> map;
+        for (size_t i = 0; i < test.Ids.size(); ++i)
+            map.Load(test.Ids[i], {static_cast<int>(i) + 1});
+        std::vector<uint32_t> places;
+        ASSERT_EQ(map.SortLoaded(places, 4, backwards), test.Sorted);
+        const auto entries = map.LoadingEntries();
+        ASSERT_EQ(entries.size(), test.Ids.size());
+        if (test.Sorted) {
+            ASSERT_EQ(places.size(), test.Ids.size());
+            for (size_t i = 0; i < test.Ids.size(); ++i) {
+                ASSERT_EQ(entries[places[i]].first, test.Ids[i]);
+                ASSERT_EQ(entries[places[i]].second.Number, static_cast<int>(i) + 1);
+            }
+        } else {
+            for (size_t i = 0; i < test.Ids.size(); ++i)
+                ASSERT_EQ(entries[i].first, test.Ids[i]);
+        }
+        std::vector<uint32_t> dropped;
+        map.FinishLoading(
+            TFlatIdMap<CValue>::EKeep::First, [&](const auto& entry) { dropped.push_back(entry.first); }, 4, backwards);
+        std::vector<uint32_t> kept(test.Ids.begin(), test.Ids.end());
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        EXPECT_EQ(IdsOf(map), kept);
+        EXPECT_EQ(dropped.size(), test.Ids.size() - kept.size());
+    }
+}

@@ -253,8 +253,11 @@ struct CTwoWays {
 // however the load is cut into parts and the parts taken over, it must give what keeping step
 // with one add after the other gives: ids far from rising (slots reused under new ids), days in
 // random order, more days and more accounts than the load's table holds, days far apart or
-// garbage, and then the changes made after the load.
-TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
+// garbage, and then the changes made after the load. The same whether the map puts the
+// transactions in id order before the days are made (the days then follow it) or after.
+class TransactionDaysLoadTest : public testing::TestWithParam<bool> {};
+
+TEST_P(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
 {
     std::mt19937 random(11);
     const auto pick = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
@@ -295,6 +298,11 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         for (unsigned part = count; part-- > 0;)
             work(part);
     };
+    if (GetParam()) {
+        std::vector<uint32_t> places;
+        ASSERT_TRUE(two.Map.SortLoaded(places, 3, backwards));
+        two.Loaded.FollowLoadedOrder(places, 3, backwards);
+    }
     two.Loaded.FinishLoading(3, backwards);
     two.Map.FinishLoading([](uint32_t, const CTransactionIndex&) { FAIL() << "no id is loaded twice"; }, 3, backwards);
     ASSERT_EQ(two.Map.size(), loaded.size());
@@ -348,3 +356,5 @@ TEST(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
         two.ExpectAlike(accounts, days);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MapSortedFirst, TransactionDaysLoadTest, testing::Bool());
