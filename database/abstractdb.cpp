@@ -156,6 +156,77 @@ AnsiString CAbstractDB::GetString(uint32_t id)
     }
 }
 
+void CAbstractDB::HoldStrings(std::vector<uint32_t> ids)
+{
+    if (!BaseOpen())
+        return;
+    struct CPending {
+        uint32_t Offset;
+        uint32_t Id;
+    };
+    std::vector<CPending> pending;
+    constexpr size_t kAhead = 8;  // lookups under way at once
+    for (size_t next = 0; next < ids.size(); ++next) {
+        if (next + kAhead < ids.size())
+            stringIndexes_.Prefetch(ids[next + kAhead]);
+        const uint32_t id = ids[next];
+        if (id < kInitialLastId)
+            continue;
+        const CTextEntry* entry = stringIndexes_.Find(id);
+        if (entry == nullptr)
+            continue;
+        if (entry->Held)
+            __builtin_prefetch(stringIndexes_.HeldText(*entry).data());
+        else
+            pending.push_back({entry->Offset, id});
+    }
+    if (pending.empty())
+        return;
+    std::sort(pending.begin(), pending.end(), [](const CPending& a, const CPending& b) {
+        return a.Offset != b.Offset ? a.Offset < b.Offset : a.Id < b.Id;
+    });
+    pending.erase(std::unique(pending.begin(), pending.end(),
+                              [](const CPending& a, const CPending& b) { return a.Id == b.Id; }),
+                  pending.end());
+    // Only a slot of the two smallest classes holds a text short enough to be held.
+    constexpr uint32_t kSlotRead = kRecordHeaderSize + kStringSlotSizes[1];
+    constexpr uint64_t kMergedGap = 4096;  // reading that many bytes more costs less than one read more
+    constexpr uint64_t kMaxRun = 1 << 16;
+    std::vector<uint8_t> run;
+    for (size_t first = 0; first < pending.size();) {
+        const uint64_t start = pending[first].Offset;
+        uint64_t end = start + kSlotRead;
+        size_t last = first + 1;
+        while (last < pending.size() && pending[last].Offset <= end + kMergedGap &&
+               pending[last].Offset + kSlotRead - start <= kMaxRun)
+            end = pending[last++].Offset + kSlotRead;
+        run.resize(end - start);
+        size_t got = 0;
+        try {
+            stream_->SetPosition(static_cast<int64_t>(start));
+            got = static_cast<size_t>(stream_->Read(run.data(), static_cast<int64_t>(run.size())));
+        } catch (const EFileError&) {
+            got = 0;  // GetString reads these again and says why they cannot be read
+        }
+        for (; first < last; ++first) {
+            const size_t at = pending[first].Offset - start;
+            if (at + kRecordHeaderSize > got)
+                continue;
+            TRecordHeaderBytes headerBytes{};
+            std::copy_n(run.begin() + static_cast<ptrdiff_t>(at), headerBytes.size(), headerBytes.begin());
+            CRecordHeader header;
+            Decode(headerBytes, header);
+            const uint32_t slotSize = StringSlotSize(header.Type);
+            if (slotSize == 0 || slotSize > kStringSlotSizes[1] || at + kRecordHeaderSize + slotSize > got)
+                continue;
+            const auto* slot = reinterpret_cast<const char*>(run.data() + at + kRecordHeaderSize);
+            std::string_view text(slot, slotSize);
+            text = text.substr(0, text.find('\0'));
+            stringIndexes_.Keep(pending[first].Id, pending[first].Offset, text);
+        }
+    }
+}
+
 bool CAbstractDB::DelString(uint32_t id, bool wipe)
 {
     if (id < kInitialLastId)

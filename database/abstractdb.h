@@ -17,6 +17,7 @@
 #include <set>
 #include <span>
 #include <stack>
+#include <vector>
 
 #include "database/records.h"
 #include "database/textindex.h"
@@ -78,6 +79,11 @@ protected:
     // no open base or a failed write. A free slot collected by the load scan is reused with its
     // old text id; otherwise the text is appended under a new id.
     uint32_t AddString(const AnsiString& text);
+    // Makes the GetString calls for ids that follow find their texts at hand: the short texts not
+    // held yet are read, in file order and nearby slots in one read, and held as GetString would
+    // hold them; those held are fetched into the processor's cache. A text that cannot be read here
+    // is left for GetString to read and report.
+    void HoldStrings(std::vector<uint32_t> ids);
     // Frees a text's slot (it is reused only after the next load). True also for an id below 100.
     // With wipe the text's bytes are overwritten with zeros first (a password's); otherwise the
     // freed slot keeps them, as the format has it.

@@ -251,6 +251,9 @@ public:
         unsorted_ = false;
         return true;
     }
+    // Once loaded: every entry in id order, holes included, for a map that finds its entries
+    // its own way.
+    std::span<const value_type> Entries() const { return entries_; }
 
     enum class EKeep { First, Last };
     template <typename TDropped>

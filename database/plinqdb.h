@@ -152,6 +152,7 @@ public:
     // Books the due planned transactions, then sets [first, last) to the transactions whose day lies
     // in the interval, sorted by day. The range lives in the engine's list: it stays valid until the
     // next GetTransactionIndex, any add or delete of a transaction (bookings included) or Close.
+    // Their descriptions, which every view of them shows, are fetched ahead (HoldStrings).
     virtual bool GetTransactionIndex(TTransactionRefs::const_iterator& first, TTransactionRefs::const_iterator& last);
     virtual bool EditTransaction(CTransactionItem item);
     virtual bool DelTransaction(uint32_t id);

@@ -275,7 +275,19 @@ bool CDataBase::GetTransactionIndex(TTransactionRefs::const_iterator& first, TTr
     CTransactionIndex toKey;
     fromKey.Body.Date = static_cast<TDateTime>(DayOf(intervalBegin_));
     toKey.Body.Date = static_cast<TDateTime>(DayOf(intervalEnd_));
-    return GetItemsInterval(first, last, {0, &fromKey}, {0, &toKey});
+    if (!GetItemsInterval(first, last, {0, &fromKey}, {0, &toKey}))
+        return false;
+    std::vector<uint32_t> descriptions;
+    descriptions.reserve(static_cast<size_t>(last - first));
+    constexpr ptrdiff_t kAhead = 16;
+    for (auto ref = first; ref != last; ++ref) {
+        if (last - ref > kAhead)
+            __builtin_prefetch(ref[kAhead].Index);
+        if (ref->Index)
+            descriptions.push_back(ref->Index->Body.DescriptionId);
+    }
+    HoldStrings(std::move(descriptions));
+    return true;
 }
 
 bool CDataBase::EditTransaction(CTransactionItem item)

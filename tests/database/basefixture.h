@@ -46,6 +46,7 @@ public:
     using CAbstractDB::AddString;
     using CAbstractDB::DelString;
     using CAbstractDB::EditString;
+    using CAbstractDB::HoldStrings;
     using CAbstractDB::missingNamedTextIds_;
     using CAbstractDB::WriteCounters;
     using CVDBEngine::AddItem;

@@ -266,3 +266,66 @@ TEST_F(StringStoreTest, TextsHeldInMemoryFollowEditsDeletesAndReusedSlots)
     EXPECT_EQ(engine_.GetString(101), "Jam");
     EXPECT_EQ(engine_.GetString(102), "Tea");
 }
+
+// Texts fetched ahead of their lookups (a month about to be shown) are read in file order, slots
+// near each other in one read, and held as a lookup holds them: the lookups then give the same
+// texts without reading. A long text is still read at every lookup; ids without a text are left
+// to the lookups to report.
+TEST_F(StringStoreTest, TextsFetchedAheadAreTheOnesLookupsGiveWithoutReadingAgain)
+{
+    OpenBase(StringRecord(0, 1, 101, "Rent") + StringRecord(0, 3, 102, std::string(70, 'l')) +
+                 StringRecord(0, 2, 103, std::string("ab\0cd", 5)) + StringRecord(0, 2, 104, "Old Town Bakery") +
+                 StringRecord(0, 6, 105, std::string(5000, 'f')) + StringRecord(0, 1, 106, "Tea") +
+                 StringRecord(0, 1, 107, "Jam"),
+             100, 107);
+    const int64_t readsBefore = faults_.Reads;
+    engine_.HoldStrings({106, 104, 101, 102, 103, 101, 0, 99, 150, 106});
+    EXPECT_EQ(faults_.Reads - readsBefore, 2);  // 101 to 104, then 106 past the long text
+    EXPECT_TRUE(log_.Entries().empty());
+
+    const int64_t readsAfter = faults_.Reads;
+    EXPECT_EQ(engine_.GetString(101), "Rent");
+    EXPECT_EQ(engine_.GetString(103), "ab");
+    EXPECT_EQ(engine_.GetString(104), "Old Town Bakery");
+    EXPECT_EQ(engine_.GetString(106), "Tea");
+    EXPECT_EQ(faults_.Reads, readsAfter);
+    EXPECT_EQ(engine_.GetString(102), std::string(70, 'l'));
+    EXPECT_EQ(engine_.GetString(107), "Jam");  // not fetched ahead: read now
+    EXPECT_EQ(faults_.Reads - readsAfter, 3);  // 102 in two reads: its head, then the rest of its slot
+    EXPECT_EQ(engine_.GetString(150), "");
+    EXPECT_EQ(log_.LeveledEntries(),
+              (std::vector<std::pair<int, std::string>>{{2, "[GetString] Can't find string ID: 150"}}));
+}
+
+// What cannot be fetched ahead (a damaged slot, a slot cut off by the end of the file, a read that
+// fails) is left as it was: each lookup reads it then and reports it as it always did.
+TEST_F(StringStoreTest, TextsThatCannotBeFetchedAheadAreLeftToTheirLookups)
+{
+    OpenBase(StringRecord(0, 1, 101, std::string(16, 'x')) + Record(0, 100, 102, 12, Zeros(12)) +
+                 StringRecord(0, 2, 103, "cut") + StringRecord(0, 1, 104, "Bread"),
+             100, 104);
+    engine_.stringIndexes_.Set(102, 1024 + 28);
+    faults_.FailReads = true;
+    engine_.HoldStrings({101, 102, 103, 104});
+    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(engine_.GetString(104), "");
+    EXPECT_EQ(log_.LeveledEntries(), (std::vector<std::pair<int, std::string>>{
+                                         {3, "[GetString] Can't read string ID: 104. Stream read error"}}));
+    faults_.FailReads = false;
+    log_.Clear();
+
+    std::filesystem::resize_file(path_, FileSize() - 30);  // into 103's slot
+    engine_.HoldStrings({101, 102, 103, 104});
+    EXPECT_TRUE(log_.Entries().empty());
+    const int64_t readsBefore = faults_.Reads;
+    EXPECT_EQ(engine_.GetString(101), std::string(16, 'x'));  // no zero byte: held as a lookup holds it
+    EXPECT_EQ(faults_.Reads, readsBefore);
+    EXPECT_EQ(engine_.GetString(102), "");
+    EXPECT_EQ(engine_.GetString(103), "");
+    EXPECT_EQ(engine_.GetString(104), "");
+    const auto entries = log_.LeveledEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], std::make_pair(3, std::string("[GetString] Unexpected String type: 100")));
+    EXPECT_EQ(entries[1].second.rfind("[GetString] Can't read string ID: 103", 0), 0u);
+    EXPECT_EQ(entries[2].second.rfind("[GetString] Can't read string ID: 104", 0), 0u);
+}

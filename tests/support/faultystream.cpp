@@ -15,6 +15,7 @@ void TWriteFaults::Clear()
     ReportedSize.reset();
     BeforeWrite = {};
     FailSyncs = false;
+    FailReads = false;
 }
 
 void TWriteFaults::ResetCounts()
@@ -45,6 +46,8 @@ bool TFaultyStream::CutOff() const
 int64_t TFaultyStream::Read(void* buffer, int64_t count)
 {
     ++faults_.Reads;
+    if (faults_.FailReads)
+        throw EReadError("Stream read error");
     return inner_->Read(buffer, count);
 }
 

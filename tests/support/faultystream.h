@@ -30,6 +30,7 @@ struct TWriteFaults {
     std::optional<int64_t> ReportedSize;   // what Size() claims
     std::function<void(int64_t position, int64_t count)> BeforeWrite;  // called before each write
     bool FailSyncs = false;                                            // every sync raises
+    bool FailReads = false;                                            // every read raises
 
     int64_t Writes = 0;           // writes and size changes so far
     int64_t Syncs = 0;            // syncs that succeeded
@@ -43,7 +44,7 @@ struct TWriteFaults {
 };
 
 // Wraps a stream and fails its writes and syncs as the faults say. A write counts as one however
-// many bytes it carries; a size change counts as a write. Reads always pass.
+// many bytes it carries; a size change counts as a write. Reads pass unless FailReads.
 class TFaultyStream final : public TStream {
 public:
     TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults);
