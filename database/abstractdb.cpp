@@ -101,8 +101,8 @@ bool CAbstractDB::TakeNewStringId(uint32_t& id)
                 return false;
             }
             recovered = true;
+            // The counter now stands on the last id in use below the run of unused ones.
             next = lastStringId_;
-            continue;
         }
         ++next;
     } while (missingNamedTextIds_.contains(next));

@@ -282,6 +282,34 @@ TEST_F(ExhaustedIdsTest, AnIdThatARecordStillNamesIsNeverHandedOutAgain)
     EXPECT_EQ(base_.GetAccountItems().front().Balance, Units(0));  // not the old account's transaction
 }
 
+// The text counter runs out while the base is open: the ids start again above the last one in
+// use, never on it, whatever names it (a record's text, or a header slot's: the password's).
+TEST_F(ExhaustedIdsTest, ATextCounterThatRunsOutWhileTheBaseIsOpenNeverTakesAnIdInUse)
+{
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "a new password" : "a new description");
+        OpenBytes(StringRecord(0, 1, 101, "Milk") + Transaction(102, 0, 101), 102, kLastId - 1);
+        const uint32_t bread = AddNamed("Bread");  // takes the last text id
+        ASSERT_NE(bread, 0u);
+        uint32_t butter = 0;
+        if (password)
+            ASSERT_TRUE(base_.SetPassword("pw"));
+        else
+            ASSERT_NE(butter = AddNamed("Butter"), 0u);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "open" : "reopened");
+            EXPECT_EQ(base_.GetTransaction(102).Description, "Milk");
+            EXPECT_EQ(base_.GetTransaction(bread).Description, "Bread");
+            if (password)
+                EXPECT_EQ(base_.GetPassword(), "pw");
+            else
+                EXPECT_EQ(base_.GetTransaction(butter).Description, "Butter");
+            Reopen();
+        }
+        base_.Close();
+    }
+}
+
 TEST_F(ExhaustedIdsTest, ACounterThatRunsOutWhileTheBaseIsOpenStartsAgainBelow)
 {
     OpenBytes(CurrencyRecord(101, 0) + Transaction(102, 0), kLastId - 2, 100);
