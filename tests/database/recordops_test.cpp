@@ -248,6 +248,34 @@ TEST_F(RecordOpsTest, TransactionRangeBooksDuePlannedTransactionsFirst)
     EXPECT_EQ((first + 1)->Id, inside);
 }
 
+// The descriptions of the range, which every view of it shows, are fetched with it: showing them
+// reads nothing more. Comments and the descriptions of other months are read when asked for.
+TEST_F(RecordOpsTest, TransactionRangeFetchesItsDescriptionsAhead)
+{
+    AddTransaction(Day(2024, 1, 31), 103, 0, Units(1), "January");
+    for (const char* description : {"Bread", "Milk", "", "Bread"})
+        AddTransaction(Day(2024, 2, 10), 103, 0, Units(1), description);
+    CTransactionItem commented = base_.GetTransaction(AddTransaction(Day(2024, 2, 11), 103, 0, Units(1), "Tea"));
+    commented.Comment = "For the office";
+    ASSERT_TRUE(base_.EditTransaction(commented));
+    Reopen();
+    base_.SetInterval(Day(2024, 2, 1), Day(2024, 2, 29));
+
+    TTransactionRefs::const_iterator first;
+    TTransactionRefs::const_iterator last;
+    ASSERT_TRUE(base_.GetTransactionIndex(first, last));
+    ASSERT_EQ(last - first, 5);
+    const int64_t reads = faults_.Reads;
+    std::vector<AnsiString> shown;
+    for (auto ref = first; ref != last; ++ref)
+        shown.push_back(base_.GetString(ref->Index->Body.DescriptionId));
+    EXPECT_EQ(shown, (std::vector<AnsiString>{"Bread", "Milk", "", "Bread", "Tea"}));
+    EXPECT_EQ(faults_.Reads, reads);
+    EXPECT_EQ(base_.GetTransaction(commented.Id).Comment, "For the office");
+    EXPECT_GT(faults_.Reads, reads);
+    EXPECT_TRUE(log_.Entries().empty());
+}
+
 TEST_F(RecordOpsTest, PlannedTransactionsListInIdOrder)
 {
     const uint32_t a = AddPlanned(PeriodKind::NotSet, Day(2024, 2, 1));
