@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -57,6 +61,41 @@ void CKeyNumbers::Grow()
 
 // ---------------------------------------------------------------------------------------------
 // Loading
+
+// One piece, cut in turn into the lists a load makes until it is closed; every other request goes
+// to the heap. What the lists give back of the piece stays in it until the days are cleared.
+class CTransactionDays::CLoadedRoom final : public std::pmr::memory_resource {
+public:
+    explicit CLoadedRoom(size_t bytes) : start_(std::make_unique_for_overwrite<std::byte[]>(bytes)), size_(bytes) {}
+    void Close() { used_ = size_; }
+
+private:
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        const size_t at = (used_ + alignment - 1) / alignment * alignment;
+        if (at <= size_ && bytes <= size_ - at) {
+            used_ = at + bytes;
+            return start_.get() + at;
+        }
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+    void do_deallocate(void* place, size_t bytes, size_t alignment) override
+    {
+        const std::less<const void*> before;
+        if (!before(place, start_.get()) && before(place, start_.get() + size_))
+            return;
+        std::pmr::new_delete_resource()->deallocate(place, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::unique_ptr<std::byte[]> start_;
+    size_t size_ = 0;
+    size_t used_ = 0;
+};
+
+CTransactionDays::CTransactionDays(const TTransactionIndexes& transactions) : transactions_(transactions) {}
+
+CTransactionDays::~CTransactionDays() = default;
 
 void CTransactionDays::CLoadPart::Reserve(size_t count)
 {
@@ -142,6 +181,7 @@ void CTransactionDays::CLoadPart::Clear()
 void CTransactionDays::Clear()
 {
     days_.clear();
+    loadedRoom_.reset();
     accounts_ = decltype(accounts_)();
     absoluteTotal_ = 0;
     loadingDays_ = CKeyNumbers();
@@ -272,8 +312,14 @@ void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned
     const auto runParts = [&](const std::function<void(unsigned)>& work) { RunParts(parts, run, work); };
     const std::vector<int64_t>& days = loadingDays_.KeysByNumber();
     std::vector<TDay*> lists(days.size());  // by day number
+    size_t listed = 0;
+    for (const size_t count : dayCounts_)
+        listed += count;
+    loadedRoom_ = std::make_unique<CLoadedRoom>(listed * sizeof(CTransactionIndex*));
+    const TDay::allocator_type room(loadedRoom_.get());
     for (const uint32_t number : byDay)
-        lists[number] = &days_.emplace_hint(days_.end(), days[number], TDay(dayCounts_[number]))->second;
+        lists[number] = &days_.emplace_hint(days_.end(), days[number], TDay(dayCounts_[number], room))->second;
+    loadedRoom_->Close();
 
     // What each part writes of each day: first how many, then where; and the lowest and the
     // highest id of them, or that they fell out of order.

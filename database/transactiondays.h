@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "database/records.h"
@@ -59,7 +64,8 @@ private:
     __extension__ typedef unsigned __int128 TWide;
 
 public:
-    explicit CTransactionDays(const TTransactionIndexes& transactions) : transactions_(transactions) {}
+    explicit CTransactionDays(const TTransactionIndexes& transactions);
+    ~CTransactionDays();
 
     // What a run of transactions loaded apart gives, a stretch of the file: the day of each, and
     // the sums of each account on each of their days.
@@ -158,10 +164,34 @@ private:
     void FinishSums(const std::vector<uint32_t>& byDay, const std::vector<uint32_t>& rank);
 
     // A load makes a day's list at its full length and fills it at once, on the threads that place
-    // the transactions.
-    using TDay = std::vector<CTransactionIndex*, TUnconstructed<CTransactionIndex*>>;  // by id
+    // the transactions; its room is cut from one piece taken for every list of the load, so that
+    // no page of it is touched before those threads write it (a piece for each day would have the
+    // allocator touch every page on this thread). The lists made later, and those that outgrow
+    // their room, take theirs from the heap.
+    class CLoadedRoom;
+    template <typename T>
+    struct TDayAllocator : std::pmr::polymorphic_allocator<T> {
+        using std::pmr::polymorphic_allocator<T>::polymorphic_allocator;
+        template <typename U>
+        struct rebind {
+            using other = TDayAllocator<U>;
+        };
+        TDayAllocator select_on_container_copy_construction() const { return {}; }
+        template <typename U>
+        void construct(U* /*place*/) noexcept
+        {
+            static_assert(std::is_trivially_destructible_v<U>);
+        }
+        template <typename U, typename... TArgs>
+        void construct(U* place, TArgs&&... args)
+        {
+            ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
+        }
+    };
+    using TDay = std::vector<CTransactionIndex*, TDayAllocator<CTransactionIndex*>>;  // by id
 
     const TTransactionIndexes& transactions_;
+    std::unique_ptr<CLoadedRoom> loadedRoom_;  // before the lists in it
     std::map<int64_t, TDay> days_;
 
     std::vector<CAccountDays> accounts_;  // by account id
