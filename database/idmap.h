@@ -283,6 +283,11 @@ public:
         entries_.erase(kept, entries_.end());
     }
 
+protected:
+    // The value of the live entry at position (from Entries), for a map that finds its entries its
+    // own way; an id, and so every place, stays as it is.
+    TValue& LiveValueAt(size_t position) { return entries_[position].second; }
+
 private:
     static bool IsHole(const value_type& entry) { return entry.second == TValue{}; }
 

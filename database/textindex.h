@@ -8,6 +8,7 @@
 // when the records are in random order, and freed and reused ids leave the entries off any line
 // drawn through them; with the fences a lookup touches one line of the entries wherever it looks.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -55,11 +56,8 @@ public:
     // The entry of a live id, or null.
     const CTextEntry* Find(uint32_t id) const
     {
-        const auto entries = Entries();
-        const size_t position = PlaceOf(id);
-        return position != entries.size() && entries[position].first == id && entries[position].second != CTextEntry{}
-                   ? &entries[position].second
-                   : nullptr;
+        const size_t position = LivePlaceOf(id);
+        return position != kNowhere ? &Entries()[position].second : nullptr;
     }
     bool contains(uint32_t id) const { return Find(id) != nullptr; }
     // Fetches the line that a lookup of id reads first into the processor's cache: lookups of ids
@@ -120,6 +118,11 @@ private:
 
     void Place(uint32_t id, const CTextEntry& entry)
     {
+        // A live id is found from the fences, as a lookup finds it, and changed in its place.
+        if (const size_t live = LivePlaceOf(id); live != kNowhere) {
+            LiveValueAt(live) = entry;
+            return;
+        }
         const size_t before = Entries().size();
         Assign(id, entry);
         if (Entries().size() != before)
@@ -190,6 +193,16 @@ private:
         const uint64_t within = (uint64_t{id} - fenceBase_) & ((uint64_t{1} << fenceShift_) - 1);
         const size_t guess = low + static_cast<size_t>(((high - low) * within) >> fenceShift_);
         return {low, high, std::min(guess, count - 1)};
+    }
+    static constexpr size_t kNowhere = SIZE_MAX;
+    // The place of a live id among the entries, or kNowhere.
+    size_t LivePlaceOf(uint32_t id) const
+    {
+        const auto entries = Entries();
+        const size_t position = PlaceOf(id);
+        return position != entries.size() && entries[position].first == id && entries[position].second != CTextEntry{}
+                   ? position
+                   : kNowhere;
     }
     // The place of the first entry not below id.
     size_t PlaceOf(uint32_t id) const
