@@ -277,6 +277,11 @@ bool CDataBase::GetTransactionIndex(TTransactionRefs::const_iterator& first, TTr
     toKey.Body.Date = static_cast<TDateTime>(DayOf(intervalEnd_));
     if (!GetItemsInterval(first, last, {0, &fromKey}, {0, &toKey}))
         return false;
+    // A wide interval shown for one account would have every other account's texts read and held
+    // for nothing: then each is read as it is shown.
+    constexpr ptrdiff_t kMostFetchedAhead = ptrdiff_t{1} << 17;
+    if (last - first > kMostFetchedAhead)
+        return true;
     std::vector<uint32_t> descriptions;
     descriptions.reserve(static_cast<size_t>(last - first));
     constexpr ptrdiff_t kAhead = 16;
