@@ -233,6 +233,11 @@ bool CAbstractDB::DelString(uint32_t id, bool wipe)
         return true;
     if (!BaseOpen())
         return false;
+    if (const auto shared = sharedTextNamings_.find(id); shared != sharedTextNamings_.end() && shared->second > 1) {
+        --shared->second;
+        LogWarning("[DelString] String ID " + IntToStr(id) + " is named elsewhere as well: kept");
+        return true;
+    }
     const CTextEntry* entry = stringIndexes_.Find(id);
     if (entry == nullptr) {
         LogWarning("[DelString] Can't find string ID: " + IntToStr(id));
@@ -429,6 +434,7 @@ void CAbstractDB::ClearStrings()
     stringIndexes_.clear();
     freeStringSlots_ = {};
     missingNamedTextIds_.clear();
+    sharedTextNamings_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -84,7 +85,8 @@ protected:
     // hold them; those held are fetched into the processor's cache. A text that cannot be read here
     // is left for GetString to read and report.
     void HoldStrings(std::vector<uint32_t> ids);
-    // Frees a text's slot (it is reused only after the next load). True also for an id below 100.
+    // Frees a text's slot (it is reused only after the next load). True also for an id below 100,
+    // and for a text that a damaged file names elsewhere as well, which stays (sharedTextNamings_).
     // With wipe the text's bytes are overwritten with zeros first (a password's); otherwise the
     // freed slot keeps them, as the format has it.
     bool DelString(uint32_t id, bool wipe = false);
@@ -159,6 +161,10 @@ protected:
     // Text ids above the counter that a damaged record still names: new texts pass them by, so
     // that none takes the place of a text the record lost. Filled by the load scan.
     std::set<uint32_t> missingNamedTextIds_;
+    // Live texts that a damaged file names more than once (by records or header slots), with the
+    // number of namings left: each DelString of such a text lets one of them go, and only the last
+    // frees it. Filled by the load scan.
+    std::map<uint32_t, uint32_t> sharedTextNamings_;
 
 private:
     bool TakeNewStringId(uint32_t& id);

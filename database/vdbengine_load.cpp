@@ -71,6 +71,7 @@ public:
         FinishMaps();
         const bool raised = RaiseCounters();
         CheckWhatRecordsName();
+        FindSharedTexts();
         return raised;
     }
 
@@ -109,6 +110,7 @@ private:
         TTransactionIndexes Indexes;
         CTransactionDays::CLoadPart Days;
         std::vector<uint32_t> TextIds;                // that the transactions name, beyond namedTextBits_
+        std::vector<uint32_t> TextIdsNamedAgain;      // within namedTextBits_, named before already
         std::vector<uint32_t> RecordIdsAboveCovered;  // named ids above the header's last record id
     };
 
@@ -203,11 +205,15 @@ private:
             chunk.Indexes.Load(transaction.Id, transaction.Offset, body);
             chunk.Days.Load(body);
             for (const uint32_t id : TextIdsOf(body)) {
-                if (id < namedTextLimit_)
-                    std::atomic_ref<uint64_t>(namedTextBits_[id / 64])
-                        .fetch_or(uint64_t{1} << id % 64, std::memory_order_relaxed);
-                else
+                if (id < namedTextLimit_) {
+                    const uint64_t bit = uint64_t{1} << id % 64;
+                    const uint64_t before =
+                        std::atomic_ref<uint64_t>(namedTextBits_[id / 64]).fetch_or(bit, std::memory_order_relaxed);
+                    if ((before & bit) != 0 && id >= kInitialLastId)
+                        chunk.TextIdsNamedAgain.push_back(id);
+                } else {
                     chunk.TextIds.push_back(id);
+                }
             }
             for (const uint32_t id : RecordIdsOf(body))
                 if (id > coveredItemId_)
@@ -224,6 +230,9 @@ private:
         engine_.TransactionDays.Adopt(chunk.Days);
         transactionTextIds_.insert(transactionTextIds_.end(), chunk.TextIds.begin(), chunk.TextIds.end());
         chunk.TextIds.clear();
+        textIdsNamedAgain_.insert(textIdsNamedAgain_.end(), chunk.TextIdsNamedAgain.begin(),
+                                  chunk.TextIdsNamedAgain.end());
+        chunk.TextIdsNamedAgain.clear();
         transactionRecordIds_.insert(transactionRecordIds_.end(), chunk.RecordIdsAboveCovered.begin(),
                                      chunk.RecordIdsAboveCovered.end());
         chunk.RecordIdsAboveCovered.clear();
@@ -568,6 +577,67 @@ private:
                 engine_.freeStringSlots_[slot.Type - RecordType::FirstStringSlot].push(slot.Offset);
     }
 
+    // No program names one text twice, but a damaged file may: a text named by several records or
+    // header slots is freed only by the last of them to let it go (see DelString), so that none
+    // loses it to another's edit or deletion. Runs after CheckWhatRecordsName, whose bits and lists
+    // of what the transactions name it takes over.
+    void FindSharedTexts()
+    {
+        std::vector<uint32_t> again;   // every naming of a text after its first
+        std::vector<uint32_t> beyond;  // the namings of ids beyond namedTextBits_
+        if (transactionLeftOut_) {
+            // Those left out were counted as well: every transaction is counted anew.
+            std::fill(namedTextBits_.begin(), namedTextBits_.end(), 0);
+        } else {
+            again = std::move(textIdsNamedAgain_);
+            beyond = std::move(transactionTextIds_);
+        }
+        const auto name = [&](uint32_t id) {
+            if (id < kInitialLastId)  // names no text
+                return;
+            if (id >= namedTextLimit_) {
+                beyond.push_back(id);
+                return;
+            }
+            const uint64_t bit = uint64_t{1} << id % 64;
+            if ((namedTextBits_[id / 64] & bit) != 0)
+                again.push_back(id);
+            namedTextBits_[id / 64] |= bit;
+        };
+        const auto visit = [&](const auto& indexes) {
+            for (const auto& entry : indexes)
+                for (const uint32_t id : TextIdsOf(entry.second->Body))
+                    name(id);
+        };
+        visit(engine_.CurrencyIndexes);
+        visit(engine_.AccountIndexes);
+        visit(engine_.SubTypeIndexes);
+        visit(engine_.ExchangeRateIndexes);
+        visit(engine_.PlnTransactionIndexes);
+        if (transactionLeftOut_)
+            visit(engine_.TransactionIndexes);
+        for (const uint32_t id : headerTextIds_)
+            name(id);
+        std::sort(beyond.begin(), beyond.end());
+        for (size_t i = 1; i < beyond.size(); ++i)
+            if (beyond[i] == beyond[i - 1] && beyond[i] >= kInitialLastId)
+                again.push_back(beyond[i]);
+        for (const uint32_t id : again)
+            if (engine_.stringIndexes_.contains(id))
+                ++engine_.sharedTextNamings_.try_emplace(id, 1).first->second;
+        constexpr size_t kMostLogged = 20;
+        size_t logged = 0;
+        for (const auto& [id, namings] : engine_.sharedTextNamings_) {
+            if (logged++ == kMostLogged) {
+                LogWarning("[LoadRecords] " + IntToStr(engine_.sharedTextNamings_.size() - kMostLogged) +
+                           " more string IDs are named more than once");
+                break;
+            }
+            LogWarning("[LoadRecords] String ID " + IntToStr(id) + " is named " + IntToStr(namings) +
+                       " times: it is freed only by the last");
+        }
+    }
+
     struct CFreeText {
         uint8_t Type = 0;
         uint32_t Offset = 0;
@@ -608,6 +678,7 @@ private:
     std::vector<uint64_t> namedTextBits_;
     std::vector<uint32_t> transactionTextIds_;
     std::vector<uint32_t> transactionRecordIds_;  // above coveredItemId_
+    std::vector<uint32_t> textIdsNamedAgain_;     // of the transactions, within namedTextBits_
     bool transactionLeftOut_ = false;             // a duplicate id
 
     std::unique_ptr<CChunk> current_;                 // the chunk the scan reads from

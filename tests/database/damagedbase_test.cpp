@@ -101,3 +101,57 @@ TEST_F(DamagedBaseTest, ANewRecordNeverTakesTheIdOfARecordThatADamagedRecordLost
     EXPECT_EQ(account, 151u);
     EXPECT_EQ(base_.GetAccountItems().front().Balance, Units(0));
 }
+
+// No program writes a text that several records or header slots name, but a damaged file may hold
+// one: each of them keeps it whatever becomes of the others, and the last one frees it. A twin of a
+// transaction, which the load leaves out, names nothing.
+TEST_F(DamagedBaseTest, ATextThatSeveralOwnersNameStaysUntilTheLastLetsItGo)
+{
+    for (const bool twin : {false, true}) {
+        SCOPED_TRACE(twin ? "with a twin left out" : "without a twin");
+        std::string header = BaseHeader(104, 101);
+        header.replace(512 + 4 * 5, 4, U32(101));  // header text slot 5
+        const std::string transaction = Record(0, 206, 102, 64, TransactionBody(0, 101, 0));
+        testing_support::WriteFileBytes(path_, header + StringRecord(0, 1, 101, "Groceries") + transaction +
+                                                   Record(0, 206, 103, 64, TransactionBody(0, 101, 101)) +
+                                                   Record(0, 102, 104, 16, U32(101) + U32(0) + U32(2) + U32(0)) +
+                                                   (twin ? transaction : ""));
+        ASSERT_TRUE(base_.Open(path_));
+        EXPECT_TRUE(log_.Contains("[LoadRecords] String ID 101 is named 5 times: it is freed only by the last"));
+
+        ASSERT_TRUE(base_.DelTransaction(103));
+        CTransactionItem edited = base_.GetTransaction(102);
+        EXPECT_EQ(edited.Description, "Groceries");
+        edited.Description = "Food";
+        ASSERT_TRUE(base_.EditTransaction(edited));
+        EXPECT_EQ(base_.GetSubType(104).Name, "Groceries");
+        Reopen();
+        EXPECT_EQ(base_.GetSubType(104).Name, "Groceries");
+        EXPECT_EQ(base_.GetLocalizedString(5, "Default"), "Groceries");
+
+        ASSERT_TRUE(base_.DelSubType(104, false));
+        EXPECT_EQ(base_.GetLocalizedString(5, "Default"), "Groceries");
+        EXPECT_EQ(TextState(101), 0);
+        ASSERT_TRUE(base_.SetLocalizedString(5, "Other"));
+        EXPECT_EQ(TextState(101), 1);  // its last owner has let it go
+        Reopen();
+        EXPECT_EQ(base_.GetTransaction(102).Description, "Food");
+        EXPECT_EQ(base_.GetLocalizedString(5, "Default"), "Other");
+        base_.Close();
+    }
+}
+
+// A new password wipes the old one's bytes: not when a record names them too.
+TEST_F(DamagedBaseTest, ANewPasswordLeavesTheTextOfARecordThatNamesTheOldOne)
+{
+    std::string header = BaseHeader(102, 101);
+    header.replace(512, 4, U32(101));  // the password slot
+    testing_support::WriteFileBytes(path_, header + StringRecord(0, 1, 101, "Rent") +
+                                               Record(0, 206, 102, 64, TransactionBody(0, 101, 0)));
+    ASSERT_TRUE(base_.Open(path_));
+    ASSERT_TRUE(base_.SetPassword("secret"));
+    EXPECT_EQ(base_.GetTransaction(102).Description, "Rent");
+    Reopen();
+    EXPECT_EQ(base_.GetTransaction(102).Description, "Rent");
+    EXPECT_EQ(base_.GetPassword(), "secret");
+}
