@@ -1,12 +1,16 @@
 // A base file of any bytes is opened and everything in it is read: the lists, balances, budgets and
 // forecast, the transactions of several intervals with their texts, the planned transactions (the
 // due ones booked), the recent descriptions, the rates and the password. Then a few changes are
-// made, the base is closed and opened again: what the first open repaired must open, and every
-// change must be there.
+// made, the base is closed and opened again: the changes leave the texts of every other record as
+// they were, what the first open repaired must open, every change must be there, and every record
+// (its body and its texts) and the header texts must read after reopening as before the close.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/plinqdb.h"
@@ -97,11 +101,52 @@ void ReadEverything(CDataBase& base)
     }
 }
 
+// Every live record as the base shows it, by kind and id: its body's bytes and its texts; and the
+// header texts (kind 0, by slot).
+struct CShown {
+    std::string Body;
+    std::string Texts;
+    bool operator==(const CShown&) const = default;
+};
+using TRecordKey = std::pair<int, uint32_t>;
+using TSnapshot = std::map<TRecordKey, CShown>;
+
+template <typename TIndexes>
+void SnapshotKind(CDataBase& base, int kind, const TIndexes& indexes, TSnapshot& snapshot)
+{
+    for (const auto& [id, index] : indexes) {
+        const auto bytes = Encode(index->Body);
+        CShown& shown = snapshot[{kind, id}];
+        shown.Body.assign(bytes.begin(), bytes.end());
+        for (const uint32_t textId : TextIdsOf(index->Body)) {
+            const AnsiString text = base.GetString(textId);
+            shown.Texts += '|' + std::string(text.begin(), text.end());
+        }
+    }
+}
+
+TSnapshot Snapshot(CDataBase& base)
+{
+    TSnapshot snapshot;
+    SnapshotKind(base, RecordType::Currency, base.CurrencyIndexes, snapshot);
+    SnapshotKind(base, RecordType::Account, base.AccountIndexes, snapshot);
+    SnapshotKind(base, RecordType::SubType, base.SubTypeIndexes, snapshot);
+    SnapshotKind(base, RecordType::ExchangeRate, base.ExchangeRateIndexes, snapshot);
+    SnapshotKind(base, RecordType::Transaction, base.TransactionIndexes, snapshot);
+    SnapshotKind(base, RecordType::PlnTransaction, base.PlnTransactionIndexes, snapshot);
+    for (int8_t slot = 0; slot < static_cast<int8_t>(kTextSlotCount); ++slot) {
+        const AnsiString text = base.GetLocalizedString(slot, "");
+        snapshot[{0, static_cast<uint32_t>(slot)}].Texts.assign(text.begin(), text.end());
+    }
+    return snapshot;
+}
+
 struct CChanges {
     uint32_t Added = 0;
     uint32_t Edited = 0;
     uint32_t Deleted = 0;
     bool PasswordSet = false;
+    std::set<TRecordKey> TextsChanged;  // the records and header slots whose texts were changed
 };
 
 CChanges ChangeSomething(CDataBase& base)
@@ -118,8 +163,10 @@ CChanges ChangeSomething(CDataBase& base)
         if (first != changes.Added) {
             CTransactionItem edited = base.GetTransaction(first);
             edited.Description = "Edited";
-            if (base.EditTransaction(edited))
+            if (base.EditTransaction(edited)) {
                 changes.Edited = first;
+                changes.TextsChanged.insert({RecordType::Transaction, first});
+            }
         }
         const uint32_t lastId = base.TransactionIndexes.rbegin()->first;
         if (lastId != changes.Added && lastId != changes.Edited && base.DelTransaction(lastId))
@@ -135,7 +182,41 @@ CChanges ChangeSomething(CDataBase& base)
     if (base.CurrencyIndexes.size() >= 2)
         base.SetExchangeRate(base.CurrencyIndexes.begin()->first, base.CurrencyIndexes.rbegin()->first, 2.5);
     changes.PasswordSet = base.SetPassword("pw");
+    if (changes.PasswordSet)
+        changes.TextsChanged.insert({0, 0});
+    if (base.SetLocalizedString(1, AnsiString(100, 'h')))
+        changes.TextsChanged.insert({0, 1});
+
+    // Texts of other kinds and slot classes change as well, and a planned transaction goes.
+    if (!base.AccountIndexes.empty()) {
+        CAccountItem account = base.GetAccount(base.AccountIndexes.rbegin()->first);
+        account.Name = "Fuzzed savings";
+        account.Comment = AnsiString(300, 'a');
+        if (base.EditAccount(account))
+            changes.TextsChanged.insert({RecordType::Account, account.Id});
+    }
+    if (!base.CurrencyIndexes.empty()) {
+        CCurrencyItem currency = base.GetCurrency(base.CurrencyIndexes.begin()->first);
+        currency.FullName = "Fuzzed crowns";
+        if (base.EditCurrency(currency))
+            changes.TextsChanged.insert({RecordType::Currency, currency.Id});
+    }
+    if (base.PlnTransactionIndexes.size() >= 2)
+        base.DelPlnTransaction(base.PlnTransactionIndexes.begin()->first);
     return changes;
+}
+
+// A change of some records leaves the texts of every other record and header slot as they were.
+void CheckOthersKept(const TSnapshot& before, const TSnapshot& after, const CChanges& changes)
+{
+    for (const auto& [key, shown] : before) {
+        const auto found = after.find(key);
+        if (found == after.end() || changes.TextsChanged.contains(key) || found->second.Texts == shown.Texts)
+            continue;
+        std::fprintf(stderr, "record kind %d id %u: texts \"%s\" became \"%s\"\n", key.first, key.second,
+                     shown.Texts.c_str(), found->second.Texts.c_str());
+        fuzz::Fail("a change keeps the texts of every other record");
+    }
 }
 
 void CheckChanges(CDataBase& base, const CChanges& changes)
@@ -165,13 +246,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!base.Open(file.Path))
         return 0;
     ReadEverything(base);
+    const TSnapshot opened = Snapshot(base);
     const CChanges changes = ChangeSomething(base);
     const bool writable = base.CheckOpened("fuzz");
+    const TSnapshot changed = Snapshot(base);
+    CheckOthersKept(opened, changed, changes);
     base.Close();
 
     Require(base.Open(file.Path), "a base that opened once opens again after its changes");
-    if (writable)
+    if (writable) {
         CheckChanges(base, changes);
+        Require(Snapshot(base) == changed, "every record and header text reads after reopening as before the close");
+    }
     ReadEverything(base);
     return 0;
 }
