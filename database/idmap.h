@@ -44,13 +44,9 @@ inline void RunParts(unsigned count, const TRunParts& run, const std::function<v
 // Leaves the elements that a size given to the constructor or to resize makes room for
 // unconstructed, where a load writes each of them at once after, on the threads that move them:
 // the pages are then touched once, by those threads. The elements (ids, pointers, pairs of them)
-// are trivially copied and destroyed, so each lives as soon as it is written.
-template <typename T>
-struct TUnconstructed : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = TUnconstructed<U>;
-    };
+// are trivially copied and destroyed, so each lives as soon as it is written. An allocator takes
+// this construct from here (with a using-declaration where its base has one of its own).
+struct CUnconstructedElements {
     template <typename U>
     void construct(U* /*place*/) noexcept
     {
@@ -61,6 +57,14 @@ struct TUnconstructed : std::allocator<T> {
     {
         ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
     }
+};
+
+template <typename T>
+struct TUnconstructed : std::allocator<T>, CUnconstructedElements {
+    template <typename U>
+    struct rebind {
+        using other = TUnconstructed<U>;
+    };
 };
 
 template <typename TValue>

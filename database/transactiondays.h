@@ -8,9 +8,6 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
-#include <new>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "database/records.h"
@@ -170,23 +167,14 @@ private:
     // their room, take theirs from the heap.
     class CLoadedRoom;
     template <typename T>
-    struct TDayAllocator : std::pmr::polymorphic_allocator<T> {
+    struct TDayAllocator : std::pmr::polymorphic_allocator<T>, CUnconstructedElements {
         using std::pmr::polymorphic_allocator<T>::polymorphic_allocator;
+        using CUnconstructedElements::construct;
         template <typename U>
         struct rebind {
             using other = TDayAllocator<U>;
         };
         TDayAllocator select_on_container_copy_construction() const { return {}; }
-        template <typename U>
-        void construct(U* /*place*/) noexcept
-        {
-            static_assert(std::is_trivially_destructible_v<U>);
-        }
-        template <typename U, typename... TArgs>
-        void construct(U* place, TArgs&&... args)
-        {
-            ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
-        }
     };
     using TDay = std::vector<CTransactionIndex*, TDayAllocator<CTransactionIndex*>>;  // by id
 
