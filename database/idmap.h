@@ -238,8 +238,9 @@ public:
         part.entries_.clear();
         part.unsorted_ = false;
     }
-    // While loading: the entries in the order they were loaded.
-    std::span<const value_type> LoadingEntries() const { return entries_; }
+    // Every entry, holes included: while loading in the order they were loaded, once loaded in id
+    // order (for a map that finds its entries its own way).
+    std::span<const value_type> Entries() const { return entries_; }
     // While loading: puts the entries in id order at once when that drops none of them (no id is
     // there twice), so that what is made from them can follow id order, and gives where each
     // went: places[i] is the place of the entry loaded i-th. False, and nothing moved, when they
@@ -255,9 +256,6 @@ public:
         unsorted_ = false;
         return true;
     }
-    // Once loaded: every entry in id order, holes included, for a map that finds its entries
-    // its own way.
-    std::span<const value_type> Entries() const { return entries_; }
 
     enum class EKeep { First, Last };
     template <typename TDropped>

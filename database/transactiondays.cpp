@@ -306,7 +306,7 @@ void CTransactionDays::FinishLoading(unsigned parts, const TRunParts& run)
 // and are sorted by them.
 void CTransactionDays::PlaceIndexes(const std::vector<uint32_t>& byDay, unsigned parts, const TRunParts& run)
 {
-    const std::span<const TTransactionIndexes::value_type> loaded = transactions_.LoadingEntries();
+    const std::span<const TTransactionIndexes::value_type> loaded = transactions_.Entries();
     if (loaded.size() != loadedDays_.size())
         throw std::logic_error("The days were not loaded in step with the transactions");
     const auto runParts = [&](const std::function<void(unsigned)>& work) { RunParts(parts, run, work); };

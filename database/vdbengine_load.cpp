@@ -60,9 +60,7 @@ public:
         // What is left to do needs room of its own, and the chunks no more.
         current_.reset();
         spareChunks_ = decltype(spareChunks_)();
-        const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
-            decoders_->RunAll(count, work);
-        };
+        const TRunParts run = OnDecoders();
         // Transactions that came out of id order are put in it first, unless some are left out:
         // each day's list is then filled in id order, with nothing to sort.
         if (std::vector<uint32_t> places; engine_.TransactionIndexes.SortLoaded(places, decoders_->Count(), run))
@@ -84,6 +82,12 @@ private:
     static constexpr int64_t EndOf(int64_t offset, uint32_t bodySize) { return offset + kRecordHeaderSize + bodySize; }
 
     static constexpr unsigned kMostDecoders = 7;
+
+    // Runs parts of a task on the decoders' threads, once the scan has handed its last chunk over.
+    TRunParts OnDecoders()
+    {
+        return [this](unsigned count, const std::function<void(unsigned)>& work) { decoders_->RunAll(count, work); };
+    }
 
     static unsigned DecoderCount(int64_t recordBytes)
     {
@@ -480,9 +484,7 @@ private:
         engine_.ExchangeRateIndexes.FinishLoading(duplicate);
         // The two large maps are put in order on the decoders' threads.
         const unsigned parts = decoders_->Count();
-        const TRunParts run = [this](unsigned count, const std::function<void(unsigned)>& work) {
-            decoders_->RunAll(count, work);
-        };
+        const TRunParts run = OnDecoders();
         engine_.TransactionIndexes.FinishLoading(
             [&](uint32_t id, const CTransactionIndex& index) {
                 duplicate(id, index);

@@ -379,7 +379,7 @@ TEST(FlatIdMapTest, ALoadSortedEarlySaysWhereEachEntryWentOrLeavesItAll)
             map.Load(test.Ids[i], {static_cast<int>(i) + 1});
         std::vector<uint32_t> places;
         ASSERT_EQ(map.SortLoaded(places, 4, backwards), test.Sorted);
-        const auto entries = map.LoadingEntries();
+        const auto entries = map.Entries();
         ASSERT_EQ(entries.size(), test.Ids.size());
         if (test.Sorted) {
             ASSERT_EQ(places.size(), test.Ids.size());
