@@ -1,7 +1,9 @@
 #include "database/abstractdb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,11 +162,7 @@ void CAbstractDB::HoldStrings(std::vector<uint32_t> ids)
 {
     if (!BaseOpen())
         return;
-    struct CPending {
-        uint32_t Offset;
-        uint32_t Id;
-    };
-    std::vector<CPending> pending;
+    std::vector<CPendingText> pending;
     constexpr size_t kAhead = 8;  // lookups under way at once
     for (size_t next = 0; next < ids.size(); ++next) {
         if (next + kAhead < ids.size())
@@ -172,58 +170,98 @@ void CAbstractDB::HoldStrings(std::vector<uint32_t> ids)
         const uint32_t id = ids[next];
         if (id < kInitialLastId)
             continue;
-        const CTextEntry* entry = stringIndexes_.Find(id);
-        if (entry == nullptr)
+        const size_t place = stringIndexes_.LivePlace(id);
+        if (place == TStringIndexes::kNowhere)
             continue;
-        if (entry->Held)
-            __builtin_prefetch(stringIndexes_.HeldText(*entry).data());
+        const CTextEntry& entry = stringIndexes_.EntryAt(place);
+        if (entry.Held)
+            __builtin_prefetch(stringIndexes_.HeldText(entry).data());
         else
-            pending.push_back({entry->Offset, id});
+            pending.push_back({entry.Offset, id, place});
     }
     if (pending.empty())
         return;
-    std::sort(pending.begin(), pending.end(), [](const CPending& a, const CPending& b) {
+    std::sort(pending.begin(), pending.end(), [](const CPendingText& a, const CPendingText& b) {
         return a.Offset != b.Offset ? a.Offset < b.Offset : a.Id < b.Id;
     });
     pending.erase(std::unique(pending.begin(), pending.end(),
-                              [](const CPending& a, const CPending& b) { return a.Id == b.Id; }),
+                              [](const CPendingText& a, const CPendingText& b) { return a.Id == b.Id; }),
                   pending.end());
-    // Only a slot of the two smallest classes holds a text short enough to be held.
-    constexpr uint32_t kSlotRead = kRecordHeaderSize + kStringSlotSizes[1];
-    constexpr uint64_t kMergedGap = 4096;  // reading that many bytes more costs less than one read more
+    // Nearby slots are read together: reading that many bytes more costs less than one read more.
+    constexpr uint64_t kMergedGap = 4096;
     constexpr uint64_t kMaxRun = 1 << 16;
-    std::vector<uint8_t> run;
+    std::vector<CTextRun> runs;
     for (size_t first = 0; first < pending.size();) {
         const uint64_t start = pending[first].Offset;
-        uint64_t end = start + kSlotRead;
+        uint64_t end = start + kHeldSlotRead;
         size_t last = first + 1;
         while (last < pending.size() && pending[last].Offset <= end + kMergedGap &&
-               pending[last].Offset + kSlotRead - start <= kMaxRun)
-            end = pending[last++].Offset + kSlotRead;
-        run.resize(end - start);
-        size_t got = 0;
-        try {
-            stream_->SetPosition(static_cast<int64_t>(start));
-            got = static_cast<size_t>(stream_->Read(run.data(), static_cast<int64_t>(run.size())));
-        } catch (const EFileError&) {
-            got = 0;  // GetString reads these again and says why they cannot be read
+               pending[last].Offset + kHeldSlotRead - start <= kMaxRun)
+            end = pending[last++].Offset + kHeldSlotRead;
+        runs.push_back({first, last, start, end});
+        first = last;
+    }
+    // Each read is a system call of its own, whatever it brings, so many of them go faster side by
+    // side; the texts are held here afterwards.
+    constexpr size_t kThreadedRuns = 256;
+    constexpr size_t kRunsAtOnce = 32;  // what a reader takes on at a time
+    if (runs.size() >= kThreadedRuns && stream_->ReadsConcurrently()) {
+        if (!textReaders_)
+            textReaders_ = std::make_unique<CTaskThreads>(
+                std::min(std::max(std::thread::hardware_concurrency(), 2U) - 1, kMostTextReaders));
+        if (const unsigned readers = textReaders_->Count(); readers > 1) {
+            std::vector<std::vector<CReadText>> read(readers);
+            std::atomic<size_t> taken{0};
+            textReaders_->RunAll(readers, [&](unsigned reader) {
+                std::vector<uint8_t> bytes;
+                for (size_t from; (from = taken.fetch_add(kRunsAtOnce)) < runs.size();)
+                    for (size_t run = from; run < std::min(from + kRunsAtOnce, runs.size()); ++run)
+                        ReadTextRun(runs[run], pending, bytes, read[reader]);
+            });
+            for (const std::vector<CReadText>& texts : read)
+                for (const CReadText& text : texts)
+                    stringIndexes_.KeepAt(text.Place, text.Offset, text.Text());
+            return;
         }
-        for (; first < last; ++first) {
-            const size_t at = pending[first].Offset - start;
-            if (at + kRecordHeaderSize > got)
-                continue;
-            TRecordHeaderBytes headerBytes{};
-            std::copy_n(run.begin() + static_cast<ptrdiff_t>(at), headerBytes.size(), headerBytes.begin());
-            CRecordHeader header;
-            Decode(headerBytes, header);
-            const uint32_t slotSize = StringSlotSize(header.Type);
-            if (slotSize == 0 || slotSize > kStringSlotSizes[1] || at + kRecordHeaderSize + slotSize > got)
-                continue;
-            const auto* slot = reinterpret_cast<const char*>(run.data() + at + kRecordHeaderSize);
-            std::string_view text(slot, slotSize);
-            text = text.substr(0, text.find('\0'));
-            stringIndexes_.Keep(pending[first].Id, pending[first].Offset, text);
-        }
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<CReadText> texts;
+    for (const CTextRun& run : runs) {
+        ReadTextRun(run, pending, bytes, texts);
+        for (const CReadText& text : texts)
+            stringIndexes_.KeepAt(text.Place, text.Offset, text.Text());
+        texts.clear();
+    }
+}
+
+void CAbstractDB::ReadTextRun(const CTextRun& run, std::span<const CPendingText> pending, std::vector<uint8_t>& bytes,
+                              std::vector<CReadText>& texts) const
+{
+    bytes.resize(run.End - run.Start);
+    size_t got = 0;
+    try {
+        got = static_cast<size_t>(
+            stream_->ReadAt(static_cast<int64_t>(run.Start), bytes.data(), static_cast<int64_t>(bytes.size())));
+    } catch (const EFileError&) {
+        return;  // GetString reads these again and says why they cannot be read
+    }
+    for (size_t first = run.First; first < run.Last; ++first) {
+        const CPendingText& text = pending[first];
+        const size_t at = text.Offset - run.Start;
+        if (at + kRecordHeaderSize > got)
+            continue;
+        TRecordHeaderBytes headerBytes{};
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), headerBytes.size(), headerBytes.begin());
+        CRecordHeader header;
+        Decode(headerBytes, header);
+        const uint32_t slotSize = StringSlotSize(header.Type);
+        if (slotSize == 0 || slotSize > kStringSlotSizes[1] || at + kRecordHeaderSize + slotSize > got)
+            continue;
+        CReadText read{text.Place, text.Offset, 0, {}};
+        const auto* slot = bytes.data() + at + kRecordHeaderSize;
+        read.Length = static_cast<uint8_t>(std::find(slot, slot + slotSize, uint8_t{0}) - slot);
+        std::copy_n(slot, read.Length, read.Bytes.begin());
+        texts.push_back(read);
     }
 }
 
@@ -435,6 +473,7 @@ void CAbstractDB::ClearStrings()
     freeStringSlots_ = {};
     missingNamedTextIds_.clear();
     sharedTextNamings_.clear();
+    textReaders_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,9 +18,11 @@
 #include <set>
 #include <span>
 #include <stack>
+#include <string_view>
 #include <vector>
 
 #include "database/records.h"
+#include "database/taskthreads.h"
 #include "database/textindex.h"
 #include "platform/ansistring.h"
 #include "platform/filestream.h"
@@ -167,6 +169,34 @@ protected:
     std::map<uint32_t, uint32_t> sharedTextNamings_;
 
 private:
+    // Reading texts ahead (HoldStrings): a text to read, with the place of its entry; a run of them
+    // read at once, pending[First, Last) within the bytes from Start to End; and a text read.
+    struct CPendingText {
+        uint32_t Offset;
+        uint32_t Id;
+        size_t Place;
+    };
+    struct CTextRun {
+        size_t First;
+        size_t Last;
+        uint64_t Start;
+        uint64_t End;
+    };
+    struct CReadText {
+        size_t Place;
+        uint32_t Offset;
+        uint8_t Length = 0;
+        std::array<char, kStringSlotSizes[1]> Bytes;
+        std::string_view Text() const { return {Bytes.data(), Length}; }
+    };
+    // Only a slot of the two smallest classes holds a text short enough to be held.
+    static constexpr uint32_t kHeldSlotRead = kRecordHeaderSize + kStringSlotSizes[1];
+    static constexpr unsigned kMostTextReaders = 4;
+    // Reads a run and adds the texts it holds that are short enough to be held; a run that cannot
+    // be read adds none.
+    void ReadTextRun(const CTextRun& run, std::span<const CPendingText> pending, std::vector<uint8_t>& bytes,
+                     std::vector<CReadText>& texts) const;
+
     bool TakeNewStringId(uint32_t& id);
     // Syncs the file when something was written since the last sync; false (logged, the base
     // given up) when that fails.
@@ -195,4 +225,6 @@ private:
     uint64_t changeCount_ = 0;                      // change writes so far
     uint64_t batchStartCount_ = 0;                  // changeCount_ when the outermost batch began
     uint64_t syncedCount_ = 0;                      // changeCount_ at the last sync
+    // Started by the first HoldStrings with many texts to read; stopped when the texts are cleared.
+    std::unique_ptr<CTaskThreads> textReaders_;
 };

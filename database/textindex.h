@@ -42,6 +42,16 @@ public:
         if (text.size() <= kHeldLimit)
             Place(id, Hold(offset, text));
     }
+    // The place of a live id's entry, or kNowhere: its text can be held there (KeepAt) for as long
+    // as no id is added or erased.
+    static constexpr size_t kNowhere = SIZE_MAX;
+    size_t LivePlace(uint32_t id) const { return LivePlaceOf(id); }
+    const CTextEntry& EntryAt(size_t place) const { return Entries()[place].second; }
+    void KeepAt(size_t place, uint32_t offset, std::string_view text)
+    {
+        if (text.size() <= kHeldLimit)
+            LiveValueAt(place) = Hold(offset, text);
+    }
     // A bulk load: see TFlatIdMap::Load. Of equal ids the one loaded last stays; dropped(id, entry)
     // is called for each of the others.
     void Load(uint32_t id, uint32_t offset) { TFlatIdMap::Load(id, CTextEntry{offset}); }
@@ -57,7 +67,7 @@ public:
     const CTextEntry* Find(uint32_t id) const
     {
         const size_t position = LivePlaceOf(id);
-        return position != kNowhere ? &Entries()[position].second : nullptr;
+        return position != kNowhere ? &EntryAt(position) : nullptr;
     }
     bool contains(uint32_t id) const { return Find(id) != nullptr; }
     // Fetches the line that a lookup of id reads first into the processor's cache: lookups of ids
@@ -194,7 +204,6 @@ private:
         const size_t guess = low + static_cast<size_t>(((high - low) * within) >> fenceShift_);
         return {low, high, std::min(guess, count - 1)};
     }
-    static constexpr size_t kNowhere = SIZE_MAX;
     // The place of a live id among the entries, or kNowhere.
     size_t LivePlaceOf(uint32_t id) const
     {

@@ -138,12 +138,19 @@ TFileStream::~TFileStream()
 
 int64_t TFileStream::Read(void* buffer, int64_t count)
 {
+    const int64_t total = ReadAt(position_, buffer, count);
+    position_ += total;
+    return total;
+}
+
+int64_t TFileStream::ReadAt(int64_t offset, void* buffer, int64_t count)
+{
     if (count <= 0)
         return 0;
     auto* bytes = static_cast<char*>(buffer);
     int64_t total = 0;
     while (total < count) {
-        const ssize_t n = ::pread(fd_, bytes + total, static_cast<size_t>(count - total), position_ + total);
+        const ssize_t n = ::pread(fd_, bytes + total, static_cast<size_t>(count - total), offset + total);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -155,7 +162,6 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
             break;
         total += n;
     }
-    position_ += total;
     return total;
 }
 

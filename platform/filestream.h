@@ -73,6 +73,15 @@ public:
     // Reads up to count bytes at the position and advances it; returns how many were read
     // (fewer only at the end of the file).
     virtual int64_t Read(void* buffer, int64_t count) = 0;
+    // Reads up to count bytes at offset; returns how many were read. Where the position stands
+    // afterwards is not said.
+    virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t count)
+    {
+        SetPosition(offset);
+        return Read(buffer, count);
+    }
+    // True when ReadAt may run on several threads at once, as long as nothing else uses the stream.
+    virtual bool ReadsConcurrently() const { return false; }
     // Writes up to count bytes at the position and advances it; returns how many were written.
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
@@ -107,6 +116,8 @@ public:
     TFileStream& operator=(const TFileStream&) = delete;
 
     int64_t Read(void* buffer, int64_t count) override;
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override;
+    bool ReadsConcurrently() const override { return true; }
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;

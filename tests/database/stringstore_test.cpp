@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "basefixture.h"
 
@@ -295,6 +298,40 @@ TEST_F(StringStoreTest, TextsFetchedAheadAreTheOnesLookupsGiveWithoutReadingAgai
     EXPECT_EQ(engine_.GetString(150), "");
     EXPECT_EQ(log_.LeveledEntries(),
               (std::vector<std::pair<int, std::string>>{{2, "[GetString] Can't find string ID: 150"}}));
+}
+
+// Many texts far apart are read side by side where the stream allows it, and come out as when
+// read one run after the other: each run read once, and a run whose read fails left to its lookups.
+TEST_F(StringStoreTest, TextsFetchedAheadSideBySideAreTheSameAsOneAfterTheOther)
+{
+    constexpr uint32_t kTexts = 300;  // each a read of its own: a long text stands between two of them
+    std::string records;
+    std::vector<uint32_t> ids;
+    for (uint32_t n = 0; n < kTexts; ++n) {
+        records += StringRecord(0, 2, 101 + 2 * n, "Shop " + std::to_string(n)) +
+                   StringRecord(0, 6, 102 + 2 * n, std::string(5000, 'f'));
+        ids.push_back(101 + 2 * n);
+    }
+    std::reverse(ids.begin(), ids.end());
+    OpenBase(records, 100, 100 + 2 * kTexts);
+    for (const bool concurrent : {false, true})
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(std::string(concurrent ? "side by side" : "one after the other") +
+                         (failing ? ", reads failing" : ""));
+            faults_.ConcurrentReads = concurrent;
+            Reopen();
+            log_.Clear();
+            faults_.FailReads = failing;
+            const int64_t readsBefore = faults_.Reads;
+            engine_.HoldStrings(ids);
+            EXPECT_EQ(faults_.Reads - readsBefore, kTexts);
+            EXPECT_TRUE(log_.Entries().empty());
+            faults_.FailReads = false;
+            const int64_t readsAfter = faults_.Reads;
+            for (uint32_t n = 0; n < kTexts; ++n)
+                ASSERT_EQ(engine_.GetString(101 + 2 * n), "Shop " + std::to_string(n));
+            EXPECT_EQ(faults_.Reads - readsAfter, failing ? kTexts : 0);
+        }
 }
 
 // What cannot be fetched ahead (a damaged slot, a slot cut off by the end of the file, a read that

@@ -16,6 +16,7 @@ void TWriteFaults::Clear()
     BeforeWrite = {};
     FailSyncs = false;
     FailReads = false;
+    ConcurrentReads = false;
 }
 
 void TWriteFaults::ResetCounts()
@@ -49,6 +50,19 @@ int64_t TFaultyStream::Read(void* buffer, int64_t count)
     if (faults_.FailReads)
         throw EReadError("Stream read error");
     return inner_->Read(buffer, count);
+}
+
+int64_t TFaultyStream::ReadAt(int64_t offset, void* buffer, int64_t count)
+{
+    ++faults_.Reads;
+    if (faults_.FailReads)
+        throw EReadError("Stream read error");
+    return inner_->ReadAt(offset, buffer, count);
+}
+
+bool TFaultyStream::ReadsConcurrently() const
+{
+    return faults_.ConcurrentReads && inner_->ReadsConcurrently();
 }
 
 int64_t TFaultyStream::Write(const void* buffer, int64_t count)

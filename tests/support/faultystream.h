@@ -1,6 +1,7 @@
 #pragma once
 // A stream that fails on purpose, for tests that cut a session short, fill the disk or refuse a
 // write or a sync. Put it in place of the real files with SetStreamOpener.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,11 +32,12 @@ struct TWriteFaults {
     std::function<void(int64_t position, int64_t count)> BeforeWrite;  // called before each write
     bool FailSyncs = false;                                            // every sync raises
     bool FailReads = false;                                            // every read raises
+    bool ConcurrentReads = false;  // positioned reads may run side by side, as on the real file
 
-    int64_t Writes = 0;           // writes and size changes so far
-    int64_t Syncs = 0;            // syncs that succeeded
-    int64_t Reads = 0;            // reads so far
-    int64_t WritesSinceSync = 0;  // writes and size changes after the last sync that succeeded
+    int64_t Writes = 0;              // writes and size changes so far
+    int64_t Syncs = 0;               // syncs that succeeded
+    std::atomic<int64_t> Reads = 0;  // reads so far
+    int64_t WritesSinceSync = 0;     // writes and size changes after the last sync that succeeded
 
     // From now on everything passes; the counts stay.
     void Clear();
@@ -50,6 +52,8 @@ public:
     TFaultyStream(std::unique_ptr<TStream> inner, TWriteFaults& faults);
 
     int64_t Read(void* buffer, int64_t count) override;
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override;
+    bool ReadsConcurrently() const override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
