@@ -67,6 +67,9 @@ struct TUnconstructed : std::allocator<T>, CUnconstructedElements {
     };
 };
 
+// Numbers a load makes room for and then writes one each, on the threads that work them out.
+using TLoadNumbers = std::vector<uint32_t, TUnconstructed<uint32_t>>;
+
 template <typename TValue>
 class TFlatIdMap {
 public:
@@ -245,7 +248,7 @@ public:
     // there twice), so that what is made from them can follow id order, and gives where each
     // went: places[i] is the place of the entry loaded i-th. False, and nothing moved, when they
     // are in order already or FinishLoading has more to do than sort them.
-    bool SortLoaded(std::vector<uint32_t>& places, unsigned parts = 1, const TRunParts& run = {})
+    bool SortLoaded(TLoadNumbers& places, unsigned parts = 1, const TRunParts& run = {})
     {
         if (!unsorted_)
             return false;
@@ -399,7 +402,7 @@ private:
         const std::pair<uint32_t, uint32_t> ids = IdSpan(parts, run);
         const uint32_t base = ids.first;
         const uint32_t span = ids.second;
-        std::vector<uint32_t> places;
+        TLoadNumbers places;
         if (uint64_t{span} < 64 * uint64_t{count} && SortByMarks(base, span, places, parts, run))
             return false;
         constexpr unsigned kBits = 11;
@@ -428,7 +431,7 @@ private:
     }
 
     // False, and nothing moved, when an id is there twice.
-    bool SortByMarks(uint32_t base, uint32_t span, std::vector<uint32_t>& places, unsigned parts, const TRunParts& run)
+    bool SortByMarks(uint32_t base, uint32_t span, TLoadNumbers& places, unsigned parts, const TRunParts& run)
     {
         const size_t count = entries_.size();
         const auto first = [&](unsigned part) { return count * part / parts; };

@@ -265,13 +265,13 @@ unsigned PartsFor(size_t count, unsigned parts)
 
 }  // namespace
 
-void CTransactionDays::FollowLoadedOrder(const std::vector<uint32_t>& places, unsigned parts, const TRunParts& run)
+void CTransactionDays::FollowLoadedOrder(const TLoadNumbers& places, unsigned parts, const TRunParts& run)
 {
     const size_t count = loadedDays_.size();
     if (places.size() != count)
         throw std::logic_error("The days were not loaded in step with the transactions");
     parts = PartsFor(count, parts);
-    std::vector<uint32_t> days(count);
+    TLoadNumbers days(count);
     RunParts(parts, run, [&](unsigned part) {
         for (size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
             days[places[i]] = loadedDays_[i];

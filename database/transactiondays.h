@@ -111,7 +111,7 @@ public:
     // Follows the map when it has put the transactions loaded so far in id order before
     // FinishLoading (TFlatIdMap::SortLoaded gives the places), so that each day's list is filled
     // in id order and needs no sorting.
-    void FollowLoadedOrder(const std::vector<uint32_t>& places, unsigned parts = 1, const TRunParts& run = {});
+    void FollowLoadedOrder(const TLoadNumbers& places, unsigned parts = 1, const TRunParts& run = {});
     // Makes the days' lists and the accounts' sums, in parts that run may hand to threads.
     void FinishLoading(unsigned parts = 1, const TRunParts& run = {});
 
@@ -185,11 +185,11 @@ private:
     std::vector<CAccountDays> accounts_;  // by account id
     TWide absoluteTotal_ = 0;             // of every amount counted
     // While loading
-    CKeyNumbers loadingDays_;           // the days met, numbered
-    std::vector<size_t> dayCounts_;     // by day number: its transactions
-    std::vector<uint32_t> loadedDays_;  // the day number of every transaction, in the map's order
-    CKeyNumbers loadingAccounts_;       // the accounts met, numbered
-    std::vector<CSums> table_;          // by day number times kTableColumns plus account number
+    CKeyNumbers loadingDays_;        // the days met, numbered
+    std::vector<size_t> dayCounts_;  // by day number: its transactions
+    TLoadNumbers loadedDays_;        // the day number of every transaction, in the map's order
+    CKeyNumbers loadingAccounts_;    // the accounts met, numbered
+    std::vector<CSums> table_;       // by day number times kTableColumns plus account number
     size_t mostTableRows_ = 0;
     std::vector<CApartSums> apartSums_;  // beyond the table
 };

@@ -63,7 +63,7 @@ public:
         const TRunParts run = OnDecoders();
         // Transactions that came out of id order are put in it first, unless some are left out:
         // each day's list is then filled in id order, with nothing to sort.
-        if (std::vector<uint32_t> places; engine_.TransactionIndexes.SortLoaded(places, decoders_->Count(), run))
+        if (TLoadNumbers places; engine_.TransactionIndexes.SortLoaded(places, decoders_->Count(), run))
             engine_.TransactionDays.FollowLoadedOrder(places, decoders_->Count(), run);
         engine_.TransactionDays.FinishLoading(decoders_->Count(), run);
         FinishMaps();

@@ -377,7 +377,7 @@ TEST(FlatIdMapTest, ALoadSortedEarlySaysWhereEachEntryWentOrLeavesItAll)
         TFlatIdMap<CValue> map;
         for (size_t i = 0; i < test.Ids.size(); ++i)
             map.Load(test.Ids[i], {static_cast<int>(i) + 1});
-        std::vector<uint32_t> places;
+        TLoadNumbers places;
         ASSERT_EQ(map.SortLoaded(places, 4, backwards), test.Sorted);
         const auto entries = map.Entries();
         ASSERT_EQ(entries.size(), test.Ids.size());

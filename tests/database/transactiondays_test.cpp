@@ -299,7 +299,7 @@ TEST_P(TransactionDaysLoadTest, ABulkLoadInAnyOrderGivesWhatAddingOneByOneGives)
             work(part);
     };
     if (GetParam()) {
-        std::vector<uint32_t> places;
+        TLoadNumbers places;
         ASSERT_TRUE(two.Map.SortLoaded(places, 3, backwards));
         two.Loaded.FollowLoadedOrder(places, 3, backwards);
     }
