@@ -110,6 +110,10 @@ protected:
     // that none takes the place of a record that is there or was lost.
     std::set<uint32_t> MissingNamedRecordIds;
 
+    // Bytes of records from which a load reads the file ahead on a thread of its own (a test sets
+    // it lower, to load a small file that way).
+    int64_t readAheadFrom_ = int64_t{32} << 20;
+
 private:
     class CLoadScan;
 

@@ -53,8 +53,13 @@ public:
                          : kReadSize;
         decoders_.emplace(decoders);
         taker_.emplace(decoders > 0 ? 1 : 0);
+        // A large file is read ahead on a thread of its own, when the stream can read there: the
+        // scan then only walks the chunks, and the copying from the system's cache is done meanwhile.
+        reader_.emplace(
+            decoders > 0 && fileSize_ - offset >= engine_.readAheadFrom_ && stream_.ReadsConcurrently() ? 1 : 0);
         while (offset < fileSize_ || offset < (fileSize_ = stream_.Size()))
             offset = ScanPlainRecords(ScanRecord(offset));
+        DropReadAhead();
         HandOver();
         RecycleTakenOver(0);
         // What is left to do needs room of its own, and the chunks no more.
@@ -76,6 +81,8 @@ public:
 private:
     static constexpr size_t kChunkSize = size_t{1} << 20;  // the most that a decoder takes at once
     static constexpr size_t kReadSize = size_t{1} << 18;   // what the scan walks while it is in the cache
+    static constexpr size_t kReadAhead = 2;                // chunks read ahead at most
+    static constexpr size_t kOverlap = kRecordHeaderSize + kStringSlotSizes[4];  // of chunks read ahead
     // Below this many bytes of records a file is decoded on the scan's own thread.
     static constexpr int64_t kThreadedSize = int64_t{4} << 20;
 
@@ -139,9 +146,14 @@ private:
             offset > current_->Start + static_cast<int64_t>(current_->Length) ||
             end > current_->Start + static_cast<int64_t>(chunkFill_)) {
             HandOver();
-            current_ = TakeSpareChunk();
-            current_->Start = offset;
-            current_->Length = 0;
+            current_ = TakeReadAhead(offset, end);
+            if (!current_) {
+                current_ = TakeSpareChunk();
+                current_->Start = offset;
+                current_->Length = 0;
+                nextReadAhead_ = offset;
+            }
+            ReadAhead();
         }
         const int64_t from = current_->Start + static_cast<int64_t>(current_->Length);
         const size_t size =
@@ -158,6 +170,63 @@ private:
         std::unique_ptr<CChunk> chunk = std::move(spareChunks_.back());
         spareChunks_.pop_back();
         return chunk;
+    }
+
+    // The chunk read ahead that holds offset and has room up to end, once read; none when the scan
+    // has left the way the chunks were read ahead along (a record longer than the overlap, a read
+    // that failed), and those are dropped.
+    std::unique_ptr<CChunk> TakeReadAhead(int64_t offset, int64_t end)
+    {
+        if (readAhead_.empty())
+            return nullptr;
+        readAhead_.front().Read.wait();
+        CChunk& chunk = *readAhead_.front().Chunk;
+        if (offset < chunk.Start || offset >= chunk.Start + static_cast<int64_t>(chunk.Length) ||
+            end > chunk.Start + static_cast<int64_t>(chunkFill_)) {
+            DropReadAhead();
+            return nullptr;
+        }
+        std::unique_ptr<CChunk> taken = std::move(readAhead_.front().Chunk);
+        readAhead_.pop_front();
+        return taken;
+    }
+
+    // Keeps the reader kReadAhead chunks ahead of the scan. A chunk ends where one of kChunkSize
+    // bytes would, and the next begins kOverlap bytes before that: the record that does not fit
+    // in the one begins within the other. Nothing is read past the end of the file as the scan
+    // knows it, where the scan itself may be appending.
+    void ReadAhead()
+    {
+        if (reader_->Count() == 0)
+            return;
+        while (readAhead_.size() < kReadAhead) {
+            const int64_t next = nextReadAhead_ + static_cast<int64_t>(chunkFill_ - kOverlap);
+            if (next + static_cast<int64_t>(kOverlap) >= fileSize_)
+                return;
+            nextReadAhead_ = next;
+            std::unique_ptr<CChunk> chunk = TakeSpareChunk();
+            chunk->Start = nextReadAhead_;
+            chunk->Length = 0;
+            const auto size = static_cast<int64_t>(std::min<int64_t>(chunkFill_, fileSize_ - nextReadAhead_));
+            CChunk& read = *chunk;
+            readAhead_.push_back({std::move(chunk), reader_->Run([this, &read, size] {
+                                      try {
+                                          read.Length =
+                                              static_cast<size_t>(stream_.ReadAt(read.Start, read.Bytes.get(), size));
+                                      } catch (const EFileError&) {
+                                          read.Length = 0;  // the scan reads it itself, and meets the error
+                                      }
+                                  })});
+        }
+    }
+
+    void DropReadAhead()
+    {
+        for (CReadAhead& ahead : readAhead_) {
+            ahead.Read.wait();
+            spareChunks_.push_back(std::move(ahead.Chunk));
+        }
+        readAhead_.clear();
     }
 
     // Hands the current chunk over: its transactions are decoded, and what it holds is then taken
@@ -180,7 +249,7 @@ private:
         });
         handedOver_.push_back(std::move(current_));
         // Enough chunks in hand to keep every decoder busy, and no more: they hold their bytes.
-        RecycleTakenOver(kMostDecoders + 2);
+        RecycleTakenOver(kMostDecoders + 2 - (reader_->Count() > 0 ? kReadAhead : 0));
     }
 
     // Reuses the chunks taken over, oldest first; waits for the oldest while more than mostLeft
@@ -686,9 +755,16 @@ private:
     std::unique_ptr<CChunk> current_;                 // the chunk the scan reads from
     std::deque<std::unique_ptr<CChunk>> handedOver_;  // in file order
     std::vector<std::unique_ptr<CChunk>> spareChunks_;
+    struct CReadAhead {
+        std::unique_ptr<CChunk> Chunk;
+        std::future<void> Read;
+    };
+    std::deque<CReadAhead> readAhead_;  // in file order
+    int64_t nextReadAhead_ = 0;         // where the last chunk read ahead, or the current one, begins
     // Last: stopped before the chunks they work on go
     std::optional<CTaskThreads> decoders_;
     std::optional<CTaskThreads> taker_;
+    std::optional<CTaskThreads> reader_;
 };
 
 CVDBEngine::CLoadScan::CFreeTextIds::CFreeTextIds(const std::vector<CFreeText>& slots)

@@ -60,6 +60,7 @@ public:
     using CVDBEngine::GetItems;
     using CVDBEngine::GetItemsInterval;
     using CVDBEngine::MissingNamedRecordIds;
+    using CVDBEngine::readAheadFrom_;
     using CVDBEngine::stringIndexes_;
     using CVDBEngine::TransactionDays;
 

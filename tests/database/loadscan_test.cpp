@@ -56,6 +56,13 @@ std::string Transaction(uint32_t from, uint32_t to, int64_t fromAmount, int64_t 
 
 class LoadScanTest : public BaseFileTest {
 protected:
+    // Reading ahead on a thread of its own, as a large file is read, whatever the file's size.
+    void ReadAhead(bool on)
+    {
+        engine_.readAheadFrom_ = on ? 0 : std::numeric_limits<int64_t>::max();
+        faults_.ConcurrentReads = on;
+    }
+
     testing_support::FixedClock clock_{46000.5};
 };
 
@@ -87,13 +94,13 @@ struct CLargeFile {
 
     uint32_t Next() const { return static_cast<uint32_t>(kFirstRecord + Records.size()); }
 
-    void AddText(uint8_t state, uint32_t id, const std::string& text)
+    void AddText(uint8_t state, uint32_t id, const std::string& text, uint8_t slotClass = 1)
     {
         if (state == 1)
             FreeTexts.emplace_back(id, Next());
         else
             TextOffsets[id] = Next();
-        Records += StringRecord(state, 1, id, text);
+        Records += StringRecord(state, slotClass, id, text);
     }
 
     uint32_t AddTransaction(uint8_t state, uint32_t id, double date, uint32_t from, uint32_t to, int64_t amount,
@@ -167,6 +174,8 @@ CLargeFile LargeFile(bool withDuplicate)
             file.RepairedOffset = offset;
         if (i % 13 == 6)
             file.AddText(1, unnamedTextId++, "x");
+        if (i % 2500 == 1900)  // longer than chunks read ahead overlap
+            file.AddText(0, unnamedTextId++, std::string(60000, 'L'), 7);
         if (i == 30000)
             file.Records += Record(0, 204, file.LastItemId, 56, Old204());
         if (i == 40000 && withDuplicate)  // it names a free slot, but is left out
@@ -464,8 +473,10 @@ TEST_F(LoadScanTest, StreamErrorEndsTheScanWithAResult)
 // with the damage in different reads, and with or without a duplicate id left out.
 TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
 {
-    for (const bool withDuplicate : {false, true}) {
-        SCOPED_TRACE(withDuplicate ? "with a duplicate id" : "without a duplicate id");
+    for (const auto& [withDuplicate, readAhead] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(std::string(withDuplicate ? "with a duplicate id" : "without a duplicate id") +
+                     (readAhead ? ", read ahead" : ""));
+        ReadAhead(readAhead);
         const CLargeFile file = LargeFile(withDuplicate);
         testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
         ASSERT_GT(FileSize(), int64_t{7} << 20);
@@ -493,7 +504,8 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
         ASSERT_EQ(engine_.freeStringSlots_[0].size(), reusable.size());
         EXPECT_EQ(engine_.freeStringSlots_[0].top(), reusable.back());
         EXPECT_EQ(engine_.stringIndexes_.size(), file.TextOffsets.size());
-        EXPECT_EQ(engine_.stringIndexes_.at(210).Offset, file.TextOffsets.at(210));
+        for (const auto& [id, offset] : file.TextOffsets)
+            ASSERT_EQ(engine_.stringIndexes_.at(id).Offset, offset) << "text " << id;
         EXPECT_EQ(engine_.GetString(210), "again");
         EXPECT_EQ(engine_.MissingNamedRecordIds, std::set<uint32_t>{file.LastItemId + 1});
         EXPECT_EQ(engine_.missingNamedTextIds_, std::set<uint32_t>{file.LastStringId + 1});
@@ -513,20 +525,27 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
 TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
 {
     const CLargeFile file = LargeFile(false);
-    testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
-    const int64_t end = FileSize();
-    faults_.BeforeWrite = [this, end](int64_t position, int64_t) { faults_.FailWrites = position >= end; };
-    EXPECT_FALSE(engine_.Open(path_));
-    EXPECT_TRUE(log_.Contains("[LoadRecords] Can't read records. Stream write error"));
-    EXPECT_TRUE(engine_.TransactionIndexes.empty());
-    EXPECT_TRUE(engine_.stringIndexes_.empty());
-    EXPECT_TRUE(engine_.TransactionDays.Interval(0, 100000).empty());
-    EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, 0);
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read by the scan");
+        testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+        ReadAhead(readAhead);
+        const int64_t end = FileSize();
+        faults_.BeforeWrite = [this, end](int64_t position, int64_t) { faults_.FailWrites = position >= end; };
+        EXPECT_FALSE(engine_.Open(path_));
+        EXPECT_TRUE(log_.Contains("[LoadRecords] Can't read records. Stream write error"));
+        EXPECT_TRUE(engine_.TransactionIndexes.empty());
+        EXPECT_TRUE(engine_.stringIndexes_.empty());
+        EXPECT_TRUE(engine_.TransactionDays.Interval(0, 100000).empty());
+        EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, 0);
 
-    ClearFaults();
-    ASSERT_TRUE(engine_.Open(path_));
-    EXPECT_EQ(engine_.TransactionIndexes.size(), file.Transactions.size());
-    EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+        ClearFaults();
+        ReadAhead(readAhead);
+        ASSERT_TRUE(engine_.Open(path_));
+        EXPECT_EQ(engine_.TransactionIndexes.size(), file.Transactions.size());
+        EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+        engine_.Close();
+        log_.Clear();
+    }
 }
 
 // A file as years of use leave it: transactions in random date order, a tenth of them in slots
