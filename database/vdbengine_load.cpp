@@ -173,8 +173,8 @@ private:
     }
 
     // The chunk read ahead that holds offset and has room up to end, once read; none when the scan
-    // has left the way the chunks were read ahead along (a record longer than the overlap, a read
-    // that failed), and those are dropped.
+    // has left the way the chunks were read ahead along (it skipped past a chunk it read itself, or
+    // a read failed), and those are dropped.
     std::unique_ptr<CChunk> TakeReadAhead(int64_t offset, int64_t end)
     {
         if (readAhead_.empty())
@@ -191,10 +191,10 @@ private:
         return taken;
     }
 
-    // Keeps the reader kReadAhead chunks ahead of the scan. A chunk ends where one of kChunkSize
-    // bytes would, and the next begins kOverlap bytes before that: the record that does not fit
-    // in the one begins within the other. Nothing is read past the end of the file as the scan
-    // knows it, where the scan itself may be appending.
+    // Keeps the reader kReadAhead chunks ahead of the scan. Each chunk read ahead begins kOverlap
+    // bytes before the end of the one before, so that the record that does not fit in the one
+    // begins within the other. Nothing is read past the end of the file as the scan knows it,
+    // where the scan itself may be appending.
     void ReadAhead()
     {
         if (reader_->Count() == 0)

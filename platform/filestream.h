@@ -80,7 +80,8 @@ public:
         SetPosition(offset);
         return Read(buffer, count);
     }
-    // True when ReadAt may run on several threads at once, as long as nothing else uses the stream.
+    // True when ReadAt may run on other threads, several at once, while one thread goes on using
+    // the stream as usual.
     virtual bool ReadsConcurrently() const { return false; }
     // Writes up to count bytes at the position and advances it; returns how many were written.
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
