@@ -205,10 +205,11 @@ void CAbstractDB::HoldStrings(std::vector<uint32_t> ids)
     // side; the texts are held here afterwards.
     constexpr size_t kThreadedRuns = 256;
     constexpr size_t kRunsAtOnce = 32;  // what a reader takes on at a time
-    if (runs.size() >= kThreadedRuns && stream_->ReadsConcurrently()) {
+    // The caller waits meanwhile: a reader for every core, up to kMostTextReaders.
+    if (const unsigned cores = std::thread::hardware_concurrency();
+        cores > 1 && runs.size() >= kThreadedRuns && stream_->ReadsConcurrently()) {
         if (!textReaders_)
-            textReaders_ = std::make_unique<CTaskThreads>(
-                std::min(std::max(std::thread::hardware_concurrency(), 2U) - 1, kMostTextReaders));
+            textReaders_ = std::make_unique<CTaskThreads>(std::min(cores, kMostTextReaders));
         if (const unsigned readers = textReaders_->Count(); readers > 1) {
             std::vector<std::vector<CReadText>> read(readers);
             std::atomic<size_t> taken{0};
