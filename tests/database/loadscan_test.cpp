@@ -519,33 +519,42 @@ TEST_F(LoadScanTest, ALargeFileLoadsAsIfEveryRecordWereLoadedInTurn)
     }
 }
 
-// The old record half-way through a large file cannot be converted: the scan fails with chunks
-// before it taken over and others still being decoded, and the open fails with a result, leaves
-// nothing loaded, and loads the file whole once it can be written.
+// The scan fails half-way through a large file: the old record half-way cannot be converted, or
+// the file cannot be read any more from the first repair on. The open fails with chunks before
+// taken over and others still being decoded or read ahead, leaves nothing loaded, and loads the
+// file whole once it can be read and written.
 TEST_F(LoadScanTest, ALargeFileFailingMidScanLeavesNothingLoaded)
 {
     const CLargeFile file = LargeFile(false);
-    for (const bool readAhead : {false, true}) {
-        SCOPED_TRACE(readAhead ? "read ahead" : "read by the scan");
-        testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
-        ReadAhead(readAhead);
-        const int64_t end = FileSize();
-        faults_.BeforeWrite = [this, end](int64_t position, int64_t) { faults_.FailWrites = position >= end; };
-        EXPECT_FALSE(engine_.Open(path_));
-        EXPECT_TRUE(log_.Contains("[LoadRecords] Can't read records. Stream write error"));
-        EXPECT_TRUE(engine_.TransactionIndexes.empty());
-        EXPECT_TRUE(engine_.stringIndexes_.empty());
-        EXPECT_TRUE(engine_.TransactionDays.Interval(0, 100000).empty());
-        EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, 0);
+    for (const bool readsFail : {false, true})
+        for (const bool readAhead : {false, true}) {
+            SCOPED_TRACE(std::string(readsFail ? "reads fail" : "a write fails") +
+                         (readAhead ? ", read ahead" : ", read by the scan"));
+            testing_support::WriteFileBytes(path_, BaseHeader(file.LastItemId, file.LastStringId) + file.Records);
+            ReadAhead(readAhead);
+            const int64_t end = FileSize();
+            faults_.BeforeWrite = [this, end, readsFail](int64_t position, int64_t) {
+                if (readsFail)
+                    faults_.FailReads = faults_.FailReads || position >= static_cast<int64_t>(kFirstRecord);
+                else
+                    faults_.FailWrites = position >= end;
+            };
+            EXPECT_FALSE(engine_.Open(path_));
+            EXPECT_TRUE(log_.Contains(readsFail ? "[LoadRecords] Can't read records. Stream read error"
+                                                : "[LoadRecords] Can't read records. Stream write error"));
+            EXPECT_TRUE(engine_.TransactionIndexes.empty());
+            EXPECT_TRUE(engine_.stringIndexes_.empty());
+            EXPECT_TRUE(engine_.TransactionDays.Interval(0, 100000).empty());
+            EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, 0);
 
-        ClearFaults();
-        ReadAhead(readAhead);
-        ASSERT_TRUE(engine_.Open(path_));
-        EXPECT_EQ(engine_.TransactionIndexes.size(), file.Transactions.size());
-        EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
-        engine_.Close();
-        log_.Clear();
-    }
+            ClearFaults();
+            ReadAhead(readAhead);
+            ASSERT_TRUE(engine_.Open(path_));
+            EXPECT_EQ(engine_.TransactionIndexes.size(), file.Transactions.size());
+            EXPECT_EQ(engine_.TransactionDays.Balance(101, 100000).Raw, file.Balance(101, 100000));
+            engine_.Close();
+            log_.Clear();
+        }
 }
 
 // A file as years of use leave it: transactions in random date order, a tenth of them in slots

@@ -31,7 +31,7 @@ struct TWriteFaults {
     std::optional<int64_t> ReportedSize;   // what Size() claims
     std::function<void(int64_t position, int64_t count)> BeforeWrite;  // called before each write
     bool FailSyncs = false;                                            // every sync raises
-    bool FailReads = false;                                            // every read raises
+    std::atomic<bool> FailReads = false;                               // every read raises
     bool ConcurrentReads = false;  // positioned reads may run side by side, as on the real file
 
     int64_t Writes = 0;              // writes and size changes so far
