@@ -202,37 +202,31 @@ void CAbstractDB::HoldStrings(std::vector<uint32_t> ids)
         first = last;
     }
     // Each read is a system call of its own, whatever it brings, so many of them go faster side by
-    // side; the texts are held here afterwards.
+    // side: a reader for every core, up to kMostTextReaders, while the caller waits. The texts are
+    // held here afterwards.
     constexpr size_t kThreadedRuns = 256;
     constexpr size_t kRunsAtOnce = 32;  // what a reader takes on at a time
-    // The caller waits meanwhile: a reader for every core, up to kMostTextReaders.
-    if (const unsigned cores = std::thread::hardware_concurrency();
-        cores > 1 && runs.size() >= kThreadedRuns && stream_->ReadsConcurrently()) {
-        if (!textReaders_)
-            textReaders_ = std::make_unique<CTaskThreads>(std::min(cores, kMostTextReaders));
-        if (const unsigned readers = textReaders_->Count(); readers > 1) {
-            std::vector<std::vector<CReadText>> read(readers);
-            std::atomic<size_t> taken{0};
-            textReaders_->RunAll(readers, [&](unsigned reader) {
-                std::vector<uint8_t> bytes;
-                for (size_t from; (from = taken.fetch_add(kRunsAtOnce)) < runs.size();)
-                    for (size_t run = from; run < std::min(from + kRunsAtOnce, runs.size()); ++run)
-                        ReadTextRun(runs[run], pending, bytes, read[reader]);
-            });
-            for (const std::vector<CReadText>& texts : read)
-                for (const CReadText& text : texts)
-                    stringIndexes_.KeepAt(text.Place, text.Offset, text.Text());
-            return;
-        }
+    std::vector<std::vector<CReadText>> read(1);
+    std::atomic<size_t> taken{0};
+    const auto readRuns = [&](unsigned reader) {
+        std::vector<uint8_t> bytes;
+        for (size_t from; (from = taken.fetch_add(kRunsAtOnce)) < runs.size();)
+            for (size_t run = from; run < std::min(from + kRunsAtOnce, runs.size()); ++run)
+                ReadTextRun(runs[run], pending, bytes, read[reader]);
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const bool sideBySide = cores > 1 && runs.size() >= kThreadedRuns && stream_->ReadsConcurrently();
+    if (sideBySide && !textReaders_)
+        textReaders_ = std::make_unique<CTaskThreads>(std::min(cores, kMostTextReaders));
+    if (const unsigned readers = sideBySide ? textReaders_->Count() : 1; readers > 1) {
+        read.resize(readers);
+        textReaders_->RunAll(readers, readRuns);
+    } else {
+        readRuns(0);
     }
-    std::vector<uint8_t> bytes;
-    std::vector<CReadText> texts;
-    for (const CTextRun& run : runs) {
-        ReadTextRun(run, pending, bytes, texts);
+    for (const std::vector<CReadText>& texts : read)
         for (const CReadText& text : texts)
             stringIndexes_.KeepAt(text.Place, text.Offset, text.Text());
-        texts.clear();
-    }
 }
 
 void CAbstractDB::ReadTextRun(const CTextRun& run, std::span<const CPendingText> pending, std::vector<uint8_t>& bytes,

@@ -45,7 +45,14 @@ public:
     // The place of a live id's entry, or kNowhere: its text can be held there (KeepAt) for as long
     // as no id is added or erased.
     static constexpr size_t kNowhere = SIZE_MAX;
-    size_t LivePlace(uint32_t id) const { return LivePlaceOf(id); }
+    size_t LivePlace(uint32_t id) const
+    {
+        const auto entries = Entries();
+        const size_t position = PlaceOf(id);
+        return position != entries.size() && entries[position].first == id && entries[position].second != CTextEntry{}
+                   ? position
+                   : kNowhere;
+    }
     const CTextEntry& EntryAt(size_t place) const { return Entries()[place].second; }
     void KeepAt(size_t place, uint32_t offset, std::string_view text)
     {
@@ -66,7 +73,7 @@ public:
     // The entry of a live id, or null.
     const CTextEntry* Find(uint32_t id) const
     {
-        const size_t position = LivePlaceOf(id);
+        const size_t position = LivePlace(id);
         return position != kNowhere ? &EntryAt(position) : nullptr;
     }
     bool contains(uint32_t id) const { return Find(id) != nullptr; }
@@ -129,7 +136,7 @@ private:
     void Place(uint32_t id, const CTextEntry& entry)
     {
         // A live id is found from the fences, as a lookup finds it, and changed in its place.
-        if (const size_t live = LivePlaceOf(id); live != kNowhere) {
+        if (const size_t live = LivePlace(id); live != kNowhere) {
             LiveValueAt(live) = entry;
             return;
         }
@@ -203,15 +210,6 @@ private:
         const uint64_t within = (uint64_t{id} - fenceBase_) & ((uint64_t{1} << fenceShift_) - 1);
         const size_t guess = low + static_cast<size_t>(((high - low) * within) >> fenceShift_);
         return {low, high, std::min(guess, count - 1)};
-    }
-    // The place of a live id among the entries, or kNowhere.
-    size_t LivePlaceOf(uint32_t id) const
-    {
-        const auto entries = Entries();
-        const size_t position = PlaceOf(id);
-        return position != entries.size() && entries[position].first == id && entries[position].second != CTextEntry{}
-                   ? position
-                   : kNowhere;
     }
     // The place of the first entry not below id.
     size_t PlaceOf(uint32_t id) const

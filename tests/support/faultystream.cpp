@@ -46,18 +46,21 @@ bool TFaultyStream::CutOff() const
 
 int64_t TFaultyStream::Read(void* buffer, int64_t count)
 {
-    ++faults_.Reads;
-    if (faults_.FailReads)
-        throw EReadError("Stream read error");
+    CountRead();
     return inner_->Read(buffer, count);
 }
 
 int64_t TFaultyStream::ReadAt(int64_t offset, void* buffer, int64_t count)
 {
+    CountRead();
+    return inner_->ReadAt(offset, buffer, count);
+}
+
+void TFaultyStream::CountRead()
+{
     ++faults_.Reads;
     if (faults_.FailReads)
         throw EReadError("Stream read error");
-    return inner_->ReadAt(offset, buffer, count);
 }
 
 bool TFaultyStream::ReadsConcurrently() const

@@ -63,6 +63,8 @@ public:
     TFileFailure WriteFailure() const override;
 
 private:
+    // Counts the read, and raises when reads fail.
+    void CountRead();
     // Counts the write and says whether it must fail.
     bool NextWriteFails();
     bool CutOff() const;
